@@ -1,0 +1,86 @@
+#include "platform/db/connection.h"
+
+#include "platform/db/client_error.h"
+#include "platform/db/database_error.h"
+
+#include <mysql.h>
+
+#include <memory>
+#include <mutex>
+
+namespace platform::db {
+
+namespace {
+
+constexpr const char* noServerText = "Can not connect to SQL server";
+constexpr unsigned connectTimeoutSeconds = 15;
+
+void initialiseLibrary() {
+    static std::once_flag once;
+    std::call_once(once, [] { mysql_library_init(0, nullptr, nullptr); });
+}
+
+} // namespace
+
+void raiseClientError(st_mysql* handle) {
+    const char* text = handle ? mysql_error(handle) : "";
+    unsigned code = handle ? mysql_errno(handle) : 0;
+    if (text == nullptr || *text == '\0')
+        throw DatabaseError(noServerText, code);
+    throw DatabaseError(std::string("SQL Error: ") + text, code);
+}
+
+Connection::Connection() { initialiseLibrary(); }
+
+Connection::~Connection() { disconnect(); }
+
+void Connection::connect() {
+    if (handle_)
+        return;
+    MYSQL* m = mysql_init(nullptr);
+    if (!m)
+        throw DatabaseError(noServerText);
+
+    mysql_optionsv(m, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+    // Always TCP: host and port mean what they say, also for "localhost",
+    // which the library would otherwise take as its default Unix socket.
+    unsigned protocol = MYSQL_PROTOCOL_TCP;
+    mysql_optionsv(m, MYSQL_OPT_PROTOCOL, &protocol);
+    unsigned timeout = connectTimeoutSeconds;
+    mysql_optionsv(m, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
+
+    // Closes the handle on every way out but success.
+    std::unique_ptr<MYSQL, decltype(&mysql_close)> guard(m, &mysql_close);
+    const char* database = database_.empty() ? nullptr : database_.c_str();
+    if (!mysql_real_connect(m, host_.c_str(), user_.c_str(), password_.c_str(), database,
+                            port_ ? port_ : defaultPort, nullptr, 0))
+        raiseClientError(m);
+    if (mysql_autocommit(m, autoCommit_))
+        raiseClientError(m);
+    handle_ = guard.release();
+}
+
+void Connection::disconnect() {
+    if (!handle_)
+        return;
+    mysql_close(handle_);
+    handle_ = nullptr;
+}
+
+void Connection::execute(const std::string& sql) {
+    MYSQL* m = handle();
+    if (mysql_real_query(m, sql.data(), sql.size()) != 0)
+        raiseLastError();
+    // Statements with a result would leave the connection out of sync.
+    if (MYSQL_RES* result = mysql_store_result(m))
+        mysql_free_result(result);
+}
+
+st_mysql* Connection::handle() {
+    connect();
+    return handle_;
+}
+
+void Connection::raiseLastError() { raiseClientError(handle_); }
+
+} // namespace platform::db

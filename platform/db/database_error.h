@@ -1,0 +1,21 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace platform::db {
+
+// The data layer's one error: its message is what the user will read.
+class DatabaseError : public std::runtime_error {
+public:
+    explicit DatabaseError(const std::string& message, unsigned serverCode = 0)
+        : std::runtime_error(message), serverCode_(serverCode) {}
+
+    // The client library's error number, 0 where none applies.
+    unsigned serverCode() const { return serverCode_; }
+
+private:
+    unsigned serverCode_;
+};
+
+} // namespace platform::db

@@ -1,0 +1,129 @@
+# Private MariaDB servers for the demo and the tests: one data directory,
+# its own socket, loopback only, a free port. Source this file; every
+# function takes the server's state directory first.
+#
+# Layout of a state directory:
+#   data/          the server's data directory
+#   port           the TCP port it listens on (127.0.0.1)
+#   socket         the path of its Unix socket
+#   mariadbd.pid   its process id
+#   error.log      its log
+
+MDB_SERVER=${MDB_SERVER:-$(command -v mariadbd || echo /usr/sbin/mariadbd)}
+
+mdb_socket_path() {
+    local dir=$1 sock="$1/mysqld.sock"
+    # Unix socket paths are limited to about 107 bytes; a deep checkout would
+    # exceed that, so fall back to a short private folder.
+    if [ ${#sock} -gt 100 ]; then
+        sock="$(mktemp -d /tmp/dorv-sock.XXXXXX)/mysqld.sock"
+    fi
+    echo "$sock"
+}
+
+mdb_install() {
+    local dir=$1
+    [ -d "$dir/data/mysql" ] && return 0
+    mkdir -p "$dir/data"
+    mariadb-install-db --no-defaults --datadir="$dir/data" --user="$(id -un)" \
+        --auth-root-authentication-method=normal --skip-test-db \
+        --skip-name-resolve >"$dir/install.log" 2>&1 || {
+        cat "$dir/install.log" >&2
+        return 1
+    }
+}
+
+mdb_client() {
+    local dir=$1
+    shift
+    mariadb --no-defaults --socket="$(cat "$dir/socket")" -uroot "$@"
+}
+
+mdb_alive() {
+    local dir=$1
+    [ -f "$dir/mariadbd.pid" ] && [ -f "$dir/socket" ] || return 1
+    kill -0 "$(cat "$dir/mariadbd.pid")" 2>/dev/null || return 1
+    mariadb-admin --no-defaults --socket="$(cat "$dir/socket")" -uroot \
+        --connect-timeout=2 ping >/dev/null 2>&1
+}
+
+mdb_port_in_use() {
+    (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null
+}
+
+mdb_pick_port() {
+    local port
+    while :; do
+        port=$((20000 + RANDOM % 40000))
+        mdb_port_in_use "$port" || { echo "$port"; return; }
+    done
+}
+
+# Starts the server unless it already runs; waits until it answers.
+mdb_start() {
+    local dir=$1 try port sock pid i
+    mdb_alive "$dir" && return 0
+    mdb_install "$dir" || return 1
+    sock=$(mdb_socket_path "$dir")
+    for try in 1 2 3 4 5; do
+        port=$(mdb_pick_port)
+        rm -f "$sock" "$dir/mariadbd.pid"
+        # Detached and with every descriptor redirected, so neither a
+        # terminal's Ctrl-C nor a caller waiting on our output holds it.
+        setsid "$MDB_SERVER" --no-defaults --datadir="$dir/data" \
+            --user="$(id -un)" --bind-address=127.0.0.1 --port="$port" \
+            --socket="$sock" --pid-file="$dir/mariadbd.pid" \
+            --log-error="$dir/error.log" --skip-name-resolve \
+            --character-set-server=utf8mb4 --collation-server=utf8mb4_polish_ci \
+            --innodb-buffer-pool-size=64M --innodb-log-file-size=16M \
+            --innodb-flush-log-at-trx-commit=0 --innodb-doublewrite=0 \
+            --skip-log-bin --max-connections=200 \
+            </dev/null >/dev/null 2>&1 &
+        pid=$!
+        echo "$port" >"$dir/port"
+        echo "$sock" >"$dir/socket"
+        echo "$pid" >"$dir/mariadbd.pid"
+        for i in $(seq 300); do
+            kill -0 "$pid" 2>/dev/null || break
+            if mdb_alive "$dir"; then return 0; fi
+            sleep 0.05
+        done
+        kill -9 "$pid" 2>/dev/null || true
+        # A port taken between our check and the server's bind: try another.
+        grep -q "Can't start server: Bind" "$dir/error.log" 2>/dev/null || break
+    done
+    echo "MariaDB did not start; its log is $dir/error.log:" >&2
+    tail -20 "$dir/error.log" >&2
+    return 1
+}
+
+mdb_stop() {
+    local dir=$1 pid i
+    [ -f "$dir/mariadbd.pid" ] || return 0
+    pid=$(cat "$dir/mariadbd.pid")
+    if kill -0 "$pid" 2>/dev/null; then
+        kill -TERM "$pid" 2>/dev/null || true
+        for i in $(seq 200); do
+            kill -0 "$pid" 2>/dev/null || break
+            sleep 0.05
+        done
+        kill -KILL "$pid" 2>/dev/null || true
+    fi
+    rm -f "$dir/mariadbd.pid"
+}
+
+# The program's account: exactly the rights in data/grants.sql. The password
+# is set anew each time, so the caller decides where it is kept.
+mdb_app_account() {
+    local dir=$1 user=$2 password=$3 root
+    root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+    {
+        echo "CREATE USER IF NOT EXISTS '$user'@'%';"
+        echo "ALTER USER '$user'@'%' IDENTIFIED BY '$password';"
+        sed "s/'dorv_app'@'%'/'$user'@'%'/g" "$root/data/grants.sql"
+    } | mdb_client "$dir"
+}
+
+mdb_random_password() {
+    head -c 18 /dev/urandom | od -An -tx1 | tr -d ' \n'
+}

@@ -1,0 +1,141 @@
+#include "platform/db/client_error.h"
+#include "platform/db/connection.h"
+#include "platform/db/database_error.h"
+#include "tests/support/test_server.h"
+
+#include <gtest/gtest.h>
+#include <mysql.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <functional>
+#include <string>
+
+using platform::db::Connection;
+using platform::db::DatabaseError;
+
+namespace {
+
+std::string serverValue(Connection& c, const char* sql) {
+    MYSQL* m = c.handle();
+    EXPECT_EQ(mysql_query(m, sql), 0) << mysql_error(m);
+    MYSQL_RES* result = mysql_store_result(m);
+    MYSQL_ROW row = mysql_fetch_row(result);
+    std::string value = row && row[0] ? row[0] : "";
+    mysql_free_result(result);
+    return value;
+}
+
+// A loopback port on which nothing listens.
+unsigned closedPort() {
+    int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
+    ::close(s);
+    return ntohs(a.sin_port);
+}
+
+TEST(Connection, ConnectsWithUtf8mb4AndAutoCommit) {
+    Connection c;
+    test_support::configure(c, "www");
+    EXPECT_FALSE(c.isConnected());
+    c.connect();
+    ASSERT_TRUE(c.isConnected());
+    EXPECT_STREQ(mysql_character_set_name(c.handle()), "utf8mb4");
+    EXPECT_EQ(serverValue(c, "SELECT DATABASE()"), "www");
+    EXPECT_EQ(serverValue(c, "SELECT @@autocommit"), "1");
+    EXPECT_EQ(serverValue(c, "SELECT 'Zażółć gęślą jaźń'"), "Zażółć gęślą jaźń");
+
+    MYSQL* first = c.handle();
+    c.connect();
+    EXPECT_EQ(c.handle(), first) << "connecting an open connection changes nothing";
+    c.disconnect();
+    EXPECT_FALSE(c.isConnected());
+    c.disconnect();
+    c.connect();
+    EXPECT_TRUE(c.isConnected());
+}
+
+TEST(Connection, AutoCommitOffIsHonoured) {
+    Connection c;
+    test_support::configure(c, "www");
+    c.setAutoCommit(false);
+    EXPECT_EQ(serverValue(c, "SELECT @@autocommit"), "0");
+}
+
+TEST(Connection, HandleConnectsAClosedConnection) {
+    Connection c;
+    test_support::configure(c, "dorv");
+    ASSERT_NE(c.handle(), nullptr);
+    EXPECT_TRUE(c.isConnected());
+}
+
+struct Failure {
+    const char* name;
+    std::function<void(Connection&)> spoil;
+    const char* libraryText; // part of the client library's message
+};
+
+TEST(Connection, FailuresCarryTheLibrarysText) {
+    const Failure failures[] = {
+        {"unknown host", [](Connection& c) { c.setHost("nie-ma-takiego-serwera.invalid"); },
+         "nie-ma-takiego-serwera.invalid"},
+        {"wrong password", [](Connection& c) { c.setPassword(c.password() + "x"); },
+         "Access denied"},
+        {"unknown user", [](Connection& c) { c.setUser("nikt"); }, "Access denied"},
+        {"nothing listening", [](Connection& c) { c.setPort(closedPort()); },
+         "Can't connect"},
+        {"no such database", [](Connection& c) { c.setDatabase("nie_ma_takiej_bazy"); },
+         "nie_ma_takiej_bazy"},
+    };
+    for (const Failure& f : failures) {
+        Connection c;
+        test_support::configure(c, "www");
+        f.spoil(c);
+        try {
+            c.connect();
+            ADD_FAILURE() << f.name << ": connected";
+        } catch (const DatabaseError& e) {
+            std::string message = e.what();
+            EXPECT_TRUE(message.starts_with("SQL Error: ")) << f.name << ": " << message;
+            EXPECT_NE(message.find(f.libraryText), std::string::npos) << f.name << ": " << message;
+            EXPECT_NE(e.serverCode(), 0u) << f.name;
+        }
+        EXPECT_FALSE(c.isConnected()) << f.name;
+        EXPECT_EQ(c.password().empty(), false) << f.name << ": settings are kept";
+    }
+}
+
+TEST(Connection, LibraryWithoutTextGivesTheFixedMessage) {
+    MYSQL* fresh = mysql_init(nullptr);
+    std::string message;
+    try {
+        platform::db::raiseClientError(fresh);
+    } catch (const DatabaseError& e) {
+        message = e.what();
+    }
+    mysql_close(fresh);
+    EXPECT_EQ(message, "Can not connect to SQL server");
+}
+
+TEST(Connection, ExecuteRaisesTheServersMessage) {
+    Connection c;
+    test_support::configure(c, "www");
+    try {
+        c.execute("SELECT nie_ma FROM jezyki");
+        ADD_FAILURE() << "no error";
+    } catch (const DatabaseError& e) {
+        EXPECT_EQ(std::string(e.what()), "SQL Error: Unknown column 'nie_ma' in 'SELECT'");
+    }
+    EXPECT_TRUE(c.isConnected()) << "a refused statement keeps the connection";
+    EXPECT_NO_THROW(c.execute("SELECT 1"));
+}
+
+} // namespace

@@ -1,0 +1,163 @@
+#include "tests/support/test_server.h"
+
+#include "platform/db/connection.h"
+
+#include <mysql.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+#include <vector>
+
+namespace test_support {
+
+namespace {
+
+[[noreturn]] void fail(const std::string& what) {
+    throw std::runtime_error("test server: " + what);
+}
+
+TestServer readServer() {
+    const char* path = std::getenv("DORV_TEST_SERVER");
+    if (!path || !*path)
+        fail("DORV_TEST_SERVER is not set; run the tests with ctest");
+    std::ifstream in(path);
+    if (!in)
+        fail(std::string("no server described in ") + path);
+    TestServer s;
+    std::string key, value;
+    while (in >> key >> value) {
+        if (key == "port") s.port = unsigned(std::stoul(value));
+        else if (key == "socket") s.socket = value;
+        else if (key == "user") s.user = value;
+        else if (key == "password") s.password = value;
+    }
+    if (s.port == 0 || s.socket.empty())
+        fail(std::string("incomplete description in ") + path);
+    return s;
+}
+
+MYSQL* admin() {
+    static std::unique_ptr<MYSQL, decltype(&mysql_close)> handle(nullptr, &mysql_close);
+    if (!handle) {
+        MYSQL* m = mysql_init(nullptr);
+        mysql_optionsv(m, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+        if (!mysql_real_connect(m, "localhost", "root", "", nullptr, 0,
+                                testServer().socket.c_str(), CLIENT_MULTI_STATEMENTS)) {
+            std::string error = mysql_error(m);
+            mysql_close(m);
+            fail("administrator cannot connect: " + error);
+        }
+        handle.reset(m);
+    }
+    return handle.get();
+}
+
+// Runs every statement and collects the rows of the last one that has any.
+std::vector<std::vector<std::string>> run(std::string_view sql) {
+    MYSQL* m = admin();
+    std::vector<std::vector<std::string>> rows;
+    if (mysql_real_query(m, sql.data(), sql.size()) != 0)
+        fail(std::string(mysql_error(m)) + " in: " + std::string(sql.substr(0, 200)));
+    for (;;) {
+        if (MYSQL_RES* result = mysql_store_result(m)) {
+            rows.clear();
+            unsigned columns = mysql_num_fields(result);
+            while (MYSQL_ROW row = mysql_fetch_row(result)) {
+                std::vector<std::string>& out = rows.emplace_back();
+                for (unsigned c = 0; c < columns; ++c)
+                    out.emplace_back(row[c] ? row[c] : "");
+            }
+            mysql_free_result(result);
+        }
+        int next = mysql_next_result(m);
+        if (next > 0)
+            fail(std::string(mysql_error(m)) + " in: " + std::string(sql.substr(0, 200)));
+        if (next < 0)
+            break;
+    }
+    return rows;
+}
+
+std::string schemaText() {
+    std::ifstream in(DORV_SOURCE_DIR "/data/schema.sql");
+    if (!in)
+        fail("cannot read data/schema.sql");
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// What the tables look like: changes when a test alters, adds or drops one.
+constexpr const char* fingerprintQuery =
+    "SELECT CONCAT(COUNT(*), ':', SUM(CRC32(CONCAT_WS('|', table_schema, table_name,"
+    " column_name, column_type, is_nullable, IFNULL(column_default, '-'), extra))))"
+    " FROM information_schema.COLUMNS WHERE table_schema IN ('www', 'dorv')";
+
+constexpr const char* metaSchema =
+    "CREATE DATABASE IF NOT EXISTS dorv_test_meta;"
+    "CREATE TABLE IF NOT EXISTS dorv_test_meta.schema_state"
+    " (fingerprint VARCHAR(100) NOT NULL, tables TEXT NOT NULL)";
+
+} // namespace
+
+const TestServer& testServer() {
+    static const TestServer server = readServer();
+    return server;
+}
+
+void configure(platform::db::Connection& connection, const std::string& database) {
+    const TestServer& s = testServer();
+    connection.setHost(s.host);
+    connection.setPort(s.port);
+    connection.setUser(s.user);
+    connection.setPassword(s.password);
+    connection.setDatabase(database);
+}
+
+void runAsAdmin(std::string_view sql) { run(sql); }
+
+std::string queryValue(std::string_view sql) {
+    auto rows = run(sql);
+    return rows.empty() || rows[0].empty() ? "" : rows[0][0];
+}
+
+void recreateDatabases(std::string_view rows) {
+    run(metaSchema);
+    run("DROP DATABASE IF EXISTS www; DROP DATABASE IF EXISTS dorv");
+    run(schemaText());
+    std::string tables;
+    for (const auto& row : run("SELECT CONCAT('`', table_schema, '`.`', table_name, '`')"
+                               " FROM information_schema.TABLES"
+                               " WHERE table_schema IN ('www', 'dorv')")) {
+        if (!tables.empty())
+            tables += ',';
+        tables += row[0];
+    }
+    run("DELETE FROM dorv_test_meta.schema_state;"
+        "INSERT INTO dorv_test_meta.schema_state SELECT (" + std::string(fingerprintQuery) +
+        "), '" + tables + "'");
+    if (!rows.empty())
+        run(rows);
+}
+
+void resetDatabases(std::string_view rows) {
+    run(metaSchema);
+    auto state = run("SELECT fingerprint, tables FROM dorv_test_meta.schema_state");
+    if (state.empty() || state[0][0] != queryValue(fingerprintQuery)) {
+        recreateDatabases(rows);
+        return;
+    }
+    // Emptying the known tables is much faster than creating them again.
+    std::string sql;
+    std::stringstream tables(state[0][1]);
+    for (std::string table; std::getline(tables, table, ',');)
+        sql += "TRUNCATE TABLE " + table + ";";
+    run(sql);
+    if (!rows.empty())
+        run(rows);
+}
+
+} // namespace test_support

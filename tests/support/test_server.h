@@ -1,0 +1,43 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace platform::db {
+class Connection;
+}
+
+namespace test_support {
+
+// The private server that the test run started, as its fixture described it.
+struct TestServer {
+    std::string host = "127.0.0.1";
+    unsigned port = 0;
+    std::string socket;
+    std::string user;      // the program's account, with its real rights
+    std::string password;
+};
+
+// Fails the calling test when the run started no server.
+const TestServer& testServer();
+
+// Points a connection at `database` on the test server with the program's
+// account.
+void configure(platform::db::Connection& connection, const std::string& database);
+
+// Runs statements (several, separated by semicolons) as the server's
+// administrator.
+void runAsAdmin(std::string_view sql);
+
+// Puts both databases back to the schema and then runs `rows`, the
+// statements that fill in what the test needs.
+void resetDatabases(std::string_view rows = {});
+
+// Drops and creates both databases from the schema: for tests that change
+// the tables themselves.
+void recreateDatabases(std::string_view rows = {});
+
+// Reads one value with the administrator's account ("" for NULL or no row).
+std::string queryValue(std::string_view sql);
+
+} // namespace test_support
