@@ -8,7 +8,7 @@ packages=(
     qt6-base-dev libmariadb-dev
     mariadb-server mariadb-client
     libgtest-dev
-    xvfb xauth x11-apps imagemagick fonts-dejavu-core
+    xvfb xauth x11-utils imagemagick fonts-dejavu-core
 )
 
 missing=()

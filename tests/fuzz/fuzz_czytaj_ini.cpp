@@ -1,0 +1,36 @@
+// Feeds arbitrary file contents to the settings reader. The first byte picks
+// the section and key asked for, so odd names get their share of the runs.
+#include "data/plik_ini.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace {
+
+struct Question {
+    const char* section;
+    const char* key;
+};
+
+constexpr Question questions[] = {
+    {"polaczenie", "host"}, {"polaczenie", "haslo"}, {"POLACZENIE", "Uzytkownik"},
+    {"", ""},               {"a", "b"},              {"polaczenie", "port"},
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0)
+        return 0;
+    const Question& q = questions[data[0] % std::size(questions)];
+    std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
+    std::string value = wartosc_ini(text, q.section, q.key);
+    // A value is one line, no longer than the cut allows, with no NUL in it.
+    if (value.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos)
+        __builtin_trap();
+    if (value.size() > najdluzsza_wartosc * 4)
+        __builtin_trap();
+    return 0;
+}
