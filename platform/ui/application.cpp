@@ -1,0 +1,95 @@
+#include "platform/ui/application.h"
+
+#include "platform/ui/error_box_format.h"
+
+#include <QMessageBox>
+
+#include <utility>
+
+namespace platform::ui {
+
+namespace {
+
+// Said of an exception that is no std::exception and so carries no message.
+const char* const unknownError = "Unknown error";
+
+QMessageBox::Icon qtIcon(Application::Icon icon)
+{
+    switch (icon) {
+    case Application::Icon::None: return QMessageBox::NoIcon;
+    case Application::Icon::Error: return QMessageBox::Critical;
+    case Application::Icon::Information: return QMessageBox::Information;
+    case Application::Icon::Warning: return QMessageBox::Warning;
+    case Application::Icon::Question: return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QMessageBox::StandardButtons qtButtons(Application::Buttons buttons)
+{
+    if (buttons == Application::Buttons::OkCancel)
+        return QMessageBox::Ok | QMessageBox::Cancel;
+    return QMessageBox::Ok;
+}
+
+} // namespace
+
+Application::Application(int& argc, char** argv)
+    : QApplication(argc, argv)
+{
+}
+
+Application* Application::instance()
+{
+    return qobject_cast<Application*>(QCoreApplication::instance());
+}
+
+bool Application::notify(QObject* receiver, QEvent* event)
+{
+    // The box is shown after the handler, so the exception is gone before the
+    // box's own event loop runs.
+    QString message;
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& error) {
+        message = QString::fromUtf8(error.what());
+    } catch (...) {
+        message = QString::fromLatin1(unknownError);
+    }
+    showError(message);
+    return false;
+}
+
+Application::Button Application::messageBox(const QString& caption,
+                                            const QString& text, Icon icon,
+                                            Buttons buttons)
+{
+    if (recorder_)
+        return recorder_(caption, text, icon, buttons);
+
+    QMessageBox box(qtIcon(icon), caption, text, qtButtons(buttons),
+                    activeWindow());
+    return box.exec() == QMessageBox::Cancel ? Button::Cancel : Button::Ok;
+}
+
+void Application::setMessageBoxRecorder(MessageBoxRecorder recorder)
+{
+    recorder_ = std::move(recorder);
+}
+
+QString Application::title() const
+{
+    return applicationTitle(applicationFilePath());
+}
+
+void Application::showError(const std::exception& error)
+{
+    showError(QString::fromUtf8(error.what()));
+}
+
+void Application::showError(const QString& message)
+{
+    messageBox(title(), errorBoxText(message), Icon::Error, Buttons::Ok);
+}
+
+} // namespace platform::ui

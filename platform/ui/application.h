@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QApplication>
+#include <QString>
+
+#include <exception>
+#include <functional>
+
+namespace platform::ui {
+
+// The program's application object. No exception ever unwinds through Qt's
+// event loop: notify() catches it and shows the default error box, and the
+// loop goes on. Every message box of the program goes through messageBox(),
+// so that tests can record the boxes instead of answering them.
+class Application : public QApplication {
+    Q_OBJECT
+
+public:
+    enum class Icon { None, Error, Information, Warning, Question };
+    enum class Buttons { Ok, OkCancel };
+    enum class Button { Ok, Cancel };
+
+    // Stands in for the modal box: gets what the box would show and returns
+    // the button to "press".
+    using MessageBoxRecorder = std::function<Button(
+        const QString& caption, const QString& text, Icon icon, Buttons buttons)>;
+
+    Application(int& argc, char** argv);
+
+    // The running application object, or nullptr when there is none.
+    static Application* instance();
+
+    bool notify(QObject* receiver, QEvent* event) override;
+
+    // Modal, unless a recorder is installed; returns the button pressed.
+    Button messageBox(const QString& caption, const QString& text, Icon icon,
+                      Buttons buttons);
+    // An empty recorder brings the real boxes back.
+    void setMessageBoxRecorder(MessageBoxRecorder recorder);
+
+    // The caption of the default error box.
+    QString title() const;
+
+    void showError(const std::exception& error);
+    void showError(const QString& message);
+
+private:
+    MessageBoxRecorder recorder_;
+};
+
+} // namespace platform::ui
