@@ -1,0 +1,85 @@
+#include "ui/f_pasek.h"
+
+#include <QProgressBar>
+#include <QScreen>
+#include <QShowEvent>
+
+#include <algorithm>
+
+namespace {
+
+// The window is 356 x 61 with the usual sizeable frame; Qt sizes only the
+// client area and learns the frame too late to subtract it, so this is the
+// client area left inside a 4-pixel border and a 19-pixel title bar.
+constexpr QSize rozmiar_klienta{348, 34};
+
+} // namespace
+
+TForma_pasek_postepu::TForma_pasek_postepu()
+{
+    setObjectName(QStringLiteral("Forma_pasek_postepu"));
+    setWindowTitle(objectName());
+    resize(rozmiar_klienta);
+    setBackgroundRole(QPalette::Button);
+    setAutoFillBackground(true);
+
+    pasek = new QProgressBar(this);
+    pasek->setObjectName(QStringLiteral("pasek"));
+    pasek->setGeometry(8, 8, 329, 16);
+    pasek->setOrientation(Qt::Horizontal);
+    pasek->setTextVisible(false);
+    pasek->setRange(0, 100);
+    pasek->setValue(0);
+}
+
+void TForma_pasek_postepu::pokaz()
+{
+    show();
+}
+
+void TForma_pasek_postepu::ustaw_podpis(const std::string& podpis)
+{
+    setWindowTitle(QString::fromStdString(podpis));
+}
+
+void TForma_pasek_postepu::ustaw_maksimum(int maksimum)
+{
+    // QProgressBar would reset a position left outside the new range; the bar
+    // keeps it within the range instead.
+    const int pozycja = pasek->value();
+    pasek->setMaximum(maksimum);
+    ustaw_pozycje(pozycja);
+}
+
+void TForma_pasek_postepu::ustaw_pozycje(int pozycja)
+{
+    // QProgressBar ignores a position outside its range; the bar stops at
+    // the nearer end instead.
+    pasek->setValue(std::clamp(pozycja, pasek->minimum(), pasek->maximum()));
+}
+
+void TForma_pasek_postepu::krok(int n)
+{
+    if (n > pasek->maximum())
+        return;
+    const long long cel = static_cast<long long>(pasek->value()) + n;
+    ustaw_pozycje(static_cast<int>(
+        std::clamp<long long>(cel, pasek->minimum(), pasek->maximum())));
+    repaint();
+    pasek->repaint();
+}
+
+void TForma_pasek_postepu::zamknij()
+{
+    hide();
+}
+
+void TForma_pasek_postepu::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (event->spontaneous())
+        return;
+    QRect ramka = frameGeometry();
+    ramka.moveCenter(screen()->geometry().center());
+    move(ramka.topLeft());
+}
