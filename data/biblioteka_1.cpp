@@ -1,8 +1,12 @@
 #include "data/biblioteka_1.h"
 
 #include "data/plik_ini.h"
+#include "platform/db/query.h"
+#include "platform/db/table.h"
 
 #include <fstream>
+
+using namespace platform::db;
 
 namespace {
 
@@ -26,4 +30,39 @@ std::string czytaj_ini(const std::string& sciezka, const std::string& sekcja,
     if (!plik.read(tresc.data(), rozmiar))
         return brak_wartosci;
     return wartosc_ini(tresc, sekcja, klucz);
+}
+
+int znajdz_id(Table& tabela, const std::string& kolumna_nazwy, const std::string& kolumna_klucza,
+              const std::string& wartosc) {
+    tabela.setFiltered(false);
+    tabela.setFilter(kolumna_nazwy, wartosc);
+    tabela.setFiltered(true);
+    int klucz = tabela.field(kolumna_klucza).asInteger();
+    tabela.setFiltered(false);
+    return klucz;
+}
+
+void odswiez_zapytanie(Query& zapytanie) {
+    std::string kolumna;
+    int wartosc = 0;
+    for (int numer = 1; numer <= zapytanie.fieldCount(); ++numer) {
+        Field& pole = zapytanie.fieldByNumber(numer);
+        if (pole.kind() == FieldKind::Int32 || pole.kind() == FieldKind::Int16) {
+            kolumna = pole.name();
+            wartosc = pole.asInteger();
+            break;
+        }
+    }
+    zapytanie.close();
+    zapytanie.open();
+    if (wartosc > 0 && zapytanie.findField(kolumna))
+        lokalizuj_w_zapytaniu(kolumna, wartosc, zapytanie);
+}
+
+void lokalizuj_w_tabeli(const std::string& kolumna, int wartosc, Table& tabela) {
+    tabela.locate(kolumna, wartosc);
+}
+
+void lokalizuj_w_zapytaniu(const std::string& kolumna, int wartosc, Query& zapytanie) {
+    zapytanie.locate(kolumna, wartosc);
 }

@@ -2,8 +2,30 @@
 
 #include <string>
 
+namespace platform::db {
+class Connection;
+class Query;
+class Table;
+} // namespace platform::db
+
 // The value of `klucz` in section `sekcja` of the settings file at `sciezka`;
 // "Brak" when the file, the section or the key is missing. Opens the file for
 // each call and never writes it.
 std::string czytaj_ini(const std::string& sciezka, const std::string& sekcja,
                        const std::string& klucz);
+
+// The integer key of the row whose `kolumna_nazwy` holds exactly `wartosc`
+// (letter case counts); 0 when no row does. Leaves the table unfiltered, on
+// the matching row or on its first row.
+int znajdz_id(platform::db::Table& tabela, const std::string& kolumna_nazwy,
+              const std::string& kolumna_klucza, const std::string& wartosc);
+
+// Runs the query again and returns to the row it was on, found by the value
+// of its first integer column.
+void odswiez_zapytanie(platform::db::Query& zapytanie);
+
+// Moves the dataset to the first row whose `kolumna` holds `wartosc`; a key
+// that no row holds leaves it where it was.
+void lokalizuj_w_tabeli(const std::string& kolumna, int wartosc, platform::db::Table& tabela);
+void lokalizuj_w_zapytaniu(const std::string& kolumna, int wartosc,
+                           platform::db::Query& zapytanie);

@@ -1,11 +1,14 @@
 #pragma once
 
 struct st_mysql;
+struct st_mysql_stmt;
 
 namespace platform::db {
 
-// Raises the last error of a client handle in the data layer's words:
-// "SQL Error: " and the library's text, or a fixed text when it has none.
+// Raise the last error of a client handle or prepared statement in the data
+// layer's words: "SQL Error: " and the library's text, or a fixed text when
+// the library has none.
 [[noreturn]] void raiseClientError(st_mysql* handle);
+[[noreturn]] void raiseStatementError(st_mysql_stmt* statement);
 
 } // namespace platform::db

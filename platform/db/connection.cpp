@@ -22,12 +22,22 @@ void initialiseLibrary() {
 
 } // namespace
 
-void raiseClientError(st_mysql* handle) {
-    const char* text = handle ? mysql_error(handle) : "";
-    unsigned code = handle ? mysql_errno(handle) : 0;
+namespace {
+
+[[noreturn]] void raiseText(const char* text, unsigned code) {
     if (text == nullptr || *text == '\0')
         throw DatabaseError(noServerText, code);
     throw DatabaseError(std::string("SQL Error: ") + text, code);
+}
+
+} // namespace
+
+void raiseClientError(st_mysql* handle) {
+    raiseText(handle ? mysql_error(handle) : nullptr, handle ? mysql_errno(handle) : 0);
+}
+
+void raiseStatementError(st_mysql_stmt* statement) {
+    raiseText(mysql_stmt_error(statement), mysql_stmt_errno(statement));
 }
 
 Connection::Connection() { initialiseLibrary(); }
@@ -49,11 +59,13 @@ void Connection::connect() {
     unsigned timeout = connectTimeoutSeconds;
     mysql_optionsv(m, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
 
-    // Closes the handle on every way out but success.
+    // CLIENT_FOUND_ROWS: an update counts the row it found even when no
+    // value changed, so a missing row can be told from an unchanged one.
+    // The guard closes the handle on every way out but success.
     std::unique_ptr<MYSQL, decltype(&mysql_close)> guard(m, &mysql_close);
     const char* database = database_.empty() ? nullptr : database_.c_str();
     if (!mysql_real_connect(m, host_.c_str(), user_.c_str(), password_.c_str(), database,
-                            port_ ? port_ : defaultPort, nullptr, 0))
+                            port_ ? port_ : defaultPort, nullptr, CLIENT_FOUND_ROWS))
         raiseClientError(m);
     if (mysql_autocommit(m, autoCommit_))
         raiseClientError(m);

@@ -117,6 +117,12 @@ void configure(platform::db::Connection& connection, const std::string& database
     connection.setDatabase(database);
 }
 
+void configureAdmin(platform::db::Connection& connection, const std::string& database) {
+    configure(connection, database);
+    connection.setUser("root");
+    connection.setPassword("");
+}
+
 void runAsAdmin(std::string_view sql) { run(sql); }
 
 std::string queryValue(std::string_view sql) {

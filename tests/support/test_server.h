@@ -25,6 +25,10 @@ const TestServer& testServer();
 // account.
 void configure(platform::db::Connection& connection, const std::string& database);
 
+// The same with the administrator's account, for tables of a test's own
+// that the program's account may not touch.
+void configureAdmin(platform::db::Connection& connection, const std::string& database);
+
 // Runs statements (several, separated by semicolons) as the server's
 // administrator.
 void runAsAdmin(std::string_view sql);

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+namespace platform::db {
+class Connection;
+}
+
+class TObsluga_zapytan_zeos {
+public:
+    // The value that `kolumna` holds in the last row of `tabela` sorted by
+    // it, as text: "0" or "" for an empty table; `wynik` is left as it was
+    // for a column that is neither text nor a 16- or 32-bit integer.
+    void ostatnia_wartosc(platform::db::Connection& polaczenie, const std::string& tabela,
+                          const std::string& kolumna, std::string& wynik);
+};

@@ -1,0 +1,482 @@
+#include "platform/db/data_set.h"
+
+#include "platform/db/data_source.h"
+#include "platform/db/database_error.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace platform::db {
+
+namespace {
+
+bool sameName(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
+        return lower(x) == lower(y);
+    });
+}
+
+bool holdsInteger(RowStore::Cell cell, int value) {
+    if (cell.null)
+        return false;
+    int parsed = 0;
+    auto [end, error] = std::from_chars(cell.text.data(), cell.text.data() + cell.text.size(), parsed);
+    return error == std::errc() && end == cell.text.data() + cell.text.size() && parsed == value;
+}
+
+RowStore::Cell cellOf(const Value& value) {
+    if (!value)
+        return {};
+    return {*value, false};
+}
+
+} // namespace
+
+DataSet::~DataSet() {
+    for (DataSource* source : std::vector<DataSource*>(sources_))
+        source->forgetDataSet();
+}
+
+void DataSet::attach(DataSource* source) {
+    if (std::find(sources_.begin(), sources_.end(), source) == sources_.end())
+        sources_.push_back(source);
+}
+
+void DataSet::detach(DataSource* source) { std::erase(sources_, source); }
+
+void DataSet::raiseStateChange(DataSetState previous) {
+    bool opened = previous == DataSetState::Inactive;
+    for (DataSource* source : std::vector<DataSource*>(sources_)) {
+        if (std::find(sources_.begin(), sources_.end(), source) == sources_.end())
+            continue;
+        source->notifyStateChange();
+        if (opened)
+            source->notifyDataChange(nullptr);
+    }
+}
+
+void DataSet::raiseDataChange(Field* field) {
+    for (DataSource* source : std::vector<DataSource*>(sources_)) {
+        if (!active())
+            return;
+        if (std::find(sources_.begin(), sources_.end(), source) != sources_.end())
+            source->notifyDataChange(field);
+    }
+}
+
+void DataSet::checkActive() const {
+    if (!active())
+        throw DatabaseError("Cannot perform this operation on a closed dataset");
+}
+
+void DataSet::installColumns(std::vector<Column> columns) {
+    columns_ = std::move(columns);
+    while (fields_.size() < columns_.size())
+        fields_.push_back(std::make_unique<Field>(*this, int(fields_.size())));
+    for (std::size_t i = 0; i < columns_.size(); ++i)
+        fields_[i]->column_ = columns_[i];
+}
+
+void DataSet::open() {
+    if (active())
+        return;
+    if (!connection_)
+        throw DatabaseError("The dataset has no connection");
+    std::vector<Column> columns;
+    RowStore rows;
+    readRows(columns, rows);
+    installColumns(std::move(columns));
+    rows_ = std::move(rows);
+    rebuildView();
+    state_ = DataSetState::Browse;
+    cursor_ = recordCount() > 0 ? 0 : -1;
+    bof_ = true;
+    eof_ = cursor_ < 0;
+    raiseStateChange(DataSetState::Inactive);
+}
+
+void DataSet::close() {
+    if (!active())
+        return;
+    DataSetState previous = state_;
+    state_ = DataSetState::Inactive;
+    editValues_.clear();
+    assigned_.clear();
+    modified_ = false;
+    rows_.reset(0);
+    view_.clear();
+    columns_.clear();
+    cursor_ = -1;
+    bof_ = eof_ = true;
+    raiseStateChange(previous);
+}
+
+int DataSet::recordCount() const {
+    if (!active())
+        return 0;
+    return int(filtered_ ? view_.size() : rows_.size());
+}
+
+std::size_t DataSet::storeIndex(int presented) const {
+    return filtered_ ? view_[std::size_t(presented)] : std::size_t(presented);
+}
+
+int DataSet::presentedIndexOf(std::size_t storeRow) const {
+    if (!filtered_)
+        return int(storeRow);
+    auto it = std::find(view_.begin(), view_.end(), storeRow);
+    return it == view_.end() ? -1 : int(it - view_.begin());
+}
+
+void DataSet::rebuildView() {
+    view_.clear();
+    if (!filtered_)
+        return;
+    const Field& f = field(filterColumn_);
+    for (std::size_t r = 0; r < rows_.size(); ++r) {
+        RowStore::Cell cell = rows_.cell(r, std::size_t(f.index()));
+        if (!cell.null && cell.text == filterValue_)
+            view_.push_back(r);
+    }
+}
+
+void DataSet::first() {
+    checkActive();
+    checkBrowseMode();
+    cursor_ = recordCount() > 0 ? 0 : -1;
+    bof_ = true;
+    eof_ = cursor_ < 0;
+    raiseDataChange(nullptr);
+}
+
+void DataSet::last() {
+    checkActive();
+    checkBrowseMode();
+    cursor_ = recordCount() - 1;
+    eof_ = true;
+    bof_ = cursor_ < 0;
+    raiseDataChange(nullptr);
+}
+
+void DataSet::next() {
+    checkActive();
+    checkBrowseMode();
+    if (cursor_ + 1 >= recordCount()) {
+        eof_ = true;
+        return;
+    }
+    ++cursor_;
+    bof_ = eof_ = false;
+    raiseDataChange(nullptr);
+}
+
+void DataSet::prior() {
+    checkActive();
+    checkBrowseMode();
+    if (cursor_ <= 0) {
+        bof_ = true;
+        return;
+    }
+    --cursor_;
+    bof_ = eof_ = false;
+    raiseDataChange(nullptr);
+}
+
+void DataSet::moveTo(int index) {
+    checkActive();
+    checkBrowseMode();
+    index = std::clamp(index, 0, recordCount() - 1);
+    if (index == cursor_)
+        return;
+    cursor_ = index;
+    bof_ = eof_ = false;
+    raiseDataChange(nullptr);
+}
+
+Field* DataSet::findField(std::string_view name) {
+    for (std::size_t i = 0; i < columns_.size(); ++i)
+        if (sameName(columns_[i].name, name))
+            return fields_[i].get();
+    return nullptr;
+}
+
+Field& DataSet::field(std::string_view name) {
+    if (Field* f = findField(name))
+        return *f;
+    throw DatabaseError("Field '" + std::string(name) + "' not found");
+}
+
+Field& DataSet::fieldByNumber(int number) {
+    if (number < 1 || number > fieldCount())
+        throw DatabaseError("Field index out of range");
+    return *fields_[std::size_t(number - 1)];
+}
+
+RowStore::Cell DataSet::currentCell(int column) const {
+    if (state_ == DataSetState::Edit || state_ == DataSetState::Insert)
+        return cellOf(editValues_[std::size_t(column)]);
+    if (!active() || cursor_ < 0)
+        return {};
+    return rows_.cell(storeIndex(cursor_), std::size_t(column));
+}
+
+void DataSet::writeField(int column, Value value) {
+    if (state_ != DataSetState::Edit && state_ != DataSetState::Insert)
+        throw DatabaseError("Dataset not in edit or insert mode");
+    editValues_[std::size_t(column)] = std::move(value);
+    assigned_[std::size_t(column)] = true;
+    modified_ = true;
+    raiseDataChange(fields_[std::size_t(column)].get());
+}
+
+void DataSet::presetValue(int column, Value value) {
+    editValues_[std::size_t(column)] = std::move(value);
+    assigned_[std::size_t(column)] = true;
+}
+
+void DataSet::insert() {
+    checkActive();
+    if (!canModify())
+        throw DatabaseError("Cannot modify a read-only dataset");
+    checkBrowseMode();
+    insertAt_ = std::max(cursor_, 0);
+    editValues_.assign(columns_.size(), std::nullopt);
+    assigned_.assign(columns_.size(), false);
+    modified_ = false;
+    initNewRow();
+    state_ = DataSetState::Insert;
+    raiseStateChange(DataSetState::Browse);
+}
+
+void DataSet::edit() {
+    checkActive();
+    if (state_ == DataSetState::Edit || state_ == DataSetState::Insert)
+        return;
+    if (!canModify())
+        throw DatabaseError("Cannot modify a read-only dataset");
+    if (cursor_ < 0) {
+        insert();
+        return;
+    }
+    editValues_ = rows_.values(storeIndex(cursor_));
+    assigned_.assign(columns_.size(), false);
+    modified_ = false;
+    state_ = DataSetState::Edit;
+    raiseStateChange(DataSetState::Browse);
+}
+
+void DataSet::post() {
+    checkActive();
+    DataSetState previous = state_;
+    if (previous == DataSetState::Insert) {
+        RowValues values = editValues_;
+        writeInsert(values, assigned_);
+        std::size_t at = insertAt_ < recordCount() ? storeIndex(insertAt_) : rows_.size();
+        rows_.insert(at, values);
+        if (filtered_) {
+            for (std::size_t& r : view_)
+                if (r >= at)
+                    ++r;
+            view_.insert(view_.begin() + insertAt_, at);
+        }
+        cursor_ = insertAt_;
+    } else if (previous == DataSetState::Edit) {
+        std::size_t row = storeIndex(cursor_);
+        if (std::find(assigned_.begin(), assigned_.end(), true) != assigned_.end()) {
+            writeUpdate(rows_.values(row), editValues_, assigned_);
+            rows_.replace(row, editValues_);
+        }
+    } else {
+        return;
+    }
+    state_ = DataSetState::Browse;
+    editValues_.clear();
+    assigned_.clear();
+    modified_ = false;
+    bof_ = eof_ = false;
+    raiseStateChange(previous);
+}
+
+void DataSet::cancel() {
+    DataSetState previous = state_;
+    if (previous != DataSetState::Edit && previous != DataSetState::Insert)
+        return;
+    state_ = DataSetState::Browse;
+    editValues_.clear();
+    assigned_.clear();
+    modified_ = false;
+    raiseStateChange(previous);
+}
+
+void DataSet::checkBrowseMode() {
+    if (state_ != DataSetState::Edit && state_ != DataSetState::Insert)
+        return;
+    if (modified_)
+        post();
+    else
+        cancel();
+}
+
+void DataSet::remove() {
+    checkActive();
+    if (state_ == DataSetState::Insert) {
+        cancel();
+        return;
+    }
+    if (!canModify())
+        throw DatabaseError("Cannot modify a read-only dataset");
+    cancel();
+    if (cursor_ < 0)
+        throw DatabaseError("Cannot perform this operation on an empty dataset");
+    std::size_t row = storeIndex(cursor_);
+    writeDelete(rows_.values(row));
+    rows_.erase(row);
+    if (filtered_) {
+        view_.erase(view_.begin() + cursor_);
+        for (std::size_t& r : view_)
+            if (r > row)
+                --r;
+    }
+    cursor_ = std::min(cursor_, recordCount() - 1);
+    bof_ = eof_ = cursor_ < 0;
+    raiseDataChange(nullptr);
+}
+
+int DataSet::findKeyRow(const RowValues& keyOf) const {
+    bool anyKey = false;
+    for (const Column& c : columns_)
+        anyKey = anyKey || c.primaryKey;
+    for (int i = 0; i < recordCount(); ++i) {
+        std::size_t r = storeIndex(i);
+        bool same = true;
+        for (std::size_t c = 0; c < columns_.size() && same; ++c) {
+            if (anyKey ? !columns_[c].primaryKey : columns_[c].longOrBinary)
+                continue;
+            RowStore::Cell cell = rows_.cell(r, c);
+            same = keyOf.size() > c && cell.null == !keyOf[c] && (cell.null || cell.text == *keyOf[c]);
+        }
+        if (same)
+            return i;
+    }
+    return -1;
+}
+
+void DataSet::refresh() { reread(false); }
+
+void DataSet::reread(bool firstWhenGone) {
+    checkActive();
+    checkBrowseMode();
+    RowValues current;
+    if (cursor_ >= 0)
+        current = rows_.values(storeIndex(cursor_));
+    int formerIndex = cursor_;
+    std::vector<Column> columns;
+    RowStore rows;
+    readRows(columns, rows);
+    installColumns(std::move(columns));
+    rows_ = std::move(rows);
+    rebuildView();
+    int found = current.empty() ? -1 : findKeyRow(current);
+    if (found < 0)
+        found = firstWhenGone ? 0 : std::max(formerIndex, 0);
+    cursor_ = std::min(found, recordCount() - 1);
+    bof_ = eof_ = cursor_ < 0;
+    raiseDataChange(nullptr);
+}
+
+void DataSet::setFilter(std::string column, std::string value) {
+    filterColumn_ = std::move(column);
+    filterValue_ = std::move(value);
+    if (filtered_ && active()) {
+        filtered_ = false;
+        setFiltered(true);
+    }
+}
+
+void DataSet::setFiltered(bool on) {
+    if (on == filtered_)
+        return;
+    if (!active()) {
+        filtered_ = on;
+        return;
+    }
+    checkBrowseMode();
+    std::size_t current = cursor_ >= 0 ? storeIndex(cursor_) : rows_.size();
+    filtered_ = on;
+    try {
+        rebuildView();
+    } catch (...) {
+        filtered_ = false;
+        throw;
+    }
+    int kept = current < rows_.size() ? presentedIndexOf(current) : -1;
+    cursor_ = kept >= 0 ? kept : (recordCount() > 0 ? 0 : -1);
+    bof_ = kept < 0;
+    eof_ = cursor_ < 0;
+    raiseDataChange(nullptr);
+}
+
+bool DataSet::locate(std::string_view column, int value) {
+    checkActive();
+    checkBrowseMode();
+    std::size_t c = std::size_t(field(column).index());
+    for (int i = 0; i < recordCount(); ++i) {
+        if (holdsInteger(rows_.cell(storeIndex(i), c), value)) {
+            cursor_ = i;
+            bof_ = eof_ = false;
+            raiseDataChange(nullptr);
+            return true;
+        }
+    }
+    return false;
+}
+
+int DataSet::displayCount() const {
+    return recordCount() + (state_ == DataSetState::Insert ? 1 : 0);
+}
+
+int DataSet::displayCurrent() const {
+    return state_ == DataSetState::Insert ? insertAt_ : cursor_;
+}
+
+RowStore::Cell DataSet::displayCell(int row, int column) const {
+    if (state_ == DataSetState::Insert) {
+        if (row == insertAt_)
+            return cellOf(editValues_[std::size_t(column)]);
+        if (row > insertAt_)
+            --row;
+    } else if (state_ == DataSetState::Edit && row == cursor_) {
+        return cellOf(editValues_[std::size_t(column)]);
+    }
+    return rows_.cell(storeIndex(row), std::size_t(column));
+}
+
+void DataSet::moveToDisplayRow(int row) {
+    checkActive();
+    if (state_ == DataSetState::Insert) {
+        if (row == insertAt_)
+            return;
+        int before = recordCount();
+        int existing = row > insertAt_ ? row - 1 : row;
+        checkBrowseMode();
+        // A posted row now takes its place among the rows; a dropped one does not.
+        moveTo(recordCount() > before ? row : existing);
+        return;
+    }
+    moveTo(row);
+}
+
+void DataSet::writeInsert(RowValues&, const std::vector<bool>&) {
+    throw DatabaseError("Cannot modify a read-only dataset");
+}
+
+void DataSet::writeUpdate(const RowValues&, const RowValues&, const std::vector<bool>&) {
+    throw DatabaseError("Cannot modify a read-only dataset");
+}
+
+void DataSet::writeDelete(const RowValues&) {
+    throw DatabaseError("Cannot modify a read-only dataset");
+}
+
+} // namespace platform::db

@@ -1,0 +1,82 @@
+#include "platform/db/data_source.h"
+
+#include "platform/db/data_set.h"
+
+#include <algorithm>
+
+namespace platform::db {
+
+DataLink::~DataLink() { setDataSource(nullptr); }
+
+void DataLink::setDataSource(DataSource* source) {
+    if (source == source_)
+        return;
+    if (source_)
+        std::erase(source_->links_, this);
+    source_ = source;
+    if (source_)
+        source_->links_.push_back(this);
+}
+
+DataSource::DataSource(DataSet* dataSet) { setDataSet(dataSet); }
+
+// Destruction raises nothing: handlers may belong to objects already gone.
+DataSource::~DataSource() {
+    forgetDataSet();
+    for (DataLink* link : std::vector<DataLink*>(links_))
+        link->setDataSource(nullptr);
+}
+
+void DataSource::forgetDataSet() {
+    if (dataSet_)
+        dataSet_->detach(this);
+    dataSet_ = nullptr;
+}
+
+void DataSource::setDataSet(DataSet* dataSet) {
+    if (dataSet == dataSet_)
+        return;
+    if (dataSet_)
+        dataSet_->detach(this);
+    dataSet_ = dataSet;
+    if (dataSet_)
+        dataSet_->attach(this);
+    notifyStateChange();
+}
+
+DataSetState DataSource::state() const {
+    return dataSet_ ? dataSet_->state() : DataSetState::Inactive;
+}
+
+std::vector<DataLink*> DataSource::orderedLinks() const {
+    std::vector<DataLink*> ordered(links_);
+    std::stable_partition(ordered.begin(), ordered.end(),
+                          [](DataLink* link) { return link->isDetailLink(); });
+    return ordered;
+}
+
+bool DataSource::stillLinked(DataLink* link) const {
+    return std::find(links_.begin(), links_.end(), link) != links_.end();
+}
+
+void DataSource::notifyStateChange() {
+    for (DataLink* link : orderedLinks())
+        if (stillLinked(link))
+            link->stateChanged();
+    if (onStateChange)
+        onStateChange(*this);
+}
+
+void DataSource::notifyDataChange(Field* field) {
+    auto active = [this] { return dataSet_ && dataSet_->active(); };
+    for (DataLink* link : orderedLinks()) {
+        if (!active())
+            return;
+        if (stillLinked(link))
+            link->dataChanged(field);
+    }
+    if (active() && onDataChange)
+        onDataChange(*this, field);
+}
+
+} // namespace platform::db

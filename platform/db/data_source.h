@@ -1,0 +1,67 @@
+#pragma once
+
+#include "platform/db/data_set_state.h"
+
+#include <functional>
+#include <vector>
+
+namespace platform::db {
+
+class DataSet;
+class DataSource;
+class Field;
+
+// Something that follows a data source: a control, or a detail dataset.
+class DataLink {
+public:
+    DataLink() = default;
+    DataLink(const DataLink&) = delete;
+    DataLink& operator=(const DataLink&) = delete;
+    virtual ~DataLink();
+
+    DataSource* dataSource() const { return source_; }
+    void setDataSource(DataSource* source);
+
+    // Detail links hear of a change before the controls do.
+    virtual bool isDetailLink() const { return false; }
+    virtual void stateChanged() {}
+    // `field` names the field whose value changed; null for a move or reload.
+    virtual void dataChanged(Field* field) { (void)field; }
+
+private:
+    DataSource* source_ = nullptr;
+};
+
+// Links a dataset to the controls and detail datasets that show it and
+// raises its events: the links hear first, then the handler.
+class DataSource {
+public:
+    explicit DataSource(DataSet* dataSet = nullptr);
+    DataSource(const DataSource&) = delete;
+    DataSource& operator=(const DataSource&) = delete;
+    ~DataSource();
+
+    DataSet* dataSet() const { return dataSet_; }
+    void setDataSet(DataSet* dataSet);
+    // Inactive while there is no dataset.
+    DataSetState state() const;
+
+    std::function<void(DataSource&)> onStateChange;
+    std::function<void(DataSource&, Field*)> onDataChange;
+
+    // Raised by the dataset.
+    void notifyStateChange();
+    void notifyDataChange(Field* field);
+
+private:
+    friend class DataLink;
+    friend class DataSet;
+    void forgetDataSet();
+    std::vector<DataLink*> orderedLinks() const;
+    bool stillLinked(DataLink* link) const;
+
+    DataSet* dataSet_ = nullptr;
+    std::vector<DataLink*> links_;
+};
+
+} // namespace platform::db

@@ -1,0 +1,117 @@
+#include "platform/db/row_store.h"
+
+#include "platform/db/database_error.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace platform::db {
+
+namespace {
+
+constexpr std::uint32_t nullBit = 0x80000000u;
+constexpr std::size_t chunkBytes = 1 << 20;
+constexpr std::size_t alignment = alignof(std::uint32_t);
+
+std::uint32_t endAt(const char* row, std::size_t column) {
+    std::uint32_t end;
+    std::memcpy(&end, row + column * sizeof end, sizeof end);
+    return end;
+}
+
+} // namespace
+
+void RowStore::reset(std::size_t columns) {
+    columns_ = columns;
+    rows_.clear();
+    rows_.shrink_to_fit();
+    chunks_.clear();
+    chunkFree_ = 0;
+    chunkNext_ = nullptr;
+}
+
+char* RowStore::allocate(std::size_t bytes) {
+    bytes = (bytes + alignment - 1) / alignment * alignment;
+    if (bytes > chunkFree_) {
+        // Large rows get a block of their own; the current chunk stays open.
+        if (bytes > chunkBytes / 4) {
+            chunks_.push_back(std::make_unique<char[]>(bytes));
+            return chunks_.back().get();
+        }
+        chunks_.push_back(std::make_unique<char[]>(chunkBytes));
+        chunkNext_ = chunks_.back().get();
+        chunkFree_ = chunkBytes;
+    }
+    char* block = chunkNext_;
+    chunkNext_ += bytes;
+    chunkFree_ -= bytes;
+    return block;
+}
+
+RowStore::Cell RowStore::cell(std::size_t row, std::size_t column) const {
+    const char* r = rows_[row];
+    std::uint32_t end = endAt(r, column);
+    if (end & nullBit)
+        return {};
+    std::uint32_t begin = column == 0 ? 0 : (endAt(r, column - 1) & ~nullBit);
+    const char* data = r + columns_ * sizeof(std::uint32_t);
+    return {std::string_view(data + begin, end - begin), false};
+}
+
+RowValues RowStore::values(std::size_t row) const {
+    RowValues out(columns_);
+    for (std::size_t c = 0; c < columns_; ++c) {
+        Cell v = cell(row, c);
+        if (!v.null)
+            out[c] = std::string(v.text);
+    }
+    return out;
+}
+
+void RowStore::append(const char* const* values, const unsigned long* lengths) {
+    std::size_t bytes = columns_ * sizeof(std::uint32_t);
+    for (std::size_t c = 0; c < columns_; ++c)
+        bytes += values[c] ? lengths[c] : 0;
+    if (bytes - columns_ * sizeof(std::uint32_t) >= nullBit)
+        throw DatabaseError("Row too large");
+    char* row = allocate(bytes);
+    char* data = row + columns_ * sizeof(std::uint32_t);
+    std::uint32_t end = 0;
+    for (std::size_t c = 0; c < columns_; ++c) {
+        std::uint32_t stored = end | nullBit;
+        if (values[c]) {
+            std::memcpy(data + end, values[c], lengths[c]);
+            end += std::uint32_t(lengths[c]);
+            stored = end;
+        }
+        std::memcpy(row + c * sizeof stored, &stored, sizeof stored);
+    }
+    rows_.push_back(row);
+}
+
+const char* RowStore::pack(const RowValues& values) {
+    std::vector<const char*> pointers(columns_);
+    std::vector<unsigned long> lengths(columns_);
+    for (std::size_t c = 0; c < columns_; ++c) {
+        if (values[c]) {
+            pointers[c] = values[c]->data();
+            lengths[c] = values[c]->size();
+        }
+    }
+    append(pointers.data(), lengths.data());
+    const char* row = rows_.back();
+    rows_.pop_back();
+    return row;
+}
+
+void RowStore::insert(std::size_t at, const RowValues& values) {
+    const char* row = pack(values);
+    rows_.insert(rows_.begin() + std::ptrdiff_t(at), row);
+}
+
+// The old block stays in the arena until the store is reset; edits are few.
+void RowStore::replace(std::size_t row, const RowValues& values) { rows_[row] = pack(values); }
+
+void RowStore::erase(std::size_t row) { rows_.erase(rows_.begin() + std::ptrdiff_t(row)); }
+
+} // namespace platform::db

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/db/value.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace platform::db {
+
+// The rows a dataset holds, each packed into one block of a shared arena:
+// the end offsets of its values (high bit: NULL), then their bytes. Reading
+// a cell copies nothing.
+class RowStore {
+public:
+    struct Cell {
+        std::string_view text;
+        bool null = true;
+    };
+
+    void reset(std::size_t columns);
+    std::size_t size() const { return rows_.size(); }
+    std::size_t columns() const { return columns_; }
+
+    Cell cell(std::size_t row, std::size_t column) const;
+    RowValues values(std::size_t row) const;
+
+    // values[i] == nullptr stands for NULL.
+    void append(const char* const* values, const unsigned long* lengths);
+    void insert(std::size_t at, const RowValues& values);
+    void replace(std::size_t row, const RowValues& values);
+    void erase(std::size_t row);
+
+private:
+    const char* pack(const RowValues& values);
+    char* allocate(std::size_t bytes);
+
+    std::size_t columns_ = 0;
+    std::vector<const char*> rows_;
+    std::vector<std::unique_ptr<char[]>> chunks_;
+    std::size_t chunkFree_ = 0;
+    char* chunkNext_ = nullptr;
+};
+
+} // namespace platform::db

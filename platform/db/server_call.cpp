@@ -1,0 +1,207 @@
+#include "platform/db/server_call.h"
+
+#include "platform/db/client_error.h"
+#include "platform/db/connection.h"
+#include "platform/db/database_error.h"
+#include "platform/db/row_store.h"
+
+#include <mysql.h>
+
+#include <memory>
+
+namespace platform::db {
+
+namespace {
+
+constexpr unsigned binaryCharset = 63;
+
+bool isBlob(enum_field_types type) {
+    switch (type) {
+    case MYSQL_TYPE_TINY_BLOB:
+    case MYSQL_TYPE_MEDIUM_BLOB:
+    case MYSQL_TYPE_LONG_BLOB:
+    case MYSQL_TYPE_BLOB:
+    case MYSQL_TYPE_GEOMETRY:
+    case MYSQL_TYPE_JSON:
+        return true;
+    default:
+        return false;
+    }
+}
+
+FieldKind kindOf(const MYSQL_FIELD& f) {
+    bool isUnsigned = f.flags & UNSIGNED_FLAG;
+    switch (f.type) {
+    case MYSQL_TYPE_TINY:
+        return FieldKind::Int16;
+    case MYSQL_TYPE_SHORT:
+        return isUnsigned ? FieldKind::Int32 : FieldKind::Int16;
+    case MYSQL_TYPE_INT24:
+        return FieldKind::Int32;
+    case MYSQL_TYPE_LONG:
+        return isUnsigned ? FieldKind::Other : FieldKind::Int32;
+    case MYSQL_TYPE_STRING:
+    case MYSQL_TYPE_VAR_STRING:
+    case MYSQL_TYPE_VARCHAR:
+        return f.charsetnr == binaryCharset ? FieldKind::Other : FieldKind::Text;
+    default:
+        return FieldKind::Other;
+    }
+}
+
+std::vector<Column> describe(MYSQL_RES* meta) {
+    unsigned count = mysql_num_fields(meta);
+    MYSQL_FIELD* fields = mysql_fetch_fields(meta);
+    std::vector<Column> columns(count);
+    for (unsigned i = 0; i < count; ++i) {
+        const MYSQL_FIELD& f = fields[i];
+        columns[i].name.assign(f.name, f.name_length);
+        columns[i].kind = kindOf(f);
+        columns[i].primaryKey = f.flags & PRI_KEY_FLAG;
+        columns[i].autoIncrement = f.flags & AUTO_INCREMENT_FLAG;
+        columns[i].longOrBinary = isBlob(f.type) || (f.charsetnr == binaryCharset &&
+                                                     kindOf(f) == FieldKind::Other &&
+                                                     (f.type == MYSQL_TYPE_STRING ||
+                                                      f.type == MYSQL_TYPE_VAR_STRING ||
+                                                      f.type == MYSQL_TYPE_VARCHAR));
+    }
+    return columns;
+}
+
+using ResultGuard = std::unique_ptr<MYSQL_RES, decltype(&mysql_free_result)>;
+using StatementGuard = std::unique_ptr<MYSQL_STMT, decltype(&mysql_stmt_close)>;
+
+void fetchText(MYSQL* m, const std::string& sql, std::vector<Column>& columns, RowStore& rows) {
+    if (mysql_real_query(m, sql.data(), sql.size()) != 0)
+        raiseClientError(m);
+    // Streamed, not stored: the rows are copied once, straight into the
+    // dataset's own store, and never held twice.
+    ResultGuard result(mysql_use_result(m), &mysql_free_result);
+    if (!result) {
+        if (mysql_field_count(m) != 0)
+            raiseClientError(m);
+        columns.clear();
+        rows.reset(0);
+        return;
+    }
+    columns = describe(result.get());
+    rows.reset(columns.size());
+    while (MYSQL_ROW row = mysql_fetch_row(result.get()))
+        rows.append(row, mysql_fetch_lengths(result.get()));
+    if (mysql_errno(m) != 0)
+        raiseClientError(m);
+}
+
+struct BoundParameters {
+    std::vector<MYSQL_BIND> binds;
+    std::vector<unsigned long> lengths;
+};
+
+StatementGuard prepare(MYSQL* m, const std::string& sql, const RowValues& parameters,
+                       BoundParameters& bound) {
+    StatementGuard st(mysql_stmt_init(m), &mysql_stmt_close);
+    if (!st)
+        raiseClientError(m);
+    if (mysql_stmt_prepare(st.get(), sql.data(), sql.size()) != 0)
+        raiseStatementError(st.get());
+    if (mysql_stmt_param_count(st.get()) != parameters.size())
+        throw DatabaseError("The statement takes " +
+                            std::to_string(mysql_stmt_param_count(st.get())) +
+                            " parameters, not " + std::to_string(parameters.size()));
+    bound.binds.assign(parameters.size(), MYSQL_BIND{});
+    bound.lengths.assign(parameters.size(), 0);
+    for (std::size_t i = 0; i < parameters.size(); ++i) {
+        MYSQL_BIND& b = bound.binds[i];
+        if (!parameters[i]) {
+            b.buffer_type = MYSQL_TYPE_NULL;
+            continue;
+        }
+        b.buffer_type = MYSQL_TYPE_STRING;
+        b.buffer = const_cast<char*>(parameters[i]->data());
+        b.buffer_length = parameters[i]->size();
+        bound.lengths[i] = parameters[i]->size();
+        b.length = &bound.lengths[i];
+    }
+    if (!parameters.empty() && mysql_stmt_bind_param(st.get(), bound.binds.data()) != 0)
+        raiseStatementError(st.get());
+    if (mysql_stmt_execute(st.get()) != 0)
+        raiseStatementError(st.get());
+    return st;
+}
+
+void fetchPrepared(MYSQL* m, const std::string& sql, const RowValues& parameters,
+                   std::vector<Column>& columns, RowStore& rows) {
+    BoundParameters bound;
+    StatementGuard st = prepare(m, sql, parameters, bound);
+    ResultGuard meta(mysql_stmt_result_metadata(st.get()), &mysql_free_result);
+    if (!meta) {
+        columns.clear();
+        rows.reset(0);
+        return;
+    }
+    columns = describe(meta.get());
+    const std::size_t n = columns.size();
+    rows.reset(n);
+
+    // Every column arrives as text, like the text protocol gives it; buffers
+    // grow when a longer value comes.
+    std::vector<MYSQL_BIND> binds(n, MYSQL_BIND{});
+    std::vector<std::vector<char>> buffers(n, std::vector<char>(64));
+    std::vector<unsigned long> lengths(n);
+    std::vector<my_bool> nulls(n), errors(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        binds[i].buffer_type = MYSQL_TYPE_STRING;
+        binds[i].buffer = buffers[i].data();
+        binds[i].buffer_length = buffers[i].size();
+        binds[i].length = &lengths[i];
+        binds[i].is_null = &nulls[i];
+        binds[i].error = &errors[i];
+    }
+    if (mysql_stmt_bind_result(st.get(), binds.data()) != 0)
+        raiseStatementError(st.get());
+
+    std::vector<const char*> pointers(n);
+    for (;;) {
+        int rc = mysql_stmt_fetch(st.get());
+        if (rc == MYSQL_NO_DATA)
+            break;
+        if (rc == 1)
+            raiseStatementError(st.get());
+        if (rc == MYSQL_DATA_TRUNCATED) {
+            for (std::size_t i = 0; i < n; ++i) {
+                if (nulls[i] || lengths[i] <= buffers[i].size())
+                    continue;
+                buffers[i].resize(lengths[i]);
+                binds[i].buffer = buffers[i].data();
+                binds[i].buffer_length = buffers[i].size();
+                if (mysql_stmt_fetch_column(st.get(), &binds[i], unsigned(i), 0) != 0)
+                    raiseStatementError(st.get());
+            }
+            if (mysql_stmt_bind_result(st.get(), binds.data()) != 0)
+                raiseStatementError(st.get());
+        }
+        for (std::size_t i = 0; i < n; ++i)
+            pointers[i] = nulls[i] ? nullptr : buffers[i].data();
+        rows.append(pointers.data(), lengths.data());
+    }
+}
+
+} // namespace
+
+void fetchAll(Connection& connection, const std::string& sql, const RowValues& parameters,
+              std::vector<Column>& columns, RowStore& rows) {
+    MYSQL* m = connection.handle();
+    if (parameters.empty())
+        fetchText(m, sql, columns, rows);
+    else
+        fetchPrepared(m, sql, parameters, columns, rows);
+}
+
+WriteOutcome executeWrite(Connection& connection, const std::string& sql,
+                          const RowValues& parameters) {
+    BoundParameters bound;
+    StatementGuard st = prepare(connection.handle(), sql, parameters, bound);
+    return {mysql_stmt_affected_rows(st.get()), mysql_stmt_insert_id(st.get())};
+}
+
+} // namespace platform::db

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform::db {
+
+// A name the program supplies, quoted with backquotes (inner ones doubled).
+std::string quoteIdentifier(std::string_view name);
+
+// SQL text with its `:name` parameters turned into `?` placeholders, and
+// the names in the order they occur. Quoted strings, quoted identifiers and
+// comments are left alone.
+struct ParameterisedSql {
+    std::string text;
+    std::vector<std::string> names;
+};
+ParameterisedSql parseParameters(std::string_view sql);
+
+} // namespace platform::db

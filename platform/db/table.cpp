@@ -1,0 +1,195 @@
+#include "platform/db/table.h"
+
+#include "platform/db/data_source.h"
+#include "platform/db/database_error.h"
+#include "platform/db/server_call.h"
+#include "platform/db/sql_text.h"
+
+namespace platform::db {
+
+// Keeps a detail table on its master's current key.
+class Table::MasterLink : public DataLink {
+public:
+    MasterLink(Table& detail, std::string masterField, std::string detailField)
+        : detail_(detail), masterField_(std::move(masterField)),
+          detailField_(std::move(detailField)) {}
+
+    bool isDetailLink() const override { return true; }
+    const std::string& masterField() const { return masterField_; }
+    const std::string& detailField() const { return detailField_; }
+
+    void stateChanged() override {
+        DataSetState previous = lastState_;
+        lastState_ = dataSource()->state();
+        // An opened master raises a data change next, and that is followed.
+        if (previous == DataSetState::Inactive && lastState_ != DataSetState::Inactive)
+            return;
+        // A saved insert brings a key; a closed master leaves nothing to show.
+        if (followed_ != detail_.masterKey() || lastState_ == DataSetState::Inactive)
+            follow();
+    }
+
+    void dataChanged(Field* field) override {
+        if (field == nullptr || sameField(*field))
+            follow();
+    }
+
+private:
+    bool sameField(const Field& field) const {
+        DataSet* master = dataSource()->dataSet();
+        return master && master->findField(masterField_) == &field;
+    }
+
+    void follow() {
+        DataSetState masterState = dataSource()->state();
+        // While the master is edited its details keep their rows.
+        if (masterState == DataSetState::Edit || masterState == DataSetState::Insert)
+            return;
+        if (!detail_.active())
+            return;
+        detail_.checkBrowseMode();
+        followed_ = detail_.masterKey();
+        detail_.reread(true);
+    }
+
+    Table& detail_;
+    std::string masterField_;
+    std::string detailField_;
+    Value followed_;
+    DataSetState lastState_ = DataSetState::Inactive;
+};
+
+Table::Table() = default;
+Table::~Table() = default;
+
+void Table::setMaster(DataSource* master, std::string masterField, std::string detailField) {
+    masterLink_.reset();
+    if (!master)
+        return;
+    masterLink_ = std::make_unique<MasterLink>(*this, std::move(masterField), std::move(detailField));
+    masterLink_->setDataSource(master);
+    masterLink_->stateChanged();
+}
+
+DataSource* Table::master() const { return masterLink_ ? masterLink_->dataSource() : nullptr; }
+
+Value Table::masterKey() const {
+    DataSource* source = master();
+    DataSet* masterSet = source ? source->dataSet() : nullptr;
+    if (!masterSet || !masterSet->active())
+        return std::nullopt;
+    Field& key = masterSet->field(masterLink_->masterField());
+    if (key.isNull())
+        return std::nullopt;
+    return key.asText();
+}
+
+void Table::readRows(std::vector<Column>& columns, RowStore& rows) {
+    std::string sql = "SELECT * FROM " + quoteIdentifier(tableName_);
+    if (!masterLink_) {
+        fetchAll(*connection(), sql, {}, columns, rows);
+        return;
+    }
+    // No key (a master without rows, or a new one not yet saved) matches nothing.
+    sql += " WHERE " + quoteIdentifier(masterLink_->detailField()) + " = ?";
+    fetchAll(*connection(), sql, {masterKey()}, columns, rows);
+}
+
+void Table::initNewRow() {
+    if (!masterLink_)
+        return;
+    DataSource* source = master();
+    if (!source->dataSet() || !source->dataSet()->active())
+        return;
+    if (Field* f = findField(masterLink_->detailField()))
+        presetValue(f->index(), masterKey());
+}
+
+std::string Table::whereRowIs(const RowValues& original, RowValues& parameters) const {
+    bool hasKey = false;
+    for (const Column& c : columns())
+        hasKey = hasKey || c.primaryKey;
+    std::string where;
+    for (std::size_t i = 0; i < columns().size(); ++i) {
+        const Column& c = columns()[i];
+        if (hasKey ? !c.primaryKey : c.longOrBinary)
+            continue;
+        where += where.empty() ? " WHERE " : " AND ";
+        // Without a key any column may be empty: compare NULL-safely.
+        where += quoteIdentifier(c.name) + (hasKey ? " = ?" : " <=> ?");
+        parameters.push_back(original[i]);
+    }
+    if (!hasKey)
+        where += " LIMIT 1";
+    return where;
+}
+
+void Table::writeInsert(RowValues& values, const std::vector<bool>& assigned) {
+    std::string names, marks;
+    RowValues parameters;
+    for (std::size_t i = 0; i < columns().size(); ++i) {
+        if (!assigned[i])
+            continue;
+        names += (names.empty() ? "" : ", ") + quoteIdentifier(columns()[i].name);
+        marks += marks.empty() ? "?" : ", ?";
+        parameters.push_back(values[i]);
+    }
+    WriteOutcome outcome = executeWrite(
+        *connection(),
+        "INSERT INTO " + quoteIdentifier(tableName_) + " (" + names + ") VALUES (" + marks + ")",
+        parameters);
+    for (std::size_t i = 0; i < columns().size(); ++i)
+        if (columns()[i].autoIncrement && !values[i] && outcome.insertId != 0)
+            values[i] = std::to_string(outcome.insertId);
+    readBack(values);
+}
+
+// The row as the server stored it: defaults filled in, values converted.
+void Table::readBack(RowValues& values) {
+    RowValues key;
+    std::string where;
+    for (std::size_t i = 0; i < columns().size(); ++i) {
+        if (!columns()[i].primaryKey)
+            continue;
+        if (!values[i])
+            return;
+        where += (where.empty() ? " WHERE " : " AND ") + quoteIdentifier(columns()[i].name) + " = ?";
+        key.push_back(values[i]);
+    }
+    if (key.empty())
+        return;
+    std::vector<Column> readColumns;
+    RowStore stored;
+    fetchAll(*connection(), "SELECT * FROM " + quoteIdentifier(tableName_) + where, key,
+             readColumns, stored);
+    if (stored.size() == 1 && readColumns.size() == values.size())
+        values = stored.values(0);
+}
+
+void Table::writeUpdate(const RowValues& original, const RowValues& values,
+                        const std::vector<bool>& changed) {
+    std::string set;
+    RowValues parameters;
+    for (std::size_t i = 0; i < columns().size(); ++i) {
+        if (!changed[i])
+            continue;
+        set += (set.empty() ? "" : ", ") + quoteIdentifier(columns()[i].name) + " = ?";
+        parameters.push_back(values[i]);
+    }
+    std::string where = whereRowIs(original, parameters);
+    WriteOutcome outcome = executeWrite(
+        *connection(), "UPDATE " + quoteIdentifier(tableName_) + " SET " + set + where, parameters);
+    if (outcome.affectedRows == 0)
+        throw DatabaseError("The row was changed or deleted by another user");
+}
+
+void Table::writeDelete(const RowValues& original) {
+    RowValues parameters;
+    std::string where = whereRowIs(original, parameters);
+    WriteOutcome outcome =
+        executeWrite(*connection(), "DELETE FROM " + quoteIdentifier(tableName_) + where, parameters);
+    if (outcome.affectedRows == 0)
+        throw DatabaseError("The row was changed or deleted by another user");
+}
+
+} // namespace platform::db

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/db/data_set.h"
+
+#include <memory>
+#include <string>
+
+namespace platform::db {
+
+class DataSource;
+
+// A table's rows, every column, in the server's order; each post or delete
+// is one statement, committed at once. With a master it holds only the rows
+// whose detail field equals the master's current key, read afresh whenever
+// the master moves.
+class Table : public DataSet {
+public:
+    Table();
+    ~Table() override;
+
+    const std::string& tableName() const { return tableName_; }
+    void setTableName(std::string name) { tableName_ = std::move(name); }
+    bool readOnly() const { return readOnly_; }
+    void setReadOnly(bool on) { readOnly_ = on; }
+    bool canModify() const override { return !readOnly_; }
+
+    // Follows `master` on `masterField` = `detailField`; null ends it.
+    void setMaster(DataSource* master, std::string masterField, std::string detailField);
+    DataSource* master() const;
+
+protected:
+    void readRows(std::vector<Column>& columns, RowStore& rows) override;
+    void writeInsert(RowValues& values, const std::vector<bool>& assigned) override;
+    void writeUpdate(const RowValues& original, const RowValues& values,
+                     const std::vector<bool>& changed) override;
+    void writeDelete(const RowValues& original) override;
+    void initNewRow() override;
+
+private:
+    class MasterLink;
+
+    std::string whereRowIs(const RowValues& original, RowValues& parameters) const;
+    void readBack(RowValues& values);
+    Value masterKey() const;
+
+    std::string tableName_;
+    bool readOnly_ = false;
+    std::unique_ptr<MasterLink> masterLink_;
+};
+
+} // namespace platform::db

@@ -1,0 +1,128 @@
+#include "platform/db/connection.h"
+#include "platform/db/table.h"
+#include "tests/platform/db/recorder.h"
+#include "tests/support/test_server.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform::db;
+using test_support::queryValue;
+using test_support::runAsAdmin;
+
+namespace {
+
+class MasterDetail : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test_support::resetDatabases(
+            "INSERT INTO www.ects_opis (id_opisu, nazwa) VALUES (1, 'A'), (2, 'B'), (3, 'C');"
+            "INSERT INTO www.ects_wyst_lektury (id, id_opisu, lektura, podstawowa) VALUES"
+            " (1, 1, 'a1', 1), (2, 2, 'b1', 1), (3, 1, 'a2', 0), (4, 2, 'b2', 0), (5, 2, 'b3', 0)");
+        test_support::configure(www, "www");
+        opis.setConnection(&www);
+        opis.setTableName("ects_opis");
+        lektury.setConnection(&www);
+        lektury.setTableName("ects_wyst_lektury");
+        lektury.setMaster(&opisSource, "id_opisu", "id_opisu");
+        opis.open();
+        lektury.open();
+    }
+
+    std::vector<std::string> texts() {
+        std::vector<std::string> out;
+        for (lektury.first(); !lektury.eof(); lektury.next())
+            out.push_back(lektury.field("lektura").asText());
+        return out;
+    }
+    using Texts = std::vector<std::string>;
+
+    Connection www;
+    Table opis;
+    DataSource opisSource{&opis};
+    Table lektury;
+};
+
+TEST_F(MasterDetail, ShowsOnlyTheMastersRowsAndFollowsItsMoves) {
+    EXPECT_EQ(texts(), (Texts{"a1", "a2"}));
+    opis.next();
+    EXPECT_EQ(texts(), (Texts{"b1", "b2", "b3"}));
+    opis.next();
+    EXPECT_TRUE(lektury.isEmpty());
+    EXPECT_EQ(lektury.field("lektura").asText(), "");
+    opis.locate("id_opisu", 1);
+    EXPECT_EQ(texts(), (Texts{"a1", "a2"}));
+}
+
+TEST_F(MasterDetail, KeepsItsRowWhenStillShownAndReadsFreshRows) {
+    opis.next();
+    lektury.locate("id", 4);
+    runAsAdmin("INSERT INTO www.ects_wyst_lektury (id, id_opisu, lektura) VALUES (6, 2, 'b4')");
+    opis.locate("id_opisu", 2); // onto the same row: the details are read again
+    EXPECT_EQ(lektury.field("lektura").asText(), "b2");
+    EXPECT_EQ(lektury.recordCount(), 4);
+    opis.first();
+    EXPECT_EQ(lektury.field("lektura").asText(), "a1") << "otherwise the first row";
+}
+
+TEST_F(MasterDetail, EndsItsOwnPendingChangeBeforeFollowing) {
+    lektury.edit();
+    lektury.field("lektura").setText("a1 poprawione");
+    opis.next();
+    EXPECT_EQ(queryValue("SELECT lektura FROM www.ects_wyst_lektury WHERE id = 1"),
+              "a1 poprawione");
+
+    lektury.insert(); // untouched: dropped when the master moves
+    opis.prior();
+    EXPECT_EQ(queryValue("SELECT COUNT(*) FROM www.ects_wyst_lektury"), "5");
+    EXPECT_EQ(texts(), (Texts{"a1 poprawione", "a2"}));
+}
+
+TEST_F(MasterDetail, NewRowsTakeTheMastersCurrentKey) {
+    opis.last();
+    lektury.insert();
+    EXPECT_EQ(lektury.field("id_opisu").asInteger(), 3);
+    EXPECT_FALSE(lektury.modified()) << "the key from the master is not the user's change";
+    lektury.field("lektura").setText("c1");
+    lektury.post();
+    EXPECT_EQ(queryValue("SELECT CONCAT(id_opisu, lektura) FROM www.ects_wyst_lektury WHERE id = 6"),
+              "3c1");
+    EXPECT_EQ(lektury.field("id").asInteger(), 6);
+}
+
+TEST_F(MasterDetail, StaysPutWhileTheMasterIsEditedOrInserted) {
+    opis.edit();
+    opis.field("nazwa").setText("A2");
+    EXPECT_EQ(texts(), (Texts{"a1", "a2"}));
+    opis.post();
+
+    opis.insert();
+    EXPECT_EQ(texts(), (Texts{"a1", "a2"})) << "the previous description's rows stay";
+    lektury.insert();
+    EXPECT_TRUE(lektury.field("id_opisu").isNull()) << "a new description has no key yet";
+    lektury.cancel();
+    opis.field("nazwa").setText("Nowy");
+    opis.post();
+    int key = opis.field("id_opisu").asInteger();
+    EXPECT_EQ(key, 4);
+    EXPECT_TRUE(lektury.isEmpty()) << "saved with its key, it is followed";
+    lektury.insert();
+    EXPECT_EQ(lektury.field("id_opisu").asInteger(), 4);
+}
+
+TEST_F(MasterDetail, AClosedMasterLeavesNothingToShow) {
+    opis.close();
+    EXPECT_TRUE(lektury.active());
+    EXPECT_TRUE(lektury.isEmpty());
+    opis.open();
+    EXPECT_EQ(texts(), (Texts{"a1", "a2"}));
+}
+
+TEST_F(MasterDetail, DetailOpenedAfterTheMasterMovedStartsOnItsRow) {
+    lektury.close();
+    opis.last();
+    opis.prior();
+    lektury.open();
+    EXPECT_EQ(texts(), (Texts{"b1", "b2", "b3"}));
+}
+
+} // namespace

@@ -1,0 +1,222 @@
+#include "platform/db/connection.h"
+#include "platform/db/database_error.h"
+#include "platform/db/table.h"
+#include "tests/platform/db/recorder.h"
+#include "tests/support/test_server.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform::db;
+using test_support::queryValue;
+using test_support::runAsAdmin;
+
+namespace {
+
+class TableWrites : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test_support::resetDatabases(
+            "INSERT INTO www.ects_opis (id_opisu, nazwa, poziom, sem, archiwalny) VALUES"
+            " (3, 'Analiza', 'I stopień', 1, 0), (10, 'Algebra', 'I stopień', 1, 0)");
+        test_support::configure(www, "www");
+        opis.setConnection(&www);
+        opis.setTableName("ects_opis");
+        opis.open();
+    }
+
+    std::string errorOf(const std::function<void()>& action) {
+        try {
+            action();
+        } catch (const DatabaseError& e) {
+            return e.what();
+        }
+        return "no error";
+    }
+
+    Connection www;
+    Table opis;
+};
+
+TEST_F(TableWrites, InsertNamesOnlyTheSetColumnsAndTakesTheServersKey) {
+    opis.last();
+    opis.insert();
+    EXPECT_EQ(opis.state(), DataSetState::Insert);
+    opis.field("nazwa").setText("Bazy danych");
+    opis.field("sem").setInteger(3);
+    opis.post();
+    EXPECT_EQ(opis.state(), DataSetState::Browse);
+    EXPECT_EQ(opis.field("id_opisu").asInteger(), 11) << "the new key is in the row at once";
+    EXPECT_EQ(opis.field("archiwalny").asText(), "0") << "the server's default applied and read";
+    EXPECT_EQ(opis.recNo(), 1) << "inserted before the row it was started on";
+    EXPECT_EQ(queryValue("SELECT CONCAT(nazwa, '|', sem, '|', archiwalny) FROM www.ects_opis"
+                         " WHERE id_opisu = 11"),
+              "Bazy danych|3|0");
+    EXPECT_TRUE(opis.locate("id_opisu", 11));
+}
+
+TEST_F(TableWrites, UpdateSetsOnlyTheChangedColumnsOfTheKeyedRow) {
+    // Another client changes one column after the table was read.
+    runAsAdmin("UPDATE www.ects_opis SET poziom = 'II stopień' WHERE id_opisu = 3");
+    opis.edit();
+    opis.field("nazwa").setText("Analiza matematyczna");
+    opis.post();
+    EXPECT_EQ(queryValue("SELECT CONCAT(nazwa, '|', poziom) FROM www.ects_opis WHERE id_opisu = 3"),
+              "Analiza matematyczna|II stopień");
+    EXPECT_EQ(queryValue("SELECT nazwa FROM www.ects_opis WHERE id_opisu = 10"), "Algebra");
+}
+
+TEST_F(TableWrites, NothingChangedWritesNothing) {
+    runAsAdmin("DELETE FROM www.ects_opis WHERE id_opisu = 3");
+    opis.edit();
+    opis.post(); // an UPDATE would find no row and fail
+    EXPECT_EQ(opis.state(), DataSetState::Browse);
+}
+
+TEST_F(TableWrites, ARowGoneFromTheServerIsReportedNotIgnored) {
+    runAsAdmin("DELETE FROM www.ects_opis WHERE id_opisu = 3");
+    opis.edit();
+    opis.field("nazwa").setText("x");
+    EXPECT_EQ(errorOf([&] { opis.post(); }), "The row was changed or deleted by another user");
+    EXPECT_EQ(opis.state(), DataSetState::Edit);
+}
+
+TEST_F(TableWrites, RefusedPostKeepsTheEditAndTheTyping) {
+    std::string tooLong(300, 'x');
+    opis.edit();
+    opis.field("nazwa").setText(tooLong);
+    EXPECT_EQ(errorOf([&] { opis.post(); }), "SQL Error: Data too long for column 'nazwa' at row 1");
+    EXPECT_EQ(opis.state(), DataSetState::Edit);
+    EXPECT_EQ(opis.field("nazwa").asText(), tooLong);
+    opis.field("nazwa").setText("Analiza I");
+    opis.post();
+    EXPECT_EQ(queryValue("SELECT nazwa FROM www.ects_opis WHERE id_opisu = 3"), "Analiza I");
+
+    opis.insert();
+    opis.field("sem").setText("pierwszy");
+    EXPECT_NE(errorOf([&] { opis.post(); }).find("SQL Error: Incorrect integer value"),
+              std::string::npos);
+    EXPECT_EQ(opis.state(), DataSetState::Insert);
+    EXPECT_EQ(opis.field("sem").asText(), "pierwszy");
+    opis.cancel();
+    EXPECT_EQ(opis.recordCount(), 2);
+}
+
+TEST_F(TableWrites, EmptyTextWritesNullIntoNonTextColumns) {
+    opis.edit();
+    opis.field("sem").setText("");
+    opis.field("poziom").setText("");
+    opis.post();
+    EXPECT_EQ(queryValue("SELECT CONCAT(IFNULL(sem, 'NULL'), '|', IFNULL(poziom, 'NULL'))"
+                         " FROM www.ects_opis WHERE id_opisu = 3"),
+              "NULL|");
+}
+
+TEST_F(TableWrites, DeleteRemovesTheKeyedRowOrReportsTheRefusal) {
+    // The program's account may not delete descriptions.
+    EXPECT_NE(errorOf([&] { opis.remove(); }).find("DELETE command denied"), std::string::npos);
+    EXPECT_EQ(opis.recordCount(), 2);
+
+    Table forms;
+    forms.setConnection(&www);
+    forms.setTableName("ects_formy_zajec");
+    runAsAdmin("INSERT INTO www.ects_formy_zajec VALUES (1, 'wykład', 'lecture'),"
+               " (2, 'wykład', 'lecture'), (3, 'projekt', 'project')");
+    forms.open();
+    forms.moveTo(1);
+    forms.remove();
+    EXPECT_EQ(forms.recordCount(), 2);
+    EXPECT_EQ(forms.field("id").asInteger(), 3) << "the next row becomes current";
+    EXPECT_EQ(queryValue("SELECT GROUP_CONCAT(id) FROM www.ects_formy_zajec"), "1,3");
+    forms.remove();
+    EXPECT_EQ(forms.field("id").asInteger(), 1);
+    forms.remove();
+    EXPECT_TRUE(forms.isEmpty());
+    EXPECT_EQ(errorOf([&] { forms.remove(); }),
+              "Cannot perform this operation on an empty dataset");
+}
+
+TEST_F(TableWrites, WithoutAPrimaryKeyEveryOrdinaryColumnFindsOneRow) {
+    runAsAdmin("CREATE DATABASE IF NOT EXISTS scratch; DROP TABLE IF EXISTS scratch.bez_klucza;"
+               "CREATE TABLE scratch.bez_klucza (a INT, b VARCHAR(10), t TEXT);"
+               "INSERT INTO scratch.bez_klucza VALUES (1, NULL, 'x'), (1, NULL, 'y'),"
+               " (2, 'b', 'z')");
+    Connection admin;
+    test_support::configureAdmin(admin, "scratch");
+    Table t;
+    t.setConnection(&admin);
+    t.setTableName("bez_klucza");
+    t.open();
+    // Rows 1 and 2 agree on every column but the long text: one of them only.
+    t.edit();
+    t.field("b").setText("nowy");
+    t.post();
+    EXPECT_EQ(queryValue("SELECT COUNT(*) FROM scratch.bez_klucza WHERE b = 'nowy'"), "1");
+    t.last();
+    t.remove();
+    EXPECT_EQ(queryValue("SELECT COUNT(*) FROM scratch.bez_klucza"), "2");
+    EXPECT_EQ(queryValue("SELECT COUNT(*) FROM scratch.bez_klucza WHERE a = 2"), "0");
+}
+
+TEST_F(TableWrites, EditOnAnEmptyTableStartsAnInsert) {
+    Table forms;
+    forms.setConnection(&www);
+    forms.setTableName("ects_formy_zajec");
+    forms.open();
+    forms.edit();
+    EXPECT_EQ(forms.state(), DataSetState::Insert);
+    forms.field("forma").setText("wykład");
+    forms.field("forma_a").setText("lecture");
+    forms.post();
+    EXPECT_EQ(forms.field("id").asInteger(), 1);
+}
+
+TEST_F(TableWrites, CancelDropsTheChangeAndTheNewRow) {
+    opis.edit();
+    opis.field("nazwa").setText("zmiana");
+    opis.cancel();
+    EXPECT_EQ(opis.field("nazwa").asText(), "Analiza");
+    opis.moveTo(1);
+    opis.insert();
+    opis.field("nazwa").setText("nowy");
+    EXPECT_EQ(opis.displayCount(), 3);
+    EXPECT_EQ(opis.displayCurrent(), 1);
+    EXPECT_EQ(opis.displayCell(1, 3).text, "nowy");
+    EXPECT_EQ(opis.displayCell(2, 3).text, "Algebra");
+    opis.cancel();
+    EXPECT_EQ(opis.recordCount(), 2);
+    EXPECT_EQ(opis.field("id_opisu").asInteger(), 10) << "back on the row it started from";
+    EXPECT_EQ(queryValue("SELECT COUNT(*) FROM www.ects_opis"), "2");
+}
+
+TEST_F(TableWrites, WritingNeedsEditOrInsertState) {
+    EXPECT_EQ(errorOf([&] { opis.field("nazwa").setText("x"); }),
+              "Dataset not in edit or insert mode");
+    Table units;
+    units.setConnection(&www);
+    units.setTableName("ects_users");
+    units.setReadOnly(true);
+    units.open();
+    EXPECT_EQ(errorOf([&] { units.insert(); }), "Cannot modify a read-only dataset");
+}
+
+TEST_F(TableWrites, RefreshRereadsAndStaysOnTheRowWithoutAStateChange) {
+    std::vector<std::string> log;
+    DataSource source(&opis);
+    test_support::recordEvents(source, log, "opis");
+    opis.moveTo(1);
+    runAsAdmin("INSERT INTO www.ects_opis (id_opisu, nazwa) VALUES (1, 'Pierwszy');"
+               "UPDATE www.ects_opis SET nazwa = 'Algebra liniowa' WHERE id_opisu = 10");
+    log.clear();
+    opis.refresh();
+    EXPECT_EQ(opis.recordCount(), 3);
+    EXPECT_EQ(opis.field("id_opisu").asInteger(), 10);
+    EXPECT_EQ(opis.field("nazwa").asText(), "Algebra liniowa");
+    EXPECT_EQ(log, (std::vector<std::string>{"opis:data"}));
+
+    runAsAdmin("DELETE FROM www.ects_opis WHERE id_opisu = 10");
+    opis.refresh();
+    EXPECT_EQ(opis.recNo(), 1) << "a row gone leaves the cursor at its place";
+    EXPECT_EQ(opis.field("id_opisu").asInteger(), 3);
+}
+
+} // namespace
