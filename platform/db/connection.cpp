@@ -47,6 +47,8 @@ Connection::~Connection() { disconnect(); }
 void Connection::connect() {
     if (handle_)
         return;
+    if (!hostGiven_)
+        throw DatabaseError(noServerText);
     MYSQL* m = mysql_init(nullptr);
     if (!m)
         throw DatabaseError(noServerText);

@@ -19,7 +19,10 @@ public:
     const std::string& protocol() const { return protocol_; }
     void setProtocol(std::string protocol) { protocol_ = std::move(protocol); }
     const std::string& host() const { return host_; }
-    void setHost(std::string host) { host_ = std::move(host); }
+    void setHost(std::string host) {
+        host_ = std::move(host);
+        hostGiven_ = true;
+    }
     // 0 stands for the default port, 3306.
     unsigned port() const { return port_; }
     void setPort(unsigned port) { port_ = port; }
@@ -32,7 +35,8 @@ public:
     bool autoCommit() const { return autoCommit_; }
     void setAutoCommit(bool on) { autoCommit_ = on; }
 
-    // Does nothing when already connected.
+    // Does nothing when already connected. A connection that was never
+    // given a host does not guess one.
     void connect();
     // Does nothing when not connected.
     void disconnect();
@@ -51,6 +55,7 @@ private:
 
     std::string protocol_ = "mysql-4.1";
     std::string host_;
+    bool hostGiven_ = false;
     unsigned port_ = 0;
     std::string database_;
     std::string user_;

@@ -125,6 +125,20 @@ TEST(Connection, LibraryWithoutTextGivesTheFixedMessage) {
     EXPECT_EQ(message, "Can not connect to SQL server");
 }
 
+TEST(Connection, WithoutAHostItDoesNotGuessOne) {
+    Connection c;
+    c.setUser(test_support::testServer().user);
+    c.setPassword(test_support::testServer().password);
+    c.setPort(test_support::testServer().port);
+    try {
+        c.connect();
+        ADD_FAILURE() << "connected";
+    } catch (const DatabaseError& e) {
+        EXPECT_STREQ(e.what(), "Can not connect to SQL server");
+    }
+    EXPECT_FALSE(c.isConnected());
+}
+
 TEST(Connection, ExecuteRaisesTheServersMessage) {
     Connection c;
     test_support::configure(c, "www");

@@ -1,0 +1,159 @@
+#include "data/modul_danych.h"
+
+#include "data/biblioteka_1.h"
+#include "data/postep.h"
+#include "platform/db/database_error.h"
+
+#include <charconv>
+#include <filesystem>
+
+using namespace platform::db;
+
+TModulDanych* ModulDanych = nullptr;
+
+namespace {
+
+constexpr int liczba_krokow = 13;
+constexpr const char* sekcja = "polaczenie";
+
+void przygotuj(Connection& polaczenie, const char* baza) {
+    polaczenie.setProtocol("mysql-4.1");
+    polaczenie.setDatabase(baza);
+    polaczenie.setAutoCommit(true);
+}
+
+void przygotuj(Table& tabela, Connection& polaczenie, const char* nazwa) {
+    tabela.setConnection(&polaczenie);
+    tabela.setTableName(nazwa);
+}
+
+// Missing or empty means the default port.
+unsigned port_z_ustawien(const std::string& tekst) {
+    if (tekst == "Brak" || tekst.empty())
+        return 0;
+    unsigned port = 0;
+    auto [koniec, blad] = std::from_chars(tekst.data(), tekst.data() + tekst.size(), port);
+    if (blad != std::errc() || koniec != tekst.data() + tekst.size() || port > 65535)
+        throw DatabaseError("dorv.ini: the port '" + tekst + "' is not a port number");
+    return port;
+}
+
+} // namespace
+
+TModulDanych::TModulDanych(TPostep& postep, std::function<void(const std::exception&)> pokaz_blad)
+    : postep_(postep), pokaz_blad_(std::move(pokaz_blad)) {
+    przygotuj(Connection_www, "www");
+    przygotuj(Connection_dorv, "dorv");
+
+    przygotuj(ZT_ects_opis, Connection_www, "ects_opis");
+    ZQ_ects_opis.setConnection(&Connection_www);
+    ZQ_ects_opis.setSql("SELECT * FROM `ects_opis` WHERE id_instytutu=1");
+    przygotuj(ZT_jednostki, Connection_dorv, "jednostki");
+    ZT_jednostki.setReadOnly(true);
+    ZQ_kadra.setConnection(&Connection_dorv);
+    ZQ_kadra.setSql("select * from kadra order by nazwisko asc");
+    przygotuj(ZT_ects_wyst_wym, Connection_www, "ects_wyst_wymagan");
+    przygotuj(ZT_ects_wyst_form_zalicz, Connection_www, "ects_wyst_form_zalicz");
+    przygotuj(ZT_ects_wyst_jezyka, Connection_www, "ects_wyst_jezyka");
+    przygotuj(ZT_ects_wyst_lektury, Connection_www, "ects_wyst_lektury");
+    przygotuj(ZT_ects_wyst_dodatkowe, Connection_www, "ects_wyst_dodatkowe");
+    przygotuj(ZT_jezyki, Connection_www, "jezyki");
+    przygotuj(ZT_ects_formy_zajec, Connection_www, "ects_formy_zajec");
+
+    for (Table* szczegoly : {&ZT_ects_wyst_wym, &ZT_ects_wyst_form_zalicz, &ZT_ects_wyst_jezyka,
+                             &ZT_ects_wyst_lektury, &ZT_ects_wyst_dodatkowe})
+        szczegoly->setMaster(&DS_ZT_ects_opis, "id_opisu", "id_opisu");
+
+    DS_ZT_ects_opis.setDataSet(&ZT_ects_opis);
+    DS_ZQ_ects_opisy.setDataSet(&ZQ_ects_opis);
+    DS_ZT_jednostki.setDataSet(&ZT_jednostki);
+    DS_ZQ_kadra.setDataSet(&ZQ_kadra);
+    DS_ZT_ects_wyst_wymag.setDataSet(&ZT_ects_wyst_wym);
+    DS_ZT_ects_wyst_form_zalicz.setDataSet(&ZT_ects_wyst_form_zalicz);
+    DS_ZT_ects_wyst__jezyka.setDataSet(&ZT_ects_wyst_jezyka);
+    DS_ZT_ects_wyst_lektury.setDataSet(&ZT_ects_wyst_lektury);
+    DS_ZT_ects_wyst_dodatkowe.setDataSet(&ZT_ects_wyst_dodatkowe);
+    DS_ZT_jezyki.setDataSet(&ZT_jezyki);
+    DS_ZT_ects_formy_zajec.setDataSet(&ZT_ects_formy_zajec);
+
+    DS_ZQ_ects_opisy.onDataChange = [this](DataSource& z, Field* p) { DS_ZQ_ects_opisyDataChange(z, p); };
+    DS_ZT_ects_opis.onStateChange = [this](DataSource& z) { DS_ZT_ects_opisStateChange(z); };
+    DS_ZT_jezyki.onStateChange = [this](DataSource& z) { DS_ZT_ects_opisStateChange(z); };
+    DS_ZT_ects_opis.onDataChange = [this](DataSource& z, Field* p) { DS_ZT_ects_opisDataChange(z, p); };
+}
+
+void TModulDanych::DataModuleCreate() {
+    try {
+        katalog_startowy = std::filesystem::current_path().string();
+        std::string sciezka = katalog_startowy + "/dorv.ini";
+        host_serwera = czytaj_ini(sciezka, sekcja, "host");
+        std::string uzytkownik = czytaj_ini(sciezka, sekcja, "uzytkownik");
+        std::string haslo = czytaj_ini(sciezka, sekcja, "haslo");
+        unsigned port = port_z_ustawien(czytaj_ini(sciezka, sekcja, "port"));
+        for (Connection* polaczenie : {&Connection_www, &Connection_dorv}) {
+            polaczenie->setUser(uzytkownik);
+            polaczenie->setPassword(haslo);
+            polaczenie->setPort(port);
+        }
+        otworz_dane();
+    } catch (const std::exception& blad) {
+        if (pokaz_blad_)
+            pokaz_blad_(blad);
+    }
+}
+
+void TModulDanych::otworz_dane() {
+    postep_.pokaz();
+    postep_.ustaw_podpis("Przygotowanie do pracy...");
+    postep_.ustaw_maksimum(liczba_krokow);
+    postep_.ustaw_pozycje(0);
+
+    auto polacz = [this](Connection& polaczenie) {
+        polaczenie.disconnect();
+        polaczenie.setHost(host_serwera);
+        polaczenie.connect();
+    };
+    const std::function<void()> kroki[liczba_krokow] = {
+        [&] { polacz(Connection_dorv); },
+        [&] { ZQ_kadra.open(); },
+        [&] { ZT_jednostki.open(); },
+        [&] { polacz(Connection_www); },
+        [&] { ZT_ects_opis.open(); }, // opens the list too, through the state change
+        [&] { ZQ_ects_opis.open(); },
+        [&] { ZT_jezyki.open(); },
+        [&] { ZT_ects_wyst_wym.open(); },
+        [&] { ZT_ects_wyst_form_zalicz.open(); },
+        [&] { ZT_ects_formy_zajec.open(); },
+        [&] { ZT_ects_wyst_jezyka.open(); },
+        [&] { ZT_ects_wyst_lektury.open(); },
+        [&] { ZT_ects_wyst_dodatkowe.open(); },
+    };
+    for (const auto& krok : kroki) {
+        krok();
+        postep_.krok(1);
+    }
+    postep_.zamknij();
+}
+
+void TModulDanych::DS_ZQ_ects_opisyDataChange(DataSource&, Field*) {
+    int id_opisu = ZQ_ects_opis.field("id_opisu").asInteger();
+    lokalizuj_w_tabeli("id_opisu", id_opisu, ZT_ects_opis);
+    // A description stored after the table was read (by another user, or by
+    // the copy) is not in it yet: read it again rather than leave the editor
+    // on another description than the one picked.
+    if (id_opisu > 0 && ZT_ects_opis.active() &&
+        ZT_ects_opis.field("id_opisu").asInteger() != id_opisu) {
+        ZT_ects_opis.refresh();
+        lokalizuj_w_tabeli("id_opisu", id_opisu, ZT_ects_opis);
+    }
+}
+
+void TModulDanych::DS_ZT_ects_opisStateChange(DataSource&) {
+    if (DS_ZT_ects_opis.state() == DataSetState::Browse)
+        odswiez_zapytanie(ZQ_ects_opis);
+}
+
+void TModulDanych::DS_ZT_ects_opisDataChange(DataSource&, Field*) {
+    if (zmiana_opisu_w_oknie)
+        zmiana_opisu_w_oknie();
+}

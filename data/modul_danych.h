@@ -1,0 +1,74 @@
+#pragma once
+
+#include "platform/db/connection.h"
+#include "platform/db/data_source.h"
+#include "platform/db/query.h"
+#include "platform/db/table.h"
+
+#include <exception>
+#include <functional>
+#include <string>
+
+class TPostep;
+
+// The program's version, which the catalogue must demand.
+inline constexpr const char* wersja_programu = "2.1";
+// The start of the description list: every description with a key above 0.
+inline constexpr const char* zapytanie_bazowe = "SELECT * FROM `ects_opis` WHERE id_opisu > 0";
+
+// Owns both connections and every long-lived dataset of the program, and
+// keeps the description list, the editable description and its detail lists
+// in step.
+class TModulDanych {
+public:
+    // Creating it connects nothing; DataModuleCreate does that.
+    TModulDanych(TPostep& postep, std::function<void(const std::exception&)> pokaz_blad);
+    TModulDanych(const TModulDanych&) = delete;
+    TModulDanych& operator=(const TModulDanych&) = delete;
+
+    platform::db::Connection Connection_www;
+    platform::db::Table ZT_ects_opis;
+    platform::db::DataSource DS_ZT_ects_opis;
+    platform::db::Connection Connection_dorv;
+    platform::db::Query ZQ_ects_opis;
+    platform::db::DataSource DS_ZQ_ects_opisy;
+    platform::db::Table ZT_jednostki;
+    platform::db::DataSource DS_ZT_jednostki;
+    platform::db::Query ZQ_kadra;
+    platform::db::DataSource DS_ZQ_kadra;
+    platform::db::Table ZT_ects_wyst_wym;
+    platform::db::DataSource DS_ZT_ects_wyst_wymag;
+    platform::db::Table ZT_ects_wyst_form_zalicz;
+    platform::db::DataSource DS_ZT_ects_wyst_form_zalicz;
+    platform::db::Table ZT_ects_wyst_jezyka;
+    platform::db::DataSource DS_ZT_ects_wyst__jezyka;
+    platform::db::Table ZT_ects_wyst_lektury;
+    platform::db::DataSource DS_ZT_ects_wyst_lektury;
+    platform::db::Table ZT_ects_wyst_dodatkowe;
+    platform::db::DataSource DS_ZT_ects_wyst_dodatkowe;
+    platform::db::Table ZT_jezyki;
+    platform::db::DataSource DS_ZT_jezyki;
+    platform::db::Table ZT_ects_formy_zajec;
+    platform::db::DataSource DS_ZT_ects_formy_zajec;
+    std::string host_serwera;
+    std::string katalog_startowy;
+
+    // Reads dorv.ini in the working directory and opens everything; an error
+    // ends it at the failing step and is shown, not raised.
+    void DataModuleCreate();
+    void otworz_dane();
+
+    void DS_ZQ_ects_opisyDataChange(platform::db::DataSource& zrodlo, platform::db::Field* pole);
+    void DS_ZT_ects_opisStateChange(platform::db::DataSource& zrodlo);
+    void DS_ZT_ects_opisDataChange(platform::db::DataSource& zrodlo, platform::db::Field* pole);
+
+    // Filled by the catalogue window when it is created; empty until then.
+    std::function<void()> zmiana_opisu_w_oknie;
+
+private:
+    TPostep& postep_;
+    std::function<void(const std::exception&)> pokaz_blad_;
+};
+
+// The program-wide reference, set before DataModuleCreate runs.
+extern TModulDanych* ModulDanych;

@@ -1,0 +1,297 @@
+#include "data/modul_danych.h"
+#include "data/postep.h"
+#include "platform/db/database_error.h"
+#include "tests/support/test_server.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+using namespace platform::db;
+namespace fs = std::filesystem;
+using Texts = std::vector<std::string>;
+
+namespace {
+
+struct ZapisPostepu : TPostep {
+    Texts log;
+    int pozycja = 0;
+    void pokaz() override { log.push_back("pokaz"); }
+    void ustaw_podpis(const std::string& p) override { log.push_back("podpis:" + p); }
+    void ustaw_maksimum(int m) override { log.push_back("maksimum:" + std::to_string(m)); }
+    void ustaw_pozycje(int p) override {
+        pozycja = p;
+        log.push_back("pozycja:" + std::to_string(p));
+    }
+    void krok(int n) override { pozycja += n; }
+    void zamknij() override { log.push_back("zamknij"); }
+};
+
+const char* catalogue =
+    "INSERT INTO dorv.jednostki VALUES (1, 'Instytut Politechniczny'), (3, 'Instytut Matematyki');"
+    "INSERT INTO dorv.kadra VALUES (101, 'Nowak', 'Jan'), (102, 'Adamska', 'Ewa');"
+    "INSERT INTO www.jezyki VALUES (1, 'Polski'), (2, 'Angielski');"
+    "INSERT INTO www.ects_formy_zajec VALUES (1, 'wykład', 'lecture');"
+    "INSERT INTO www.ects_opis (id_opisu, id_instytutu, nazwa, archiwalny) VALUES"
+    " (1, 3, 'Analiza', 0), (2, 1, 'Elektrotechnika', 0), (3, 1, 'Grafika', 0),"
+    " (4, 1, 'Mechanika', 1);"
+    "INSERT INTO www.ects_wyst_lektury (id_opisu, lektura) VALUES (2, 'E1'), (2, 'E2'), (3, 'G1')";
+
+class ModulDanychTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test_support::resetDatabases(catalogue);
+        dir_ = fs::temp_directory_path() / ("modul_" + std::to_string(::getpid()));
+        fs::create_directories(dir_);
+        former_ = fs::current_path();
+        fs::current_path(dir_);
+        const auto& s = test_support::testServer();
+        writeSettings("[polaczenie]\nhost=" + s.host + "\nport=" + std::to_string(s.port) +
+                      "\nuzytkownik=" + s.user + "\nhaslo=" + s.password + "\n");
+    }
+    void TearDown() override {
+        modul_.reset();
+        fs::current_path(former_);
+        fs::remove_all(dir_);
+    }
+
+    void writeSettings(const std::string& text) { std::ofstream(dir_ / "dorv.ini") << text; }
+
+    TModulDanych& start() {
+        modul_ = std::make_unique<TModulDanych>(postep_, [this](const std::exception& e) {
+            errors_.push_back(e.what());
+        });
+        modul_->DataModuleCreate();
+        return *modul_;
+    }
+
+    std::vector<Table*> details(TModulDanych& m) {
+        return {&m.ZT_ects_wyst_wym, &m.ZT_ects_wyst_form_zalicz, &m.ZT_ects_wyst_jezyka,
+                &m.ZT_ects_wyst_lektury, &m.ZT_ects_wyst_dodatkowe};
+    }
+    std::vector<DataSet*> all(TModulDanych& m) {
+        return {&m.ZT_ects_opis, &m.ZQ_ects_opis, &m.ZT_jednostki, &m.ZQ_kadra,
+                &m.ZT_ects_wyst_wym, &m.ZT_ects_wyst_form_zalicz, &m.ZT_ects_wyst_jezyka,
+                &m.ZT_ects_wyst_lektury, &m.ZT_ects_wyst_dodatkowe, &m.ZT_jezyki,
+                &m.ZT_ects_formy_zajec};
+    }
+    Texts readings(TModulDanych& m) {
+        Texts out;
+        for (m.ZT_ects_wyst_lektury.first(); !m.ZT_ects_wyst_lektury.eof();
+             m.ZT_ects_wyst_lektury.next())
+            out.push_back(m.ZT_ects_wyst_lektury.field("lektura").asText());
+        return out;
+    }
+
+    fs::path dir_, former_;
+    ZapisPostepu postep_;
+    Texts errors_;
+    std::unique_ptr<TModulDanych> modul_;
+};
+
+TEST_F(ModulDanychTest, AGoodStartOpensEverythingOnTheListsFirstDescription) {
+    TModulDanych& m = start();
+    EXPECT_TRUE(errors_.empty()) << errors_.front();
+    EXPECT_EQ(postep_.log, (Texts{"pokaz", "podpis:Przygotowanie do pracy...", "maksimum:13",
+                                  "pozycja:0", "zamknij"}));
+    EXPECT_EQ(postep_.pozycja, 13);
+    EXPECT_EQ(m.katalog_startowy, fs::current_path().string());
+    EXPECT_TRUE(m.Connection_www.isConnected());
+    EXPECT_TRUE(m.Connection_dorv.isConnected());
+    for (DataSet* d : all(m))
+        EXPECT_EQ(d->state(), DataSetState::Browse);
+    EXPECT_EQ(m.ZQ_ects_opis.recordCount(), 3) << "institute 1, archival ones included";
+    EXPECT_EQ(m.ZT_ects_opis.field("id_opisu").asInteger(), 2);
+    EXPECT_EQ(readings(m), (Texts{"E1", "E2"}));
+    EXPECT_EQ(m.ZQ_kadra.field("nazwisko").asText(), "Adamska") << "staff in surname order";
+    EXPECT_EQ(m.ZT_jednostki.recordCount(), 2);
+}
+
+TEST_F(ModulDanychTest, NoSettingsFileShowsOneErrorAndStopsBeforeTheFirstStep) {
+    fs::remove(dir_ / "dorv.ini");
+    TModulDanych& m = start();
+    ASSERT_EQ(errors_.size(), 1u);
+    EXPECT_EQ(errors_[0].rfind("SQL Error: ", 0), 0u) << errors_[0];
+    EXPECT_NE(errors_[0].find("Brak"), std::string::npos) << errors_[0];
+    EXPECT_EQ(m.host_serwera, "Brak");
+    EXPECT_EQ(m.Connection_www.user(), "Brak");
+    EXPECT_EQ(m.Connection_dorv.password(), "Brak");
+    EXPECT_EQ(postep_.pozycja, 0);
+    EXPECT_EQ(postep_.log.back(), "pozycja:0") << "the progress window stays";
+    EXPECT_FALSE(m.Connection_dorv.isConnected());
+    for (DataSet* d : all(m))
+        EXPECT_FALSE(d->active());
+    // A connection the sequence never reached does not guess a server.
+    try {
+        m.ZT_jezyki.open();
+        ADD_FAILURE() << "opened";
+    } catch (const DatabaseError& e) {
+        EXPECT_STREQ(e.what(), "Can not connect to SQL server");
+    }
+}
+
+TEST_F(ModulDanychTest, AMissingTableStopsTheSequenceAtItsStep) {
+    test_support::runAsAdmin("DROP TABLE www.jezyki");
+    TModulDanych& m = start();
+    ASSERT_EQ(errors_.size(), 1u);
+    EXPECT_EQ(errors_[0].rfind("SQL Error: ", 0), 0u) << errors_[0];
+    EXPECT_NE(errors_[0].find("jezyki"), std::string::npos) << errors_[0];
+    EXPECT_EQ(postep_.pozycja, 6);
+    EXPECT_NE(postep_.log.back(), "zamknij");
+    EXPECT_TRUE(m.ZT_ects_opis.active());
+    EXPECT_TRUE(m.ZQ_ects_opis.active());
+    EXPECT_FALSE(m.ZT_jezyki.active());
+    EXPECT_FALSE(m.ZT_ects_formy_zajec.active());
+    for (Table* t : details(m))
+        EXPECT_FALSE(t->active());
+}
+
+TEST_F(ModulDanychTest, SettingsAreReadInAnyLetterCase) {
+    const auto& s = test_support::testServer();
+    writeSettings("\xEF\xBB\xBF; demo\r\n[POLACZENIE]\r\nHOST = " + s.host + "\r\nPort=" +
+                  std::to_string(s.port) + "\r\nUzytkownik=" + s.user + "\r\nHASLO=" + s.password);
+    TModulDanych& m = start();
+    EXPECT_TRUE(errors_.empty());
+    EXPECT_EQ(m.host_serwera, s.host);
+    EXPECT_TRUE(m.ZT_ects_wyst_dodatkowe.active());
+}
+
+TEST_F(ModulDanychTest, AnEmptyHostIsEmptyAndABadPortIsReported) {
+    writeSettings("[polaczenie]\nhost=\nport=\nuzytkownik=x\nhaslo=y\n");
+    start();
+    EXPECT_EQ(modul_->host_serwera, "");
+    EXPECT_EQ(modul_->Connection_dorv.port(), 0u);
+
+    errors_.clear();
+    writeSettings("[polaczenie]\nhost=127.0.0.1\nport=trzy\n");
+    start();
+    EXPECT_EQ(errors_, (Texts{"dorv.ini: the port 'trzy' is not a port number"}));
+}
+
+class Synchronizacja : public ModulDanychTest {
+protected:
+    void SetUp() override {
+        ModulDanychTest::SetUp();
+        start();
+        ASSERT_TRUE(errors_.empty());
+        m = modul_.get();
+    }
+    void showList(const std::string& conditions) {
+        m->ZQ_ects_opis.close();
+        m->ZQ_ects_opis.setSql(std::string(zapytanie_bazowe) + conditions);
+        m->ZQ_ects_opis.open();
+    }
+    int listKey() { return m->ZQ_ects_opis.field("id_opisu").asInteger(); }
+    int editorKey() { return m->ZT_ects_opis.field("id_opisu").asInteger(); }
+    TModulDanych* m = nullptr;
+};
+
+TEST_F(Synchronizacja, PickingARowShowsItsFieldsAndDetails) {
+    m->ZQ_ects_opis.next();
+    EXPECT_EQ(editorKey(), 3);
+    EXPECT_EQ(m->ZT_ects_opis.field("nazwa").asText(), "Grafika");
+    EXPECT_EQ(readings(*m), (Texts{"G1"}));
+    m->ZQ_ects_opis.next();
+    EXPECT_EQ(editorKey(), 4);
+    EXPECT_TRUE(m->ZT_ects_wyst_lektury.isEmpty());
+}
+
+TEST_F(Synchronizacja, PostingKeepsListAndEditorOnTheDescription) {
+    m->ZQ_ects_opis.next();
+    m->ZT_ects_opis.edit();
+    m->ZT_ects_opis.field("nazwa").setText("Grafika inżynierska");
+    m->ZT_ects_opis.post();
+    EXPECT_EQ(listKey(), 3);
+    EXPECT_EQ(m->ZQ_ects_opis.field("nazwa").asText(), "Grafika inżynierska");
+    EXPECT_EQ(editorKey(), 3);
+}
+
+TEST_F(Synchronizacja, ArchivingAHiddenRowMovesBothToTheFirstRow) {
+    showList(" AND id_instytutu = 1 AND archiwalny = 0");
+    m->ZQ_ects_opis.last();
+    ASSERT_EQ(editorKey(), 3);
+    m->ZT_ects_opis.edit();
+    m->ZT_ects_opis.field("archiwalny").setInteger(1);
+    m->ZT_ects_opis.post();
+    EXPECT_EQ(m->ZQ_ects_opis.recordCount(), 1);
+    EXPECT_EQ(listKey(), 2);
+    EXPECT_EQ(editorKey(), 2);
+}
+
+TEST_F(Synchronizacja, CancelRunsTheListAgainAndStays) {
+    m->ZQ_ects_opis.next();
+    test_support::runAsAdmin("UPDATE www.ects_opis SET nazwa = 'zmienione' WHERE id_opisu = 2");
+    m->ZT_ects_opis.edit();
+    m->ZT_ects_opis.field("nazwa").setText("porzucone");
+    m->ZT_ects_opis.cancel();
+    EXPECT_EQ(listKey(), 3);
+    EXPECT_EQ(editorKey(), 3);
+    m->ZQ_ects_opis.first();
+    EXPECT_EQ(m->ZQ_ects_opis.field("nazwa").asText(), "zmienione") << "the list was run again";
+}
+
+TEST_F(Synchronizacja, InsertingAndPostingADescription) {
+    m->ZT_ects_opis.insert();
+    m->ZT_ects_opis.field("nazwa").setText("Nowy przedmiot");
+    m->ZT_ects_opis.field("id_instytutu").setInteger(1);
+    m->ZT_ects_opis.post();
+    EXPECT_EQ(test_support::queryValue("SELECT nazwa FROM www.ects_opis WHERE id_opisu = 5"),
+              "Nowy przedmiot");
+    EXPECT_EQ(listKey(), 2) << "the list was on 2, and stays";
+    EXPECT_EQ(editorKey(), 2) << "the editor follows the list";
+    EXPECT_EQ(m->ZQ_ects_opis.recordCount(), 4);
+    m->ZQ_ects_opis.locate("id_opisu", 5);
+    EXPECT_EQ(m->ZT_ects_opis.field("nazwa").asText(), "Nowy przedmiot");
+    m->ZT_ects_wyst_lektury.insert();
+    m->ZT_ects_wyst_lektury.field("lektura").setText("N1");
+    m->ZT_ects_wyst_lektury.post();
+    EXPECT_EQ(test_support::queryValue("SELECT id_opisu FROM www.ects_wyst_lektury"
+                                       " WHERE lektura = 'N1'"),
+              "5");
+}
+
+TEST_F(Synchronizacja, MovingTheListSavesUnsavedChangesAndDropsAnUntouchedNewRow) {
+    m->ZT_ects_opis.edit();
+    m->ZT_ects_opis.field("nazwa").setText("Elektrotechnika I");
+    m->ZQ_ects_opis.next();
+    EXPECT_EQ(test_support::queryValue("SELECT nazwa FROM www.ects_opis WHERE id_opisu = 2"),
+              "Elektrotechnika I");
+    EXPECT_EQ(editorKey(), 3);
+
+    m->ZT_ects_opis.insert();
+    m->ZQ_ects_opis.next();
+    EXPECT_EQ(test_support::queryValue("SELECT COUNT(*) FROM www.ects_opis"), "4");
+    EXPECT_EQ(editorKey(), 4);
+}
+
+TEST_F(Synchronizacja, AnEmptyListLeavesTheEditorWhereItWas) {
+    m->ZQ_ects_opis.next();
+    showList(" AND id_instytutu = 99");
+    EXPECT_TRUE(m->ZQ_ects_opis.isEmpty());
+    EXPECT_EQ(editorKey(), 3);
+}
+
+TEST_F(Synchronizacja, ADescriptionStoredByAnotherClientIsReadWhenPicked) {
+    test_support::runAsAdmin("INSERT INTO www.ects_opis (id_opisu, id_instytutu, nazwa)"
+                             " VALUES (7, 1, 'Od innego klienta');"
+                             "INSERT INTO www.ects_wyst_lektury (id_opisu, lektura) VALUES (7, 'O1')");
+    showList(" AND id_instytutu = 1");
+    m->ZQ_ects_opis.last();
+    EXPECT_EQ(listKey(), 7);
+    EXPECT_EQ(editorKey(), 7);
+    EXPECT_EQ(m->ZT_ects_opis.field("nazwa").asText(), "Od innego klienta");
+    EXPECT_EQ(readings(*m), (Texts{"O1"}));
+
+    // A key that is truly gone leaves the editor where it is.
+    test_support::runAsAdmin("INSERT INTO www.ects_opis (id_opisu, id_instytutu) VALUES (8, 1)");
+    showList(" AND id_instytutu = 1");
+    test_support::runAsAdmin("DELETE FROM www.ects_opis WHERE id_opisu = 8");
+    m->ZQ_ects_opis.locate("id_opisu", 3);
+    m->ZQ_ects_opis.last(); // the list still holds 8
+    EXPECT_EQ(listKey(), 8);
+    EXPECT_EQ(editorKey(), 3);
+}
+
+} // namespace
