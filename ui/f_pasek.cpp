@@ -1,10 +1,13 @@
 #include "ui/f_pasek.h"
 
+#include <QCoreApplication>
 #include <QProgressBar>
 #include <QScreen>
 #include <QShowEvent>
 
 #include <algorithm>
+
+TForma_pasek_postepu* Forma_pasek_postepu = nullptr;
 
 namespace {
 
@@ -17,6 +20,7 @@ constexpr QSize rozmiar_klienta{348, 34};
 
 TForma_pasek_postepu::TForma_pasek_postepu()
 {
+    Forma_pasek_postepu = this;
     setObjectName(QStringLiteral("Forma_pasek_postepu"));
     setWindowTitle(objectName());
     resize(rozmiar_klienta);
@@ -35,6 +39,9 @@ TForma_pasek_postepu::TForma_pasek_postepu()
 void TForma_pasek_postepu::pokaz()
 {
     show();
+    // The sequence runs before the event loop: let the window system map the
+    // window now, or the steps would be painted into a window nobody sees.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void TForma_pasek_postepu::ustaw_podpis(const std::string& podpis)

@@ -28,3 +28,5 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
 };
+
+extern TForma_pasek_postepu* Forma_pasek_postepu;

@@ -1,0 +1,32 @@
+#include "app/program.h"
+
+#include "data/modul_danych.h"
+#include "platform/ui/application.h"
+#include "ui/f_pasek.h"
+#include "ui/form_glowna.h"
+#include "ui/form_logowanie.h"
+#include "ui/form_slowniki.h"
+
+void utworz_program(platform::ui::Application& aplikacja) {
+    // The login window ends the program itself; the progress window may
+    // still be on screen when it closes.
+    aplikacja.setQuitOnLastWindowClosed(false);
+    new TForma_logowanie;
+    new TForma_pasek_postepu;
+    ModulDanych = new TModulDanych(*Forma_pasek_postepu, [&aplikacja](const std::exception& blad) {
+        aplikacja.showError(blad);
+    });
+    ModulDanych->DataModuleCreate();
+    new TForma_slowniki;
+    new TForma_glowna;
+}
+
+void zakoncz_program() {
+    delete Forma_glowna;
+    delete Forma_slowniki;
+    delete ModulDanych;
+    ModulDanych = nullptr;
+    delete Forma_pasek_postepu;
+    Forma_pasek_postepu = nullptr;
+    delete Forma_logowanie;
+}

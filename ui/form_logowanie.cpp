@@ -1,0 +1,178 @@
+#include "ui/form_logowanie.h"
+
+#include "data/biblioteka_1.h"
+#include "data/modul_danych.h"
+#include "platform/ui/application.h"
+#include "platform/ui/modal.h"
+#include "ui/form_glowna.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProxyStyle>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using platform::ui::Application;
+
+TForma_logowanie* Forma_logowanie = nullptr;
+
+namespace {
+
+// Used when dorv.ini names no administrator.
+constexpr const char* domyslny_email_administratora = "katalog.ects@uczelnia.edu.pl";
+
+// Typed passwords show one "*" per character, whatever the style's habit.
+class GwiazdkiStyl : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* data) const override {
+        if (hint == SH_LineEdit_PasswordCharacter)
+            return '*';
+        return QProxyStyle::styleHint(hint, option, widget, data);
+    }
+};
+
+QString tekst(const std::string& s) { return QString::fromStdString(s); }
+
+Application::Button komunikat(const char* podpis, const QString& tresc, Application::Icon ikona) {
+    return Application::instance()->messageBox(QString::fromUtf8(podpis), tresc, ikona,
+                                               Application::Buttons::Ok);
+}
+
+} // namespace
+
+TForma_logowanie::TForma_logowanie() {
+    Forma_logowanie = this;
+    setObjectName("Forma_logowanie");
+    setWindowTitle("Logowanie");
+    resize(286, 127);
+    move(380, 284);
+    setBackgroundRole(QPalette::Button);
+    setAutoFillBackground(true);
+
+    Panel1 = new QFrame(this);
+    Panel1->setObjectName("Panel1");
+    Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    Panel1->setFixedHeight(32);
+    BitBtn1 = new QPushButton("Zaloguj", Panel1);
+    BitBtn1->setObjectName("BitBtn1");
+    BitBtn1->setGeometry(120, 4, 75, 25);
+    BitBtn2 = new QPushButton("Zamknij", Panel1);
+    BitBtn2->setObjectName("BitBtn2");
+    BitBtn2->setGeometry(200, 4, 75, 25);
+    for (QPushButton* b : {BitBtn1, BitBtn2}) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+
+    e_haslo = new QLineEdit(this);
+    e_haslo->setObjectName("e_haslo");
+    e_haslo->setGeometry(40, 64, 121, 21);
+    e_haslo->setEchoMode(QLineEdit::Password);
+    auto* styl = new GwiazdkiStyl;
+    styl->setParent(e_haslo);
+    e_haslo->setStyle(styl);
+    e_login = new QLineEdit(this);
+    e_login->setObjectName("e_login");
+    e_login->setGeometry(40, 24, 121, 21);
+    for (QLineEdit* e : {e_login, e_haslo})
+        e->setMaxLength(32767);
+
+    Label1 = new QLabel(QString::fromUtf8("Nazwa użytkownika :"), this);
+    Label1->setObjectName("Label1");
+    Label1->setGeometry(8, 8, 101, 13);
+    Label2 = new QLabel(QString::fromUtf8("Hasło"), this);
+    Label2->setObjectName("Label2");
+    Label2->setGeometry(8, 48, 29, 13);
+
+    // The panel is docked to the bottom edge; the rest stays where it is.
+    auto* uklad = new QVBoxLayout(this);
+    uklad->setContentsMargins(0, 0, 0, 0);
+    uklad->addStretch();
+    uklad->addWidget(Panel1);
+
+    setTabOrder(e_login, e_haslo);
+    setTabOrder(e_haslo, BitBtn1);
+    setTabOrder(BitBtn1, BitBtn2);
+    e_login->setFocus();
+
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
+}
+
+TForma_logowanie::~TForma_logowanie() { Forma_logowanie = nullptr; }
+
+// The window exists before the data module, so its queries meet their
+// connection at first use.
+void TForma_logowanie::polacz_zapytania() {
+    Zq_logowanie.setConnection(&ModulDanych->Connection_www);
+    ZQ_uprawnienia.setConnection(&ModulDanych->Connection_www);
+}
+
+bool TForma_logowanie::sprawdz_uzytkownika() {
+    polacz_zapytania();
+    Zq_logowanie.close();
+    Zq_logowanie.setSql("select * from ects_users where login = :login"
+                        " and haslo = PASSWORD(:haslo)");
+    Zq_logowanie.setParameter("login", e_login->text().toStdString());
+    Zq_logowanie.setParameter("haslo", e_haslo->text().toStdString());
+    Zq_logowanie.open();
+    if (Zq_logowanie.recordCount() == 0)
+        return false;
+    int id_user = Zq_logowanie.field("id_user").asInteger();
+    ZQ_uprawnienia.setFiltered(false);
+    ZQ_uprawnienia.close();
+    ZQ_uprawnienia.setSql("select * from ects_users_upr where id_user = " + std::to_string(id_user));
+    ZQ_uprawnienia.open();
+    return true;
+}
+
+bool TForma_logowanie::sprawdz_wersje() {
+    polacz_zapytania();
+    Zq_logowanie.close();
+    Zq_logowanie.setSql("select * from ects_users");
+    Zq_logowanie.open();
+    bool wynik = true;
+    if (Zq_logowanie.field("wersja").asText() != wersja_programu) {
+        std::string email = czytaj_ini(ModulDanych->katalog_startowy + "/dorv.ini", "polaczenie",
+                                       "email_administratora");
+        if (email == "Brak" || email.empty())
+            email = domyslny_email_administratora;
+        komunikat("Błąd wersji ...",
+                  QString::fromUtf8("Ta wersja programu jest już nie aktualna - proszę "
+                                    "skontaktować sie z administratorem katalogu: ") +
+                      tekst(email),
+                  Application::Icon::None);
+        wynik = false;
+    } else if (Zq_logowanie.field("wlaczac").asInteger() == 0) {
+        komunikat("Informacja ...",
+                  QString::fromUtf8("Katalog jest chwilowo wyłączony - proszę spróbować później"),
+                  Application::Icon::None);
+        wynik = false;
+    }
+    std::string komentarz = Zq_logowanie.field("komentarz").asText();
+    if (wynik && !komentarz.empty())
+        komunikat("Komunikat", tekst(komentarz), Application::Icon::None);
+    return wynik;
+}
+
+void TForma_logowanie::BitBtn1Click() {
+    if (!sprawdz_uzytkownika()) {
+        komunikat("Błąd logowania ...",
+                  QString::fromUtf8("Podany użytkownik lub hasło jest nieprawidłowe"),
+                  Application::Icon::Error);
+        return;
+    }
+    if (!sprawdz_wersje())
+        return;
+    platform::ui::showModal(Forma_glowna);
+}
+
+void TForma_logowanie::BitBtn2Click() { QApplication::quit(); }
+
+void TForma_logowanie::closeEvent(QCloseEvent* event) {
+    event->accept();
+    QApplication::quit();
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/db/query.h"
+
+#include <QWidget>
+
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// The login window, the program's main window: closing it ends the program.
+class TForma_logowanie : public QWidget {
+    Q_OBJECT
+
+public:
+    TForma_logowanie();
+    ~TForma_logowanie() override;
+
+    QFrame* Panel1;
+    QPushButton* BitBtn1;
+    QPushButton* BitBtn2;
+    QLineEdit* e_haslo;
+    QLineEdit* e_login;
+    QLabel* Label1;
+    QLabel* Label2;
+    platform::db::Query Zq_logowanie;
+    platform::db::Query ZQ_uprawnienia;
+
+    void BitBtn1Click();
+    void BitBtn2Click();
+    // Whether a user of the typed name and password exists; loads the
+    // permission rows of the first one.
+    bool sprawdz_uzytkownika();
+    // Whether the catalogue demands this version and is switched on; shows
+    // at most one message.
+    bool sprawdz_wersje();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void polacz_zapytania();
+};
+
+extern TForma_logowanie* Forma_logowanie;
