@@ -1,0 +1,229 @@
+#include "app/program.h"
+#include "data/modul_danych.h"
+#include "tests/platform/ui/application_environment.h"
+#include "tests/support/test_server.h"
+#include "ui/form_glowna.h"
+#include "ui/form_logowanie.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using platform::ui::Application;
+
+namespace {
+
+struct Box {
+    std::string caption, text;
+    Application::Icon icon;
+};
+
+const char* users =
+    "INSERT INTO www.ects_users VALUES"
+    " (1, 'kowalska', PASSWORD('tajne'), '2.1', 1, ''),"
+    " (2, 'o''brien\\\\x', PASSWORD('p\"a''ss\\\\'), '0', 0, 'nie'),"
+    " (3, 'nowak', PASSWORD('haslo'), '', 1, ''),"
+    " (4, 'nowak', PASSWORD('haslo'), '', 1, '');"
+    "INSERT INTO www.ects_users_upr VALUES (1, 3), (1, 7), (2, 9), (3, 11), (4, 12)";
+
+class Logowanie : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test_support::resetDatabases(users);
+        dir_ = fs::temp_directory_path() / ("logowanie_" + std::to_string(::getpid()));
+        fs::create_directories(dir_);
+        former_ = fs::current_path();
+        fs::current_path(dir_);
+        writeSettings("");
+        Application::instance()->setMessageBoxRecorder(
+            [this](const QString& c, const QString& t, Application::Icon i, Application::Buttons) {
+                boxes.push_back({c.toStdString(), t.toStdString(), i});
+                return Application::Button::Ok;
+            });
+        utworz_program(*Application::instance());
+        Forma_logowanie->show();
+    }
+    void TearDown() override {
+        zakoncz_program();
+        Application::instance()->setMessageBoxRecorder(nullptr);
+        fs::current_path(former_);
+        fs::remove_all(dir_);
+    }
+    void writeSettings(const std::string& extra) {
+        const auto& s = test_support::testServer();
+        std::ofstream(dir_ / "dorv.ini") << "[polaczenie]\nhost=" << s.host << "\nport=" << s.port
+                                         << "\nuzytkownik=" << s.user << "\nhaslo=" << s.password
+                                         << "\n" << extra;
+    }
+    void type(const std::string& login, const std::string& password) {
+        Forma_logowanie->e_login->clear();
+        Forma_logowanie->e_haslo->clear();
+        QTest::keyClicks(Forma_logowanie->e_login, QString::fromStdString(login));
+        QTest::keyClicks(Forma_logowanie->e_haslo, QString::fromStdString(password));
+    }
+    // Clicks "Zaloguj"; tells whether the catalogue window came up, and
+    // closes it again.
+    bool logIn() {
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            shown = Forma_glowna->isVisible();
+            Forma_glowna->close();
+        });
+        QTest::mouseClick(Forma_logowanie->BitBtn1, Qt::LeftButton);
+        QCoreApplication::processEvents(); // a timer not needed by a modal loop
+        return shown;
+    }
+    void setVersion(const std::string& sql) { test_support::runAsAdmin(sql); }
+    std::vector<int> permissions() {
+        std::vector<int> out;
+        auto& q = Forma_logowanie->ZQ_uprawnienia;
+        for (q.first(); !q.eof(); q.next())
+            out.push_back(q.field("id_j").asInteger());
+        return out;
+    }
+
+    fs::path dir_, former_;
+    std::vector<Box> boxes;
+};
+
+TEST_F(Logowanie, WindowAsAPersonSeesIt) {
+    TForma_logowanie& f = *Forma_logowanie;
+    EXPECT_EQ(f.windowTitle(), "Logowanie");
+    EXPECT_EQ(f.Label1->text(), QString::fromUtf8("Nazwa użytkownika :"));
+    EXPECT_EQ(f.Label2->text(), QString::fromUtf8("Hasło"));
+    EXPECT_EQ(f.BitBtn1->text(), "Zaloguj");
+    EXPECT_EQ(f.BitBtn2->text(), "Zamknij");
+    EXPECT_EQ(f.e_login->geometry(), QRect(40, 24, 121, 21));
+    EXPECT_EQ(f.e_haslo->geometry(), QRect(40, 64, 121, 21));
+    EXPECT_EQ(f.BitBtn1->geometry(), QRect(120, 4, 75, 25));
+    EXPECT_EQ(f.Panel1->geometry(), QRect(0, 95, 286, 32));
+    EXPECT_EQ(f.e_login->nextInFocusChain(), f.e_haslo);
+    QTest::keyClicks(f.e_haslo, "ab'c");
+    EXPECT_EQ(f.e_haslo->displayText(), "****");
+    EXPECT_EQ(f.e_haslo->text(), "ab'c");
+}
+
+TEST_F(Logowanie, WrongPasswordOrUnknownUserGiveOneMessageAndKeepTheTexts) {
+    for (auto [login, password] : {std::pair{"kowalska", "zle"}, std::pair{"nikt", "tajne"},
+                                   std::pair{"", ""}, std::pair{"' OR '1'='1", "' OR '1'='1"}}) {
+        boxes.clear();
+        type(login, password);
+        EXPECT_FALSE(logIn()) << login;
+        ASSERT_EQ(boxes.size(), 1u) << login;
+        EXPECT_EQ(boxes[0].caption, "Błąd logowania ...");
+        EXPECT_EQ(boxes[0].text, "Podany użytkownik lub hasło jest nieprawidłowe");
+        EXPECT_EQ(boxes[0].icon, Application::Icon::Error);
+        EXPECT_EQ(Forma_logowanie->e_login->text().toStdString(), login);
+        EXPECT_EQ(Forma_logowanie->e_haslo->text().toStdString(), password);
+    }
+}
+
+TEST_F(Logowanie, AGoodLoginOpensTheCatalogueAndLoadsThePermissions) {
+    type("kowalska", "tajne");
+    EXPECT_TRUE(logIn());
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(permissions(), (std::vector<int>{3, 7}));
+    // Back at the login window, with both texts kept; then another user.
+    EXPECT_EQ(Forma_logowanie->e_login->text(), "kowalska");
+    EXPECT_EQ(Forma_logowanie->e_haslo->text(), "tajne");
+    Forma_logowanie->ZQ_uprawnienia.setFilter("id_j", "3");
+    Forma_logowanie->ZQ_uprawnienia.setFiltered(true);
+    setVersion("UPDATE www.ects_users SET wersja = '2.1' WHERE id_user = 1");
+    type("nowak", "haslo");
+    logIn();
+    EXPECT_FALSE(Forma_logowanie->ZQ_uprawnienia.filtered());
+    EXPECT_EQ(permissions(), (std::vector<int>{11})) << "the first matching row's rights";
+}
+
+TEST_F(Logowanie, QuotesAndBackslashesAreMatchedLiterally) {
+    setVersion("UPDATE www.ects_users SET wersja = '2.1', wlaczac = 1, komentarz = ''"
+               " WHERE id_user = 1");
+    type("o'brien\\x", "p\"a'ss\\");
+    EXPECT_TRUE(logIn());
+    EXPECT_EQ(permissions(), (std::vector<int>{9}));
+}
+
+TEST_F(Logowanie, TheVersionMustBeExactly21) {
+    struct Case { const char* version; bool passes; } cases[] = {
+        {"2.1", true}, {"2.10", false}, {"2.1 ", false}, {"2,1", false}, {"", false},
+        {" 2.1", false},
+    };
+    for (const Case& c : cases) {
+        boxes.clear();
+        setVersion(std::string("UPDATE www.ects_users SET wersja = '") + c.version +
+                   "' WHERE id_user = 1");
+        type("kowalska", "tajne");
+        EXPECT_EQ(logIn(), c.passes) << "'" << c.version << "'";
+        if (c.passes) {
+            EXPECT_TRUE(boxes.empty());
+            continue;
+        }
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].caption, "Błąd wersji ...");
+        EXPECT_EQ(boxes[0].text, "Ta wersja programu jest już nie aktualna - proszę skontaktować "
+                                 "sie z administratorem katalogu: katalog.ects@uczelnia.edu.pl");
+        EXPECT_EQ(boxes[0].icon, Application::Icon::None);
+    }
+    writeSettings("email_administratora = dziekanat@example.edu\n");
+    boxes.clear();
+    setVersion("UPDATE www.ects_users SET wersja = '2.0' WHERE id_user = 1");
+    logIn();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].text.ends_with("katalogu: dziekanat@example.edu"));
+}
+
+TEST_F(Logowanie, OnlyOneMessageAndTheMessageOfTheDayLast) {
+    struct Case { const char* update; std::string caption; bool passes; } cases[] = {
+        {"wersja = '2.0', wlaczac = 0, komentarz = 'dzień dobry'", "Błąd wersji ...", false},
+        {"wlaczac = 0, komentarz = 'dzień dobry'", "Informacja ...", false},
+        {"wlaczac = NULL, komentarz = ''", "Informacja ...", false},
+        {"wlaczac = 5, komentarz = 'Zażółć gęślą jaźń'", "Komunikat", true},
+    };
+    for (const Case& c : cases) {
+        boxes.clear();
+        setVersion(std::string("UPDATE www.ects_users SET wersja = '2.1', ") + c.update +
+                   " WHERE id_user = 1");
+        type("kowalska", "tajne");
+        EXPECT_EQ(logIn(), c.passes) << c.update;
+        ASSERT_EQ(boxes.size(), 1u) << c.update;
+        EXPECT_EQ(boxes[0].caption, c.caption);
+    }
+    EXPECT_EQ(boxes[0].text, "Zażółć gęślą jaźń");
+    // Other rows' settings play no part.
+    setVersion("UPDATE www.ects_users SET wlaczac = 1, komentarz = '' WHERE id_user = 1;"
+               "UPDATE www.ects_users SET wlaczac = 0, wersja = 'x', komentarz = 'y'"
+               " WHERE id_user > 1");
+    boxes.clear();
+    EXPECT_TRUE(logIn());
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(Logowanie, EnterAndEscapePressNeitherButton) {
+    type("kowalska", "tajne");
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        shown = Forma_glowna->isVisible();
+        Forma_glowna->close();
+    });
+    for (QLineEdit* e : {Forma_logowanie->e_login, Forma_logowanie->e_haslo}) {
+        QTest::keyClick(e, Qt::Key_Return);
+        QTest::keyClick(e, Qt::Key_Enter);
+        QTest::keyClick(e, Qt::Key_Escape);
+    }
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(shown);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(Forma_logowanie->isVisible());
+    EXPECT_FALSE(Forma_logowanie->ZQ_uprawnienia.active()) << "no check ran";
+}
+
+} // namespace
