@@ -9,6 +9,7 @@ packages=(
     mariadb-server mariadb-client
     libgtest-dev
     xvfb xauth x11-utils imagemagick fonts-dejavu-core
+    time bc
 )
 
 missing=()
