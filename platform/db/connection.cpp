@@ -90,6 +90,16 @@ void Connection::execute(const std::string& sql) {
         mysql_free_result(result);
 }
 
+void Connection::commit() {
+    if (mysql_commit(handle()) != 0)
+        raiseLastError();
+}
+
+void Connection::rollback() {
+    if (mysql_rollback(handle()) != 0)
+        raiseLastError();
+}
+
 st_mysql* Connection::handle() {
     connect();
     return handle_;

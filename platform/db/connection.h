@@ -44,6 +44,9 @@ public:
 
     // Runs one statement that returns no rows.
     void execute(const std::string& sql);
+    // End the current transaction (with auto-commit off).
+    void commit();
+    void rollback();
 
     // The open client handle; connects first when closed.
     st_mysql* handle();

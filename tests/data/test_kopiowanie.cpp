@@ -1,0 +1,179 @@
+#include "data/kopiowanie.h"
+#include "data/modul_danych.h"
+#include "data/postep.h"
+#include "platform/db/database_error.h"
+#include "tests/support/test_server.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+using namespace platform::db;
+using test_support::queryValue;
+using test_support::runAsAdmin;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct BezOkna : TPostep {
+    void pokaz() override {}
+    void ustaw_podpis(const std::string&) override {}
+    void ustaw_maksimum(int) override {}
+    void ustaw_pozycje(int) override {}
+    void krok(int) override {}
+    void zamknij() override {}
+};
+
+const char* catalogue =
+    "INSERT INTO www.ects_opis (id_opisu, id_instytutu, id_jez, nazwa, kod_przedmiotu, sem,"
+    " punkty, punkty_za_przedmiot, wykladowca, cele, tresci, semestr, lato_zima, forma_zajec,"
+    " archiwalny) VALUES"
+    " (1, 1, 1, 'Pierwszy', 'P1', 1, 4, 6.0, 101, 'c1', 't1', 1, 1, 1, 0),"
+    " (2, 1, 1, 'Drugi', 'P2', 2, 3, 3.0, 102, 'c2', 't2', 2, 0, 2, 0),"
+    " (3, 1, 2, 'Third''s', 'P3', 3, 5, 5.0, NULL, 'Zażółć\ngęślą', NULL, NULL, NULL, NULL, 1),"
+    " (4, 15, 1, 'Czwarty', NULL, 4, 2, 2.0, 104, NULL, 't4', 4, 0, 3, 0),"
+    " (5, 1, 1, 'Piąty', 'P5', 5, 1, 1.0, 105, 'c5', 't5', 5, 1, 1, 0),"
+    " (6, 7, 1, 'Spoza listy', 'X', 1, 1, 1.0, 1, '', '', 1, 1, 1, 0);"
+    "INSERT INTO www.ects_wyst_lektury (id_opisu, lektura, podstawowa) VALUES"
+    " (3, 'podstawowa', 1), (3, 'uzupełniająca', 0), (5, 'L5', NULL), (1, 'L1', 1);"
+    "INSERT INTO www.ects_wyst_wymagan (id_opisu, wymaganie) VALUES (3, 'W3'), (4, NULL);"
+    "INSERT INTO www.ects_wyst_form_zalicz (id_opisu, forma) VALUES (3, 'egzamin');"
+    "INSERT INTO www.ects_wyst_jezyka (id_opisu, jezyk) VALUES (3, 'polski'), (3, 'angielski');"
+    "INSERT INTO www.ects_wyst_dodatkowe (id_opisu, dodatkowe) VALUES (5, 'D5')";
+
+class Kopiowanie : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test_support::resetDatabases(catalogue);
+        runAsAdmin("DROP TRIGGER IF EXISTS www.wtracenie; DROP TRIGGER IF EXISTS www.odmowa");
+        dir_ = fs::temp_directory_path() / ("kopiowanie_" + std::to_string(::getpid()));
+        fs::create_directories(dir_);
+        former_ = fs::current_path();
+        fs::current_path(dir_);
+        const auto& s = test_support::testServer();
+        std::ofstream(dir_ / "dorv.ini") << "[polaczenie]\nhost=" << s.host << "\nport=" << s.port
+                                         << "\nuzytkownik=" << s.user << "\nhaslo=" << s.password;
+        modul_ = std::make_unique<TModulDanych>(postep_, [](const std::exception& e) {
+            ADD_FAILURE() << e.what();
+        });
+        modul_->DataModuleCreate();
+        m = modul_.get();
+        m->ZQ_ects_opis.close();
+        m->ZQ_ects_opis.setSql(std::string(zapytanie_bazowe) + " AND id_opisu <= 5");
+        m->ZQ_ects_opis.open();
+    }
+    void TearDown() override {
+        runAsAdmin("DROP TRIGGER IF EXISTS www.wtracenie; DROP TRIGGER IF EXISTS www.odmowa");
+        modul_.reset();
+        fs::current_path(former_);
+        fs::remove_all(dir_);
+    }
+    std::string copies() {
+        return queryValue("SELECT GROUP_CONCAT(nazwa ORDER BY id_opisu) FROM www.ects_opis"
+                          " WHERE id_opisu > 6");
+    }
+
+    fs::path dir_, former_;
+    BezOkna postep_;
+    std::unique_ptr<TModulDanych> modul_;
+    TModulDanych* m = nullptr;
+};
+
+TEST_F(Kopiowanie, CopiesFromTheCurrentRowToTheLastIntoTheInstitute) {
+    m->ZQ_ects_opis.moveTo(2);
+    kopiuj_opisy(*m, 15);
+    EXPECT_EQ(copies(), "Third's,Czwarty,Piąty");
+    EXPECT_EQ(queryValue("SELECT GROUP_CONCAT(DISTINCT id_instytutu) FROM www.ects_opis"
+                         " WHERE id_opisu > 6"),
+              "15");
+    // Every carried column, as the list shows it; empty integers become 0,
+    // empty texts "", and the points for the whole course stay behind.
+    EXPECT_EQ(queryValue("SELECT CONCAT_WS('|', id_jez, nazwa, kod_przedmiotu, sem, punkty,"
+                         " IFNULL(punkty_za_przedmiot, 'NULL'), wykladowca, cele, tresci, semestr,"
+                         " lato_zima, forma_zajec, archiwalny) FROM www.ects_opis WHERE id_opisu = 7"),
+              "2|Third's|P3|3|5|NULL|0|Zażółć\ngęślą||0|0|0|1");
+    EXPECT_EQ(queryValue("SELECT CONCAT_WS('|', kod_przedmiotu, cele) FROM www.ects_opis"
+                         " WHERE id_opisu = 8"),
+              "|");
+    EXPECT_EQ(queryValue("SELECT GROUP_CONCAT(CONCAT(lektura, ':', podstawowa) ORDER BY id)"
+                         " FROM www.ects_wyst_lektury WHERE id_opisu = 7"),
+              "podstawowa:1,uzupełniająca:0");
+    EXPECT_EQ(queryValue("SELECT GROUP_CONCAT(jezyk ORDER BY id) FROM www.ects_wyst_jezyka"
+                         " WHERE id_opisu = 7"),
+              "polski,angielski");
+    EXPECT_EQ(queryValue("SELECT CONCAT(COUNT(*), ':', IFNULL(MAX(wymaganie), 'NULL'))"
+                         " FROM www.ects_wyst_wymagan WHERE id_opisu = 8"),
+              "1:") << "an empty text is copied as the empty text";
+    EXPECT_EQ(queryValue("SELECT CONCAT(lektura, ':', podstawowa) FROM www.ects_wyst_lektury"
+                         " WHERE id_opisu = 9"),
+              "L5:0");
+    EXPECT_EQ(queryValue("SELECT COUNT(*) FROM www.ects_wyst_lektury WHERE id_opisu < 7"), "4")
+        << "the originals are untouched";
+
+    // The list is not run again and stands on its last row, the editor with it.
+    EXPECT_EQ(m->ZQ_ects_opis.recordCount(), 5);
+    EXPECT_TRUE(m->ZQ_ects_opis.eof());
+    EXPECT_EQ(m->ZQ_ects_opis.field("id_opisu").asInteger(), 5);
+    EXPECT_EQ(m->ZT_ects_opis.field("id_opisu").asInteger(), 5);
+
+    // Run again, the list shows the copies; picking one shows it with its details.
+    m->ZQ_ects_opis.close();
+    m->ZQ_ects_opis.setSql(std::string(zapytanie_bazowe) + " AND id_instytutu = 15");
+    m->ZQ_ects_opis.open();
+    m->ZQ_ects_opis.locate("id_opisu", 7);
+    EXPECT_EQ(m->ZT_ects_opis.field("nazwa").asText(), "Third's");
+    EXPECT_EQ(m->ZT_ects_wyst_lektury.recordCount(), 2);
+}
+
+TEST_F(Kopiowanie, AnEmptyListWritesNothing) {
+    m->ZQ_ects_opis.close();
+    m->ZQ_ects_opis.setSql(std::string(zapytanie_bazowe) + " AND id_opisu > 100");
+    m->ZQ_ects_opis.open();
+    kopiuj_opisy(*m, 15);
+    EXPECT_EQ(queryValue("SELECT COUNT(*) FROM www.ects_opis"), "6");
+}
+
+TEST_F(Kopiowanie, DetailsGoToTheNewDescriptionWhateverOthersStore) {
+    // Another client stores a description between our description and its details.
+    runAsAdmin("CREATE TRIGGER www.wtracenie AFTER INSERT ON www.ects_wyst_dodatkowe FOR EACH ROW"
+               " INSERT INTO www.ects_opis (nazwa, id_instytutu) VALUES ('obcy', 99)");
+    m->ZQ_ects_opis.last();
+    kopiuj_opisy(*m, 15);
+    std::string copy = queryValue("SELECT id_opisu FROM www.ects_opis WHERE nazwa = 'Piąty'"
+                                  " AND id_instytutu = 15");
+    EXPECT_EQ(queryValue("SELECT GROUP_CONCAT(dodatkowe) FROM www.ects_wyst_dodatkowe"
+                         " WHERE id_opisu = " + copy),
+              "D5");
+    EXPECT_EQ(queryValue("SELECT COUNT(*) FROM www.ects_wyst_lektury WHERE id_opisu = " + copy),
+              "1");
+}
+
+TEST_F(Kopiowanie, AnErrorKeepsEarlierCopiesWholeAndLeavesNothingOfTheFailedOne) {
+    runAsAdmin("CREATE TRIGGER www.odmowa BEFORE INSERT ON www.ects_wyst_lektury FOR EACH ROW"
+               " IF NEW.lektura = 'uzupełniająca' THEN"
+               " SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'lektura odrzucona'; END IF");
+    m->ZQ_ects_opis.first();
+    try {
+        kopiuj_opisy(*m, 15);
+        ADD_FAILURE() << "no error";
+    } catch (const DatabaseError& e) {
+        EXPECT_STREQ(e.what(), "SQL Error: lektura odrzucona");
+    }
+    EXPECT_EQ(copies(), "Pierwszy,Drugi");
+    EXPECT_EQ(queryValue("SELECT COUNT(*) FROM www.ects_wyst_lektury WHERE id_opisu > 6"), "1");
+    EXPECT_EQ(queryValue("SELECT COUNT(*) FROM www.ects_wyst_jezyka WHERE id_opisu > 6"), "0")
+        << "nothing of the third";
+    EXPECT_EQ(m->ZQ_ects_opis.field("id_opisu").asInteger(), 3) << "on the row that failed";
+}
+
+TEST_F(Kopiowanie, APendingEditIsSavedBeforeTheWalk) {
+    m->ZQ_ects_opis.moveTo(3);
+    m->ZT_ects_opis.edit();
+    m->ZT_ects_opis.field("nazwa").setText("Czwarty zmieniony");
+    kopiuj_opisy(*m, 15);
+    EXPECT_EQ(copies(), "Czwarty zmieniony,Piąty");
+}
+
+} // namespace
