@@ -4,7 +4,10 @@
 #include "platform/db/server_call.h"
 #include "platform/db/sql_text.h"
 
+#include <algorithm>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 using namespace platform::db;
@@ -58,45 +61,83 @@ std::string lista_kolumn(const std::vector<std::string>& nazwy) {
     return tekst;
 }
 
-} // namespace
-
-void kopiuj_opis(TModulDanych& modul, Connection& polaczenie, int wiersz, int instytut) {
-    Query& lista = modul.ZQ_ects_opis;
-    std::vector<std::string> nazwy{quoteIdentifier("id_instytutu")};
-    std::vector<std::string> znaki{"?"};
-    RowValues wartosci{std::to_string(instytut)};
-    for (const Kolumna& k : kolumny_opisu) {
-        nazwy.push_back(quoteIdentifier(k.nazwa));
+std::string wstaw(const std::string& tabela, const std::vector<std::string>& kolumny) {
+    std::vector<std::string> nazwy, znaki;
+    for (const std::string& k : kolumny) {
+        nazwy.push_back(quoteIdentifier(k));
         znaki.push_back("?");
-        wartosci.push_back(wartosc(lista, wiersz, k));
     }
-    const std::string& tabela_opisow = modul.ZT_ects_opis.tableName();
-    // The key this very insert got, not the largest in the table: another
-    // client may store a description meanwhile.
-    WriteOutcome opis = executeWrite(polaczenie,
-                                     "INSERT INTO " + quoteIdentifier(tabela_opisow) + " (" +
-                                         lista_kolumn(nazwy) + ") VALUES (" + lista_kolumn(znaki) + ")",
-                                     wartosci);
-    std::string nowy_klucz = std::to_string(opis.insertId);
-    std::string stary_klucz = wartosc(lista, wiersz, {"id_opisu", Rodzaj::liczba});
-
-    // The detail rows of the listed description itself, whatever the editor shows.
-    for (const Szczegoly& s : szczegoly) {
-        std::string tabela = quoteIdentifier((modul.*s.tabela).tableName());
-        std::vector<std::string> cele{quoteIdentifier("id_opisu")};
-        std::vector<std::string> zrodla{"?"};
-        for (const Kolumna& k : s.kolumny) {
-            cele.push_back(quoteIdentifier(k.nazwa));
-            zrodla.push_back("IFNULL(" + quoteIdentifier(k.nazwa) +
-                             (k.rodzaj == Rodzaj::tekst ? ", '')" : ", 0)"));
-        }
-        executeWrite(polaczenie,
-                     "INSERT INTO " + tabela + " (" + lista_kolumn(cele) + ") SELECT " +
-                         lista_kolumn(zrodla) + " FROM " + tabela + " WHERE " +
-                         quoteIdentifier("id_opisu") + " = ?",
-                     {nowy_klucz, stary_klucz});
-    }
+    return "INSERT INTO " + quoteIdentifier(tabela) + " (" + lista_kolumn(nazwy) + ") VALUES (" +
+           lista_kolumn(znaki) + ")";
 }
+
+// Detail rows are read for this many listed descriptions at a time.
+constexpr int porcja = 500;
+
+// One detail list: the rows of a batch of listed descriptions, read in one
+// query, and the statement that stores a copied row.
+class Lista_szczegolow {
+public:
+    Lista_szczegolow(TModulDanych& modul, const Szczegoly& s, Connection& polaczenie)
+        : zrodlo_(modul.*s.tabela), kolumny_(s.kolumny), polaczenie_(polaczenie),
+          wstaw_(polaczenie, wstaw(zrodlo_.tableName(), nazwy_z_kluczem())) {}
+
+    void czytaj(const RowValues& klucze) {
+        std::string wybor = quoteIdentifier("id_opisu");
+        for (const Kolumna& k : kolumny_)
+            wybor += ", IFNULL(" + quoteIdentifier(k.nazwa) +
+                     (k.rodzaj == Rodzaj::tekst ? ", '')" : ", 0)");
+        std::string znaki;
+        for (std::size_t i = 0; i < klucze.size(); ++i)
+            znaki += i ? ", ?" : "?";
+        std::vector<Column> kolumny;
+        fetchAll(polaczenie_,
+                 "SELECT " + wybor + " FROM " + quoteIdentifier(zrodlo_.tableName()) + " WHERE " +
+                     quoteIdentifier("id_opisu") + " IN (" + znaki + ")" + porzadek(),
+                 klucze, kolumny, wiersze_);
+        wedlug_klucza_.clear();
+        for (std::size_t r = 0; r < wiersze_.size(); ++r)
+            wedlug_klucza_[std::string(wiersze_.cell(r, 0).text)].push_back(r);
+    }
+
+    // Stores under `nowy_klucz` the rows read for `stary_klucz`, in order.
+    void kopiuj(const std::string& stary_klucz, const std::string& nowy_klucz) {
+        auto znalezione = wedlug_klucza_.find(stary_klucz);
+        if (znalezione == wedlug_klucza_.end())
+            return;
+        for (std::size_t r : znalezione->second) {
+            RowValues wartosci = wiersze_.values(r);
+            wartosci[0] = nowy_klucz;
+            wstaw_.execute(wartosci);
+        }
+    }
+
+private:
+    std::vector<std::string> nazwy_z_kluczem() const {
+        std::vector<std::string> nazwy{"id_opisu"};
+        for (const Kolumna& k : kolumny_)
+            nazwy.push_back(k.nazwa);
+        return nazwy;
+    }
+
+    // The rows of one description keep the order of their own key.
+    std::string porzadek() const {
+        for (int n = 1; n <= zrodlo_.fieldCount(); ++n)
+            if (zrodlo_.fieldByNumber(n).isPrimaryKey())
+                return " ORDER BY " + quoteIdentifier("id_opisu") + ", " +
+                       quoteIdentifier(zrodlo_.fieldByNumber(n).name());
+        return "";
+    }
+
+    Table& zrodlo_;
+    const std::vector<Kolumna>& kolumny_;
+    Connection& polaczenie_;
+    PreparedWrite wstaw_;
+    RowStore wiersze_;
+    std::unordered_map<std::string, std::vector<std::size_t>> wedlug_klucza_;
+};
+
+} // namespace
 
 void kopiuj_opisy(TModulDanych& modul, int instytut) {
     Query& lista = modul.ZQ_ects_opis;
@@ -119,11 +160,38 @@ void kopiuj_opisy(TModulDanych& modul, int instytut) {
     polaczenie.setAutoCommit(false);
     polaczenie.connect();
 
+    std::vector<std::string> kolumny{"id_instytutu"};
+    for (const Kolumna& k : kolumny_opisu)
+        kolumny.push_back(k.nazwa);
+    PreparedWrite wstaw_opis(polaczenie, wstaw(modul.ZT_ects_opis.tableName(), kolumny));
+    std::vector<std::unique_ptr<Lista_szczegolow>> listy;
+    for (const Szczegoly& s : szczegoly)
+        listy.push_back(std::make_unique<Lista_szczegolow>(modul, s, polaczenie));
+
+    const Kolumna klucz{"id_opisu", Rodzaj::liczba};
     int wiersz = lista.recNo();
     try {
-        for (; wiersz < lista.recordCount(); ++wiersz) {
-            kopiuj_opis(modul, polaczenie, wiersz, instytut);
-            polaczenie.commit();
+        while (wiersz < lista.recordCount()) {
+            const int poczatek = wiersz;
+            const int koniec = std::min(wiersz + porcja, lista.recordCount());
+            RowValues klucze;
+            for (int w = wiersz; w < koniec; ++w)
+                klucze.push_back(wartosc(lista, w, klucz));
+            // The detail rows of the listed descriptions themselves, whatever
+            // the editor shows.
+            for (auto& l : listy)
+                l->czytaj(klucze);
+            for (; wiersz < koniec; ++wiersz) {
+                RowValues wartosci{std::to_string(instytut)};
+                for (const Kolumna& k : kolumny_opisu)
+                    wartosci.push_back(wartosc(lista, wiersz, k));
+                // The key this very insert got, not the largest in the table:
+                // another client may store a description meanwhile.
+                std::string nowy_klucz = std::to_string(wstaw_opis.execute(wartosci).insertId);
+                for (auto& l : listy)
+                    l->kopiuj(*klucze[std::size_t(wiersz - poczatek)], nowy_klucz);
+                polaczenie.commit();
+            }
         }
     } catch (...) {
         try {

@@ -97,16 +97,18 @@ struct BoundParameters {
     std::vector<unsigned long> lengths;
 };
 
-StatementGuard prepare(MYSQL* m, const std::string& sql, const RowValues& parameters,
-                       BoundParameters& bound) {
+StatementGuard prepareOnly(MYSQL* m, const std::string& sql) {
     StatementGuard st(mysql_stmt_init(m), &mysql_stmt_close);
     if (!st)
         raiseClientError(m);
     if (mysql_stmt_prepare(st.get(), sql.data(), sql.size()) != 0)
         raiseStatementError(st.get());
-    if (mysql_stmt_param_count(st.get()) != parameters.size())
-        throw DatabaseError("The statement takes " +
-                            std::to_string(mysql_stmt_param_count(st.get())) +
+    return st;
+}
+
+void bindAndExecute(MYSQL_STMT* st, const RowValues& parameters, BoundParameters& bound) {
+    if (mysql_stmt_param_count(st) != parameters.size())
+        throw DatabaseError("The statement takes " + std::to_string(mysql_stmt_param_count(st)) +
                             " parameters, not " + std::to_string(parameters.size()));
     bound.binds.assign(parameters.size(), MYSQL_BIND{});
     bound.lengths.assign(parameters.size(), 0);
@@ -122,10 +124,16 @@ StatementGuard prepare(MYSQL* m, const std::string& sql, const RowValues& parame
         bound.lengths[i] = parameters[i]->size();
         b.length = &bound.lengths[i];
     }
-    if (!parameters.empty() && mysql_stmt_bind_param(st.get(), bound.binds.data()) != 0)
-        raiseStatementError(st.get());
-    if (mysql_stmt_execute(st.get()) != 0)
-        raiseStatementError(st.get());
+    if (!parameters.empty() && mysql_stmt_bind_param(st, bound.binds.data()) != 0)
+        raiseStatementError(st);
+    if (mysql_stmt_execute(st) != 0)
+        raiseStatementError(st);
+}
+
+StatementGuard prepare(MYSQL* m, const std::string& sql, const RowValues& parameters,
+                       BoundParameters& bound) {
+    StatementGuard st = prepareOnly(m, sql);
+    bindAndExecute(st.get(), parameters, bound);
     return st;
 }
 
@@ -199,9 +207,18 @@ void fetchAll(Connection& connection, const std::string& sql, const RowValues& p
 
 WriteOutcome executeWrite(Connection& connection, const std::string& sql,
                           const RowValues& parameters) {
+    return PreparedWrite(connection, sql).execute(parameters);
+}
+
+PreparedWrite::PreparedWrite(Connection& connection, const std::string& sql)
+    : statement_(prepareOnly(connection.handle(), sql).release()) {}
+
+PreparedWrite::~PreparedWrite() { mysql_stmt_close(statement_); }
+
+WriteOutcome PreparedWrite::execute(const RowValues& parameters) {
     BoundParameters bound;
-    StatementGuard st = prepare(connection.handle(), sql, parameters, bound);
-    return {mysql_stmt_affected_rows(st.get()), mysql_stmt_insert_id(st.get())};
+    bindAndExecute(statement_, parameters, bound);
+    return {mysql_stmt_affected_rows(statement_), mysql_stmt_insert_id(statement_)};
 }
 
 } // namespace platform::db

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+struct st_mysql_stmt;
+
 namespace platform::db {
 
 class Connection;
@@ -24,5 +26,19 @@ struct WriteOutcome {
 // Runs one writing statement as a prepared statement with bound values.
 WriteOutcome executeWrite(Connection& connection, const std::string& sql,
                           const RowValues& parameters);
+
+// A writing statement prepared once on the server and run many times.
+class PreparedWrite {
+public:
+    PreparedWrite(Connection& connection, const std::string& sql);
+    PreparedWrite(const PreparedWrite&) = delete;
+    PreparedWrite& operator=(const PreparedWrite&) = delete;
+    ~PreparedWrite();
+
+    WriteOutcome execute(const RowValues& parameters);
+
+private:
+    st_mysql_stmt* statement_;
+};
 
 } // namespace platform::db

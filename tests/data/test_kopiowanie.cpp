@@ -168,6 +168,21 @@ TEST_F(Kopiowanie, AnErrorKeepsEarlierCopiesWholeAndLeavesNothingOfTheFailedOne)
     EXPECT_EQ(m->ZQ_ects_opis.field("id_opisu").asInteger(), 3) << "on the row that failed";
 }
 
+TEST_F(Kopiowanie, LongListsAreCopiedWholeAcrossBatches) {
+    runAsAdmin("INSERT INTO www.ects_opis (id_opisu, id_instytutu, nazwa)"
+               " SELECT 100 + seq, 3, CONCAT('n', seq) FROM www.seq_1_to_1001;"
+               "INSERT INTO www.ects_wyst_jezyka (id_opisu, jezyk)"
+               " SELECT 100 + seq, CONCAT('j', seq) FROM www.seq_1_to_1001");
+    m->ZQ_ects_opis.close();
+    m->ZQ_ects_opis.setSql(std::string(zapytanie_bazowe) + " AND id_instytutu = 3");
+    m->ZQ_ects_opis.open();
+    kopiuj_opisy(*m, 15);
+    EXPECT_EQ(queryValue("SELECT COUNT(*) FROM www.ects_opis o JOIN www.ects_wyst_jezyka j"
+                         " USING (id_opisu) WHERE o.id_instytutu = 15"
+                         " AND j.jezyk = CONCAT('j', SUBSTRING(o.nazwa, 2))"),
+              "1001");
+}
+
 TEST_F(Kopiowanie, APendingEditIsSavedBeforeTheWalk) {
     m->ZQ_ects_opis.moveTo(3);
     m->ZT_ects_opis.edit();

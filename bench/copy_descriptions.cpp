@@ -1,0 +1,58 @@
+// Copies the first N listed descriptions into institute 15 the way the
+// "Import" command does, headless, with dorv.ini from the working directory,
+// and reports the time the copy took.
+//
+// usage: copy_descriptions N
+#include "data/kopiowanie.h"
+#include "data/modul_danych.h"
+#include "data/postep.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+struct BezOkna : TPostep {
+    void pokaz() override {}
+    void ustaw_podpis(const std::string&) override {}
+    void ustaw_maksimum(int) override {}
+    void ustaw_pozycje(int) override {}
+    void krok(int) override {}
+    void zamknij() override {}
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s N\n", argv[0]);
+        return 2;
+    }
+    BezOkna postep;
+    bool failed = false;
+    TModulDanych modul(postep, [&failed](const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        failed = true;
+    });
+    ModulDanych = &modul;
+    modul.DataModuleCreate();
+    if (failed)
+        return 1;
+    try {
+        modul.ZQ_ects_opis.close();
+        modul.ZQ_ects_opis.setSql(std::string(zapytanie_bazowe) + " AND id_opisu <= :n");
+        modul.ZQ_ects_opis.setParameterInteger("n", std::atoi(argv[1]));
+        modul.ZQ_ects_opis.open();
+        auto start = std::chrono::steady_clock::now();
+        kopiuj_opisy(modul, 15);
+        auto took = std::chrono::steady_clock::now() - start;
+        std::printf("%d descriptions copied in %.3f s\n", modul.ZQ_ects_opis.recordCount(),
+                    std::chrono::duration<double>(took).count());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    ModulDanych = nullptr;
+    return 0;
+}
