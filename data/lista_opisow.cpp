@@ -1,0 +1,75 @@
+#include "data/lista_opisow.h"
+
+#include "data/biblioteka_1.h"
+#include "data/modul_danych.h"
+#include "platform/db/database_error.h"
+#include "platform/db/sql_text.h"
+
+using namespace platform::db;
+
+std::string tekst_listy(std::optional<int> instytut, std::optional<int> jezyk, bool semestr,
+                        bool archiwalne, const std::string& pole_sortowania) {
+    std::string tekst = zapytanie_bazowe;
+    if (instytut)
+        tekst += " AND id_instytutu = " + std::to_string(*instytut);
+    if (jezyk)
+        tekst += " AND id_jez = " + std::to_string(*jezyk);
+    if (semestr)
+        tekst += " AND sem = :sem";
+    tekst += archiwalne ? " AND archiwalny >= 0" : " AND archiwalny = 0";
+    if (!pole_sortowania.empty())
+        tekst += " ORDER BY " + quoteIdentifier(pole_sortowania) + " ASC";
+    return tekst;
+}
+
+void buduj_liste_opisow(TModulDanych& modul, const TFiltry_listy& filtry) {
+    std::optional<int> instytut, jezyk;
+    if (!filtry.instytut.empty()) {
+        instytut = znajdz_id(modul.ZT_jednostki, "nazwa", "id_j", filtry.instytut);
+        modul.ZT_jednostki.setFiltered(false);
+        modul.ZT_jednostki.setFilter("nazwa", filtry.instytut);
+        modul.ZT_jednostki.setFiltered(true);
+    }
+    if (!filtry.jezyk.empty())
+        jezyk = znajdz_id(modul.ZT_jezyki, "jezyk", "id_jez", filtry.jezyk);
+
+    Query& lista = modul.ZQ_ects_opis;
+    lista.close();
+    lista.setSql(tekst_listy(instytut, jezyk, !filtry.semestr.empty(), filtry.archiwalne,
+                             filtry.pole_sortowania));
+    lista.clearParameters();
+    if (!filtry.semestr.empty()) {
+        try {
+            lista.setParameterInteger("sem", parseInteger(filtry.semestr));
+        } catch (const DatabaseError&) {
+            throw DatabaseError("Semestr '" + filtry.semestr + "' nie jest liczbą całkowitą");
+        }
+    }
+    lista.open();
+}
+
+std::vector<std::string> instytuty_uzytkownika(TModulDanych& modul, Query& uprawnienia) {
+    Table& jednostki = modul.ZT_jednostki;
+    jednostki.setFiltered(false);
+    bool ograniczony = uprawnienia.active() && uprawnienia.recordCount() > 0;
+    std::vector<std::string> nazwy;
+    for (jednostki.first(); !jednostki.eof(); jednostki.next()) {
+        if (ograniczony) {
+            uprawnienia.setFiltered(false);
+            uprawnienia.setFilter("id_j", std::to_string(jednostki.field("id_j").asInteger()));
+            uprawnienia.setFiltered(true);
+            if (uprawnienia.recordCount() == 0)
+                continue;
+        }
+        nazwy.push_back(jednostki.field("nazwa").asText());
+    }
+    return nazwy;
+}
+
+std::vector<std::string> wersje_jezykowe(TModulDanych& modul) {
+    std::vector<std::string> nazwy;
+    Table& jezyki = modul.ZT_jezyki;
+    for (jezyki.first(); !jezyki.eof(); jezyki.next())
+        nazwy.push_back(jezyki.field("jezyk").asText());
+    return nazwy;
+}

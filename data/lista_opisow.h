@@ -1,0 +1,40 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+class TModulDanych;
+
+namespace platform::db {
+class Query;
+}
+
+// What the description list is built from: the texts of the filter boxes,
+// the archival check box and the sort column.
+struct TFiltry_listy {
+    std::string instytut;
+    std::string jezyk;
+    std::string semestr;
+    bool archiwalne = false;
+    std::string pole_sortowania;
+};
+
+// The list's SQL text: the base, then the institute, language, semester and
+// archival conditions and the order, in that order. The keys come from the
+// program's own tables; the semester is a parameter, :sem.
+std::string tekst_listy(std::optional<int> instytut, std::optional<int> jezyk, bool semestr,
+                        bool archiwalne, const std::string& pole_sortowania);
+
+// Rebuilds and reopens the description list from the filters. A non-empty
+// institute text leaves the unit table filtered on that name. A semester
+// that is not a whole number leaves the list closed and raises an error.
+void buduj_liste_opisow(TModulDanych& modul, const TFiltry_listy& filtry);
+
+// The names of the units the user may see, in the unit table's order: those
+// named by the permission rows, or every unit when there are none.
+std::vector<std::string> instytuty_uzytkownika(TModulDanych& modul,
+                                               platform::db::Query& uprawnienia);
+
+// The language versions, in the table's order.
+std::vector<std::string> wersje_jezykowe(TModulDanych& modul);

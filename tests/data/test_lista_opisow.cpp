@@ -1,0 +1,171 @@
+#include "data/lista_opisow.h"
+#include "data/modul_danych.h"
+#include "data/postep.h"
+#include "platform/db/database_error.h"
+#include "tests/support/test_server.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+using namespace platform::db;
+namespace fs = std::filesystem;
+using Names = std::vector<std::string>;
+
+namespace {
+
+struct BezOkna : TPostep {
+    void pokaz() override {}
+    void ustaw_podpis(const std::string&) override {}
+    void ustaw_maksimum(int) override {}
+    void ustaw_pozycje(int) override {}
+    void krok(int) override {}
+    void zamknij() override {}
+};
+
+const char* catalogue =
+    "INSERT INTO dorv.jednostki VALUES (7, 'Instytut Filologii'), (3, 'Instytut O''Neilla'),"
+    " (1, 'Instytut Politechniczny'), (9, 'Studium');"
+    "INSERT INTO www.jezyki VALUES (2, 'Angielski'), (1, 'Polski');"
+    "SET SESSION sql_mode = CONCAT(@@sql_mode, ',NO_AUTO_VALUE_ON_ZERO');"
+    "INSERT INTO www.ects_opis (id_opisu, id_instytutu, id_jez, nazwa, kod_przedmiotu, sem,"
+    " punkty, archiwalny) VALUES"
+    " (1, 3, 1, 'Bazy', 'BD', 3, 5, 0), (2, 3, 2, 'Databases', 'BD', 3, 4, 0),"
+    " (3, 3, 1, 'Algebra', 'ALG', 1, 6, 1), (4, 7, 1, 'Poetyka', 'POE', 1, 3, 0),"
+    " (5, 3, 1, 'Analiza', 'AM', 1, 6, 2), (6, 3, 1, 'Bez flagi', 'X', 1, 1, NULL),"
+    " (7, 3, 1, 'Ujemna', 'Y', 1, 1, -1), (0, 3, 1, 'Zero', 'Z', 1, 1, 0),"
+    " (-4, 3, 1, 'Minus', 'M', 1, 1, 0);"
+    "SET SESSION sql_mode = REPLACE(@@sql_mode, ',NO_AUTO_VALUE_ON_ZERO', '');"
+    "INSERT INTO www.ects_users_upr VALUES (1, 9), (1, 3), (2, 99)";
+
+class ListaOpisow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test_support::resetDatabases(catalogue);
+        dir_ = fs::temp_directory_path() / ("lista_" + std::to_string(::getpid()));
+        fs::create_directories(dir_);
+        former_ = fs::current_path();
+        fs::current_path(dir_);
+        const auto& s = test_support::testServer();
+        std::ofstream(dir_ / "dorv.ini") << "[polaczenie]\nhost=" << s.host << "\nport=" << s.port
+                                         << "\nuzytkownik=" << s.user << "\nhaslo=" << s.password;
+        modul_ = std::make_unique<TModulDanych>(postep_, [](const std::exception& e) {
+            ADD_FAILURE() << e.what();
+        });
+        modul_->DataModuleCreate();
+        m = modul_.get();
+    }
+    void TearDown() override {
+        modul_.reset();
+        fs::current_path(former_);
+        fs::remove_all(dir_);
+    }
+    std::vector<int> listed() {
+        std::vector<int> keys;
+        for (m->ZQ_ects_opis.first(); !m->ZQ_ects_opis.eof(); m->ZQ_ects_opis.next())
+            keys.push_back(m->ZQ_ects_opis.field("id_opisu").asInteger());
+        return keys;
+    }
+    std::unique_ptr<Query> permissions(int user) {
+        auto q = std::make_unique<Query>();
+        q->setConnection(&m->Connection_www);
+        q->setSql("select * from ects_users_upr where id_user = " + std::to_string(user));
+        q->open();
+        return q;
+    }
+
+    fs::path dir_, former_;
+    BezOkna postep_;
+    std::unique_ptr<TModulDanych> modul_;
+    TModulDanych* m = nullptr;
+};
+
+TEST(TekstListy, ConditionsInTheirOrder) {
+    const std::string base = zapytanie_bazowe;
+    struct Case {
+        std::optional<int> institute, language;
+        bool semester, archival;
+        const char* sort;
+        std::string expected;
+    } cases[] = {
+        {{}, {}, false, false, "", base + " AND archiwalny = 0"},
+        {{}, {}, false, true, "", base + " AND archiwalny >= 0"},
+        {3, 2, true, false, "nazwa",
+         base + " AND id_instytutu = 3 AND id_jez = 2 AND sem = :sem AND archiwalny = 0"
+                " ORDER BY `nazwa` ASC"},
+        {0, {}, false, true, "punkty", base + " AND id_instytutu = 0 AND archiwalny >= 0"
+                                              " ORDER BY `punkty` ASC"},
+        {{}, 1, true, true, "", base + " AND id_jez = 1 AND sem = :sem AND archiwalny >= 0"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(tekst_listy(c.institute, c.language, c.semester, c.archival, c.sort), c.expected);
+}
+
+TEST_F(ListaOpisow, ListsWhatTheFiltersSelect) {
+    struct Case {
+        TFiltry_listy filters;
+        std::vector<int> keys;
+    } cases[] = {
+        {{"", "", "", false, ""}, {1, 2, 4}},
+        {{"", "", "", true, ""}, {1, 2, 3, 4, 5}},
+        {{"Instytut O'Neilla", "", "", false, ""}, {1, 2}},
+        {{"Instytut O'Neilla", "Polski", "", true, "kod_przedmiotu"}, {3, 5, 1}},
+        {{"", "Angielski", "3", false, ""}, {2}},
+        {{"", "", "1", true, "nazwa"}, {3, 5, 4}},
+        {{"instytut o'neilla", "", "", false, ""}, {}},   // letter case counts
+        {{"Nie ma takiego", "", "", false, ""}, {}},
+        {{"", "", "12", false, ""}, {}},
+        {{"", "", "", false, "punkty"}, {4, 2, 1}},
+    };
+    for (const Case& c : cases) {
+        buduj_liste_opisow(*m, c.filters);
+        EXPECT_EQ(listed(), c.keys) << c.filters.instytut << "|" << c.filters.jezyk << "|"
+                                    << c.filters.semestr << "|" << c.filters.archiwalne;
+    }
+}
+
+TEST_F(ListaOpisow, TheUnitTableIsLeftFilteredOnTheInstituteName) {
+    buduj_liste_opisow(*m, {"Instytut Filologii", "", "", false, ""});
+    EXPECT_TRUE(m->ZT_jednostki.filtered());
+    EXPECT_EQ(m->ZT_jednostki.recordCount(), 1);
+    EXPECT_EQ(m->ZT_jednostki.field("id_j").asInteger(), 7);
+    buduj_liste_opisow(*m, {"", "", "", false, ""});
+    EXPECT_EQ(m->ZT_jednostki.recordCount(), 1) << "an empty text leaves the filter";
+    buduj_liste_opisow(*m, {"Nie ma takiego", "", "", false, ""});
+    EXPECT_TRUE(m->ZT_jednostki.isEmpty());
+}
+
+TEST_F(ListaOpisow, ASemesterThatIsNoNumberLeavesTheListClosedUntilAGoodOne) {
+    for (const char* bad : {"x", "1a", " 1", "3.5"}) {
+        try {
+            buduj_liste_opisow(*m, {"", "", bad, false, ""});
+            ADD_FAILURE() << bad;
+        } catch (const DatabaseError& e) {
+            EXPECT_EQ(std::string(e.what()), std::string("Semestr '") + bad +
+                                                 "' nie jest liczbą całkowitą");
+        }
+        EXPECT_FALSE(m->ZQ_ects_opis.active());
+    }
+    buduj_liste_opisow(*m, {"", "", "3", false, ""});
+    EXPECT_EQ(listed(), (std::vector<int>{1, 2}));
+}
+
+TEST_F(ListaOpisow, InstituteListsFollowThePermissions) {
+    auto restricted = permissions(1);
+    EXPECT_EQ(instytuty_uzytkownika(*m, *restricted),
+              (Names{"Instytut O'Neilla", "Studium"})) << "in the unit table's order";
+    auto none = permissions(5);
+    EXPECT_EQ(instytuty_uzytkownika(*m, *none),
+              (Names{"Instytut Politechniczny", "Instytut O'Neilla", "Instytut Filologii", "Studium"}));
+    auto unknownUnit = permissions(2);
+    EXPECT_TRUE(instytuty_uzytkownika(*m, *unknownUnit).empty());
+
+    m->ZT_jednostki.setFilter("nazwa", "Studium");
+    m->ZT_jednostki.setFiltered(true);
+    EXPECT_EQ(instytuty_uzytkownika(*m, *none).size(), 4u) << "the unit filter is switched off";
+    EXPECT_EQ(wersje_jezykowe(*m), (Names{"Polski", "Angielski"}));
+}
+
+} // namespace
