@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/ui/field_link.h"
+
+#include <QCheckBox>
+
+#include <string>
+
+namespace platform::db {
+class DataSource;
+}
+
+namespace platform::ui {
+
+// A check box bound to a field holding 1 or 0: ticked for 1, not ticked for
+// 0, greyed for an empty or any other value. A click writes 1, or 0 when it
+// was ticked.
+class DbCheckBox : public QCheckBox {
+    Q_OBJECT
+
+public:
+    explicit DbCheckBox(const QString& caption = {}, QWidget* parent = nullptr);
+
+    db::DataSource* dataSource() const { return link_.dataSource(); }
+    void setDataSource(db::DataSource* source);
+    const std::string& fieldName() const { return link_.fieldName(); }
+    void setFieldName(std::string name);
+
+protected:
+    void nextCheckState() override;
+
+private:
+    void showField();
+
+    FieldLink link_;
+};
+
+} // namespace platform::ui

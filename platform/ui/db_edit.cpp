@@ -1,0 +1,44 @@
+#include "platform/ui/db_edit.h"
+
+#include "platform/db/data_set.h"
+#include "platform/db/field.h"
+#include "platform/ui/report_errors.h"
+
+namespace platform::ui {
+
+DbEdit::DbEdit(QWidget* parent)
+    : QLineEdit(parent)
+    , link_([this] { showField(); }, FieldLink::OwnWrites::Ignore)
+{
+    connect(this, &QLineEdit::textEdited, this, &DbEdit::write);
+    showField();
+}
+
+void DbEdit::setDataSource(db::DataSource* source)
+{
+    link_.setDataSource(source);
+    showField();
+}
+
+void DbEdit::setFieldName(std::string name)
+{
+    link_.setFieldName(std::move(name));
+}
+
+void DbEdit::showField()
+{
+    db::Field* field = link_.field();
+    QString text = field ? QString::fromStdString(field->asText()) : QString();
+    // Only a real change: setText() would move the cursor to the end.
+    if (text != this->text())
+        setText(text);
+    setEnabled(link_.active());
+    setReadOnly(!link_.canWrite());
+}
+
+void DbEdit::write(const QString& text)
+{
+    reportErrors([&] { link_.writeText(text.toStdString()); });
+}
+
+} // namespace platform::ui

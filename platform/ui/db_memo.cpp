@@ -1,0 +1,51 @@
+#include "platform/ui/db_memo.h"
+
+#include "platform/db/data_set.h"
+#include "platform/db/field.h"
+#include "platform/ui/report_errors.h"
+
+namespace platform::ui {
+
+DbMemo::DbMemo(QWidget* parent)
+    : QPlainTextEdit(parent)
+    , link_([this] { showField(); }, FieldLink::OwnWrites::Ignore)
+{
+    setLineWrapMode(QPlainTextEdit::NoWrap);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    connect(this, &QPlainTextEdit::textChanged, this, &DbMemo::write);
+    showField();
+}
+
+void DbMemo::setDataSource(db::DataSource* source)
+{
+    link_.setDataSource(source);
+    showField();
+}
+
+void DbMemo::setFieldName(std::string name)
+{
+    link_.setFieldName(std::move(name));
+}
+
+void DbMemo::showField()
+{
+    db::Field* field = link_.field();
+    QString text = field ? QString::fromStdString(field->asText()) : QString();
+    if (text != toPlainText()) {
+        // textChanged comes from our own setPlainText too; it is not typing.
+        showing_ = true;
+        setPlainText(text);
+        showing_ = false;
+    }
+    setEnabled(link_.active());
+    setReadOnly(!link_.canWrite());
+}
+
+void DbMemo::write()
+{
+    if (!showing_)
+        reportErrors([this] { link_.writeText(toPlainText().toStdString()); });
+}
+
+} // namespace platform::ui

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "platform/db/data_source.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace platform::db {
+class DataSet;
+class Field;
+}
+
+namespace platform::ui {
+
+// What a single-field control needs of its data source: the field of the
+// current row, and a way to write it. `refresh` runs whenever the control
+// must show the field again: a state change, a move or reload, or a change
+// of its field.
+class FieldLink : public db::DataLink {
+public:
+    // Ignore: a control that shows what is being typed must not have it
+    // re-read under the cursor. Show: a control whose display follows from
+    // the value is refreshed before the data source's own handler runs.
+    enum class OwnWrites { Ignore, Show };
+
+    explicit FieldLink(std::function<void()> refresh, OwnWrites ownWrites = OwnWrites::Show);
+
+    const std::string& fieldName() const { return fieldName_; }
+    void setFieldName(std::string name);
+
+    db::DataSet* dataSet() const;
+    bool active() const;
+    // Null while inactive or when the dataset has no such field.
+    db::Field* field() const;
+    // Whether a write could succeed: active, the field exists, modifiable.
+    bool canWrite() const;
+
+    // Puts the dataset into edit state and writes the field.
+    void writeText(std::string_view text);
+
+    void stateChanged() override;
+    void dataChanged(db::Field* field) override;
+
+private:
+    std::function<void()> refresh_;
+    OwnWrites ownWrites_;
+    std::string fieldName_;
+    bool ignoring_ = false;
+};
+
+} // namespace platform::ui

@@ -1,0 +1,169 @@
+#include "platform/ui/db_edit.h"
+#include "platform/ui/db_memo.h"
+
+#include "platform/db/field.h"
+#include "platform/db/query.h"
+#include "tests/platform/ui/data_controls_fixture.h"
+
+#include <QScrollBar>
+
+using namespace platform::db;
+using platform::ui::DbEdit;
+using platform::ui::DbMemo;
+using test_support::typeText;
+
+namespace {
+
+class DbEditTest : public test_support::DataControlsTest {
+protected:
+    void SetUp() override
+    {
+        DataControlsTest::SetUp();
+        test_support::resetDatabases(
+            "INSERT INTO www.ects_formy_zajec (id, forma, forma_a) VALUES"
+            " (1, 'wykład', 'lecture'), (2, 'ćwiczenia', 'classes'), (3, NULL, 'seminar');"
+            "INSERT INTO www.ects_opis (id_opisu, nazwa, cele) VALUES"
+            " (1, 'Bazy danych', 'Cel pierwszy\nCel drugi')");
+        source.setDataSet(&formy);
+        edit.setDataSource(&source);
+        edit.setFieldName("forma");
+    }
+
+    Table formy;
+    DataSource source;
+    DbEdit edit;
+};
+
+TEST_F(DbEditTest, ShowsTheFieldOfTheCurrentRowAndFollowsEveryMove)
+{
+    EXPECT_FALSE(edit.isEnabled()) << "nothing to show while the dataset is closed";
+    EXPECT_EQ(edit.text(), "");
+
+    openTable(formy, "ects_formy_zajec");
+    EXPECT_TRUE(edit.isEnabled());
+    EXPECT_FALSE(edit.isReadOnly());
+    EXPECT_EQ(edit.text(), QString::fromUtf8("wykład"));
+    formy.next();
+    EXPECT_EQ(edit.text(), QString::fromUtf8("ćwiczenia"));
+    formy.last();
+    EXPECT_EQ(edit.text(), "") << "NULL shows as an empty text";
+
+    formy.first();
+    formy.edit();
+    formy.field("forma").setText("zmienione z kodu");
+    EXPECT_EQ(edit.text(), "zmienione z kodu");
+    formy.cancel();
+    EXPECT_EQ(edit.text(), QString::fromUtf8("wykład"));
+
+    formy.close();
+    EXPECT_EQ(edit.text(), "");
+    EXPECT_FALSE(edit.isEnabled());
+}
+
+TEST_F(DbEditTest, TypingEntersEditStateAndPostStoresTheTextByteForByte)
+{
+    openTable(formy, "ects_formy_zajec");
+    test_support::showActive(edit);
+    edit.setFocus();
+    edit.selectAll();
+
+    typeText(&edit, QString::fromUtf8("Ł"));
+    EXPECT_EQ(formy.state(), DataSetState::Edit);
+    EXPECT_EQ(formy.field("forma").asText(), "Ł") << "each keystroke reaches the field";
+
+    const std::string typed = "Łódź — żółć gęślą jaźń";
+    typeText(&edit, QString::fromUtf8(typed).mid(1));
+    EXPECT_EQ(edit.text(), QString::fromUtf8(typed));
+    formy.post();
+    EXPECT_EQ(formy.state(), DataSetState::Browse);
+    EXPECT_EQ(test_support::queryValue("SELECT forma FROM www.ects_formy_zajec WHERE id = 1"),
+              typed);
+    EXPECT_EQ(test_support::queryValue("SELECT forma FROM www.ects_formy_zajec WHERE id = 2"),
+              "ćwiczenia");
+}
+
+TEST_F(DbEditTest, TextBeingTypedIsNotReReadWhileAnotherEditFollowsIt)
+{
+    DbEdit other;
+    other.setDataSource(&source);
+    other.setFieldName("forma");
+    openTable(formy, "ects_formy_zajec");
+    test_support::showActive(edit);
+    edit.setFocus();
+    edit.setCursorPosition(3); // "wyk|ład"
+
+    typeText(&edit, "XY");
+    EXPECT_EQ(edit.text(), QString::fromUtf8("wykXYład"));
+    EXPECT_EQ(edit.cursorPosition(), 5) << "the cursor stays where the typing goes on";
+    EXPECT_EQ(other.text(), QString::fromUtf8("wykXYład"));
+
+    QTest::keyClick(&edit, Qt::Key_Backspace);
+    EXPECT_EQ(formy.field("forma").asText(), "wykXład");
+    EXPECT_EQ(other.text(), QString::fromUtf8("wykXład"));
+
+    formy.next();
+    EXPECT_EQ(formy.state(), DataSetState::Browse) << "moving posts the typed change";
+    EXPECT_EQ(edit.text(), QString::fromUtf8("ćwiczenia"));
+    EXPECT_EQ(test_support::queryValue("SELECT forma FROM www.ects_formy_zajec WHERE id = 1"),
+              "wykXład");
+}
+
+TEST_F(DbEditTest, ReadOnlyDatasetCannotBeTypedInto)
+{
+    Query query;
+    query.setConnection(&www);
+    query.setSql("SELECT id, forma FROM ects_formy_zajec ORDER BY id");
+    query.open();
+    source.setDataSet(&query);
+    EXPECT_EQ(edit.text(), QString::fromUtf8("wykład"));
+    EXPECT_TRUE(edit.isReadOnly());
+
+    test_support::showActive(edit);
+    edit.setFocus();
+    typeText(&edit, "abc");
+    EXPECT_EQ(edit.text(), QString::fromUtf8("wykład"));
+    EXPECT_EQ(query.state(), DataSetState::Browse);
+}
+
+TEST_F(DbEditTest, UnknownFieldShowsNothingAndTakesNoTyping)
+{
+    openTable(formy, "ects_formy_zajec");
+    edit.setFieldName("nie_ma");
+    EXPECT_EQ(edit.text(), "");
+    EXPECT_TRUE(edit.isReadOnly());
+}
+
+TEST_F(DbEditTest, MemoShowsLinesUnwrappedAndStoresWhatIsTyped)
+{
+    Table opis;
+    DataSource opisSource(&opis);
+    DbMemo memo;
+    memo.setDataSource(&opisSource);
+    memo.setFieldName("cele");
+    EXPECT_FALSE(memo.isEnabled());
+    EXPECT_EQ(memo.lineWrapMode(), QPlainTextEdit::NoWrap);
+    EXPECT_EQ(memo.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(memo.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+
+    openTable(opis, "ects_opis");
+    EXPECT_EQ(memo.toPlainText(), "Cel pierwszy\nCel drugi");
+    EXPECT_EQ(memo.document()->blockCount(), 2);
+
+    test_support::showActive(memo);
+    memo.setFocus();
+    memo.moveCursor(QTextCursor::End);
+    QTest::keyClick(&memo, Qt::Key_Return);
+    EXPECT_EQ(opis.state(), DataSetState::Edit);
+    typeText(&memo, QString::fromUtf8("Cel trzeci — ćma"));
+    opis.post();
+    EXPECT_EQ(test_support::queryValue("SELECT cele FROM www.ects_opis WHERE id_opisu = 1"),
+              "Cel pierwszy\nCel drugi\nCel trzeci — ćma");
+
+    opis.edit();
+    opis.field("cele").setText("z kodu");
+    EXPECT_EQ(memo.toPlainText(), "z kodu");
+    opis.cancel();
+    EXPECT_EQ(memo.toPlainText(), QString::fromUtf8("Cel pierwszy\nCel drugi\nCel trzeci — ćma"));
+}
+
+} // namespace
