@@ -1,0 +1,133 @@
+#include "platform/ui/db_lookup_combo.h"
+
+#include "platform/db/data_set.h"
+#include "platform/db/field.h"
+#include "platform/ui/report_errors.h"
+#include "platform/ui/utf8.h"
+
+namespace platform::ui {
+
+// Any change of the list dataset rebuilds the items: the dictionaries behind
+// lookups are small, and a partial update would have to mirror the
+// dataset's filter and pending-insert rules.
+class DbLookupCombo::ListLink : public db::DataLink {
+public:
+    explicit ListLink(DbLookupCombo& owner) : owner_(owner) {}
+    void stateChanged() override { owner_.rebuildList(); }
+    void dataChanged(db::Field*) override { owner_.rebuildList(); }
+
+private:
+    DbLookupCombo& owner_;
+};
+
+DbLookupCombo::DbLookupCombo(QWidget* parent)
+    : QComboBox(parent)
+    , link_([this] { showValue(); })
+    , list_(std::make_unique<ListLink>(*this))
+{
+    setEditable(false);
+    connect(this, &QComboBox::activated, this, &DbLookupCombo::pick);
+    showValue();
+}
+
+DbLookupCombo::~DbLookupCombo() = default;
+
+void DbLookupCombo::setDataSource(db::DataSource* source)
+{
+    link_.setDataSource(source);
+    showValue();
+}
+
+void DbLookupCombo::setFieldName(std::string name)
+{
+    link_.setFieldName(std::move(name));
+}
+
+db::DataSource* DbLookupCombo::listSource() const
+{
+    return list_->dataSource();
+}
+
+void DbLookupCombo::setListSource(db::DataSource* source)
+{
+    list_->setDataSource(source);
+    rebuildList();
+}
+
+void DbLookupCombo::setKeyField(std::string name)
+{
+    keyField_ = std::move(name);
+    rebuildList();
+}
+
+std::string DbLookupCombo::listField() const
+{
+    return listFields_.empty() ? std::string() : listFields_.front();
+}
+
+void DbLookupCombo::setListField(std::string name)
+{
+    setListFields({std::move(name)});
+}
+
+void DbLookupCombo::setListFields(std::vector<std::string> names)
+{
+    if (names == listFields_)
+        return;
+    listFields_ = std::move(names);
+    rebuildList();
+}
+
+void DbLookupCombo::setFieldDelimiter(QString delimiter)
+{
+    delimiter_ = std::move(delimiter);
+    rebuildList();
+}
+
+void DbLookupCombo::rebuildList()
+{
+    clear();
+    db::DataSet* set = list_->dataSource() ? list_->dataSource()->dataSet() : nullptr;
+    db::Field* key = set && set->active() ? set->findField(keyField_) : nullptr;
+    if (key) {
+        std::vector<int> shown;
+        for (const std::string& name : listFields_)
+            if (db::Field* field = set->findField(name))
+                shown.push_back(field->index());
+        const QString separator = delimiter_ + QLatin1Char(' ');
+        // A row being inserted has no key yet, so it is not offered.
+        int pending = set->state() == db::DataSetState::Insert ? set->displayCurrent() : -1;
+        for (int row = 0; row < set->displayCount(); ++row) {
+            db::RowStore::Cell keyCell = set->displayCell(row, key->index());
+            if (row == pending || keyCell.null)
+                continue;
+            QString text;
+            for (std::size_t i = 0; i < shown.size(); ++i) {
+                if (i > 0)
+                    text += separator;
+                text += fromUtf8(set->displayCell(row, shown[i]).text);
+            }
+            addItem(text, fromUtf8(keyCell.text));
+        }
+    }
+    showValue();
+}
+
+void DbLookupCombo::showValue()
+{
+    db::Field* field = link_.field();
+    int index = -1;
+    if (field && !field->isNull())
+        index = findData(QString::fromStdString(field->asText()));
+    setCurrentIndex(index);
+    setEnabled(link_.active());
+}
+
+void DbLookupCombo::pick(int index)
+{
+    if (link_.canWrite() && index >= 0)
+        reportErrors([&] { link_.writeText(itemData(index).toString().toStdString()); });
+    showValue();
+}
+
+} // namespace platform::ui
