@@ -1,0 +1,172 @@
+#include "platform/ui/db_grid.h"
+
+#include "platform/db/data_set.h"
+#include "platform/ui/db_grid_delegate.h"
+#include "platform/ui/db_grid_header.h"
+#include "platform/ui/db_grid_model.h"
+#include "platform/ui/report_errors.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QPalette>
+#include <QScopedValueRollback>
+#include <QTimer>
+
+namespace platform::ui {
+
+DbGrid::DbGrid(QWidget* parent)
+    : QTableView(parent)
+    , model_(new DbGridModel(this))
+    , titles_(new DbGridHeader(Qt::Horizontal, *model_, this))
+    , indicator_(new DbGridHeader(Qt::Vertical, *model_, this))
+{
+    setModel(model_);
+    setHorizontalHeader(titles_);
+    setVerticalHeader(indicator_);
+    setItemDelegate(new DbGridDelegate(*this));
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
+                    QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    setShowGrid(true);
+    setWordWrap(false);
+    setCornerButtonEnabled(false);
+    setTabKeyNavigation(true);
+    titles_->setStretchLastSection(false);
+    connect(titles_, &QHeaderView::sectionClicked, this, [this](int column) {
+        if (onTitleClick)
+            reportErrors([&] { onTitleClick(column); });
+    });
+    model_->onDataSetChanged = [this] { followDataSet(); };
+    fitRowHeight();
+}
+
+DbGrid::~DbGrid()
+{
+    model_->onDataSetChanged = nullptr;
+}
+
+db::DataSource* DbGrid::dataSource() const
+{
+    return model_->dataSource();
+}
+
+void DbGrid::setDataSource(db::DataSource* source)
+{
+    model_->setDataSource(source);
+}
+
+int DbGrid::addColumn(std::string fieldName, QString title, int width)
+{
+    int index = model_->addColumn({std::move(fieldName), std::move(title), width, QColor()});
+    setColumnWidth(index, width);
+    return index;
+}
+
+int DbGrid::columnCount() const
+{
+    return model_->columnCount();
+}
+
+const DbGridColumn& DbGrid::column(int index) const
+{
+    return model_->column(index);
+}
+
+QString DbGrid::columnTitle(int index) const
+{
+    return model_->headerData(index, Qt::Horizontal, Qt::DisplayRole).toString();
+}
+
+QColor DbGrid::defaultTitleColour()
+{
+    return QApplication::palette().color(QPalette::Button);
+}
+
+QColor DbGrid::titleColour(int column) const
+{
+    QColor colour = model_->column(column).titleColour;
+    return colour.isValid() ? colour : defaultTitleColour();
+}
+
+void DbGrid::setTitleColour(int column, QColor colour)
+{
+    model_->setTitleColour(column, colour);
+    titles_->viewport()->update();
+}
+
+bool DbGrid::titlesVisible() const
+{
+    return !titles_->isHidden();
+}
+
+void DbGrid::setTitlesVisible(bool on)
+{
+    titles_->setVisible(on);
+}
+
+bool DbGrid::indicatorVisible() const
+{
+    return !indicator_->isHidden();
+}
+
+void DbGrid::setIndicatorVisible(bool on)
+{
+    indicator_->setVisible(on);
+}
+
+bool DbGrid::isReadOnly() const
+{
+    return model_->readOnly();
+}
+
+void DbGrid::setReadOnly(bool on)
+{
+    model_->setReadOnly(on);
+}
+
+// The user moved the current cell: the dataset follows, posting a pending
+// change by its own rules.
+void DbGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QTableView::currentChanged(current, previous);
+    db::DataSet* set = model_->dataSet();
+    if (following_ || model_->updating() || !current.isValid() || !set || !set->active() ||
+        current.row() == set->displayCurrent())
+        return;
+    // A row not left (a refused post, say) is pointed at again once the
+    // selection has finished changing.
+    if (!reportErrors([&] { set->moveToDisplayRow(current.row()); }))
+        QTimer::singleShot(0, this, [this] { followDataSet(); });
+}
+
+void DbGrid::followDataSet()
+{
+    int row = model_->currentRow();
+    QScopedValueRollback<bool> following(following_, true);
+    if (row >= 0 && row < model_->rowCount() && model_->columnCount() > 0) {
+        int column = currentIndex().isValid() ? currentIndex().column() : 0;
+        QModelIndex target = model_->index(row, column);
+        if (target != currentIndex())
+            selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect);
+        else if (!selectionModel()->isSelected(target))
+            selectionModel()->select(target, QItemSelectionModel::ClearAndSelect);
+    }
+    indicator_->viewport()->update();
+}
+
+void DbGrid::changeEvent(QEvent* event)
+{
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        fitRowHeight();
+}
+
+void DbGrid::fitRowHeight()
+{
+    int height = fontMetrics().height() + 3;
+    indicator_->setMinimumSectionSize(height);
+    indicator_->setDefaultSectionSize(height);
+}
+
+} // namespace platform::ui
