@@ -1,0 +1,81 @@
+#pragma once
+
+#include "platform/ui/navigator_button.h"
+
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <array>
+#include <initializer_list>
+#include <memory>
+
+class QToolButton;
+
+namespace platform::db {
+class DataSource;
+}
+
+namespace platform::ui {
+
+// A row of buttons that move through, add, delete, edit, post, cancel and
+// refresh the rows of a data source. A button is enabled only when its
+// action makes sense for the dataset's state and position. Neither the
+// navigator nor its buttons take the keyboard focus, so a click leaves the
+// focus where it was.
+class DbNavigator : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit DbNavigator(QWidget* parent = nullptr);
+    ~DbNavigator() override;
+
+    db::DataSource* dataSource() const;
+    void setDataSource(db::DataSource* source);
+
+    QToolButton* button(NavigatorButton which) const;
+    // Shows these buttons, in their fixed order, and hides the others.
+    void setVisibleButtons(std::initializer_list<NavigatorButton> buttons);
+    bool isButtonVisible(NavigatorButton which) const;
+    void setButtonVisible(NavigatorButton which, bool on);
+
+    QString hint(NavigatorButton which) const;
+    void setHint(NavigatorButton which, const QString& hint);
+    // Hints in button order from First on; a shorter list leaves the rest.
+    void setHints(const QStringList& hints);
+    // Whether a button shows its hint when the pointer rests on it.
+    bool showHints() const { return showHints_; }
+    void setShowHints(bool on);
+
+    bool isFlat() const { return flat_; }
+    void setFlat(bool on);
+
+    // Keeps a button disabled whatever the dataset's state.
+    bool isButtonBlocked(NavigatorButton which) const;
+    void setButtonBlocked(NavigatorButton which, bool on);
+
+    // Whether Delete asks "Delete record?" first.
+    bool confirmDelete() const { return confirmDelete_; }
+    void setConfirmDelete(bool on) { confirmDelete_ = on; }
+
+    void updateButtons();
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    class Link;
+
+    void act(NavigatorButton which);
+    void drawGlyphs();
+
+    std::unique_ptr<Link> link_;
+    std::array<QToolButton*, navigatorButtonCount> buttons_{};
+    std::array<QString, navigatorButtonCount> hints_;
+    std::array<bool, navigatorButtonCount> blocked_{};
+    bool showHints_ = true;
+    bool flat_ = false;
+    bool confirmDelete_ = true;
+};
+
+} // namespace platform::ui
