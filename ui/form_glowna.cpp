@@ -2,9 +2,9 @@
 
 #include "data/modul_danych.h"
 
-#include <QGuiApplication>
+#include "ui/srodek_ekranu.h"
+
 #include <QMenuBar>
-#include <QScreen>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -43,10 +43,7 @@ void TForma_glowna::showEvent(QShowEvent* event) {
     // Centred the first time; afterwards where the user left it.
     if (!pokazane_ && !event->spontaneous()) {
         pokazane_ = true;
-        if (QScreen* ekran = QGuiApplication::primaryScreen()) {
-            QRect obszar = ekran->availableGeometry();
-            move(obszar.center() - rect().center());
-        }
+        wysrodkuj(*this);
     }
     if (!event->spontaneous())
         FormShow();

@@ -1,5 +1,20 @@
 #include "ui/form_slowniki.h"
 
+#include "data/modul_danych.h"
+#include "platform/ui/db_edit.h"
+#include "platform/ui/db_grid.h"
+#include "platform/ui/db_navigator.h"
+#include "ui/podpowiedzi.h"
+#include "ui/srodek_ekranu.h"
+
+#include <QFrame>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+using namespace platform::ui;
+
 TForma_slowniki* Forma_slowniki = nullptr;
 
 TForma_slowniki::TForma_slowniki() {
@@ -7,6 +22,74 @@ TForma_slowniki::TForma_slowniki() {
     setObjectName("Forma_slowniki");
     setWindowTitle(QString::fromUtf8("Słowniki"));
     resize(529, 332);
+    setBackgroundRole(QPalette::Button);
+    setAutoFillBackground(true);
+    platform::db::DataSource* formy = ModulDanych ? &ModulDanych->DS_ZT_ects_formy_zajec : nullptr;
+
+    Panel1 = new QFrame(this);
+    Panel1->setObjectName("Panel1");
+    Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    Panel1->setFixedHeight(41);
+    BitBtn1 = new QPushButton("Zamknij", Panel1);
+    BitBtn1->setObjectName("BitBtn1");
+    BitBtn1->setGeometry(448, 8, 75, 25);
+    BitBtn1->setAutoDefault(false);
+
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName("PageControl1");
+    TabSheet1 = new QWidget;
+    TabSheet1->setObjectName("TabSheet1");
+    PageControl1->addTab(TabSheet1, QString::fromUtf8("Formy prow. zajeć"));
+
+    DBGrid1 = new DbGrid(TabSheet1);
+    DBGrid1->setObjectName("DBGrid1");
+    DBGrid1->setGeometry(8, 8, 497, 153);
+    DBGrid1->addColumn("forma", QString::fromUtf8("Forma prowadzenia zajęć"), 208);
+    DBGrid1->addColumn("forma_a", QString::fromUtf8("Odpowiednik angielski"), 155);
+    DBGrid1->setDataSource(formy);
+
+    DBNavigator1 = new DbNavigator(TabSheet1);
+    DBNavigator1->setObjectName("DBNavigator1");
+    DBNavigator1->setGeometry(8, 232, 500, 25);
+    DBNavigator1->setHints(podpowiedzi_nawigatora());
+    DBNavigator1->setShowHints(true);
+    DBNavigator1->setDataSource(formy);
+
+    DBEdit1 = new DbEdit(TabSheet1);
+    DBEdit1->setObjectName("DBEdit1");
+    DBEdit1->setGeometry(8, 174, 497, 21);
+    DBEdit1->setFieldName("forma");
+    DBEdit1->setDataSource(formy);
+    DBEdit2 = new DbEdit(TabSheet1);
+    DBEdit2->setObjectName("DBEdit2");
+    DBEdit2->setGeometry(8, 206, 497, 21);
+    DBEdit2->setFieldName("forma_a");
+    DBEdit2->setDataSource(formy);
+
+    auto* uklad = new QVBoxLayout(this);
+    uklad->setContentsMargins(0, 0, 0, 0);
+    uklad->setSpacing(0);
+    uklad->addWidget(PageControl1);
+    uklad->addWidget(Panel1);
+
+    // "Zamknij" comes first, so it has the focus when the window opens.
+    setTabOrder(BitBtn1, DBGrid1);
+    setTabOrder(DBGrid1, DBEdit1);
+    setTabOrder(DBEdit1, DBEdit2);
+
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
 }
 
 TForma_slowniki::~TForma_slowniki() { Forma_slowniki = nullptr; }
+
+// Closing neither posts nor cancels: the dataset is shared with the editor.
+void TForma_slowniki::BitBtn1Click() { close(); }
+
+void TForma_slowniki::showEvent(QShowEvent* event) {
+    if (!pokazane_ && !event->spontaneous()) {
+        pokazane_ = true;
+        wysrodkuj(*this);
+        BitBtn1->setFocus();
+    }
+    QWidget::showEvent(event);
+}

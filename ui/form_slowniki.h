@@ -2,13 +2,41 @@
 
 #include <QWidget>
 
-// The dictionaries window: the teaching forms and their English names.
+class QFrame;
+class QPushButton;
+class QTabWidget;
+
+namespace platform::ui {
+class DbEdit;
+class DbGrid;
+class DbNavigator;
+} // namespace platform::ui
+
+// The dictionaries window: the teaching forms and their English names, over
+// the data module's dictionary table.
 class TForma_slowniki : public QWidget {
     Q_OBJECT
 
 public:
     TForma_slowniki();
     ~TForma_slowniki() override;
+
+    QFrame* Panel1;
+    QPushButton* BitBtn1;
+    QTabWidget* PageControl1;
+    QWidget* TabSheet1;
+    platform::ui::DbGrid* DBGrid1;
+    platform::ui::DbNavigator* DBNavigator1;
+    platform::ui::DbEdit* DBEdit1;
+    platform::ui::DbEdit* DBEdit2;
+
+    void BitBtn1Click();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    bool pokazane_ = false;
 };
 
 extern TForma_slowniki* Forma_slowniki;

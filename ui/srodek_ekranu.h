@@ -1,0 +1,6 @@
+#pragma once
+
+class QWidget;
+
+// Places a window in the middle of the screen it is on.
+void wysrodkuj(QWidget& okno);
