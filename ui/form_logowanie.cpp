@@ -4,6 +4,7 @@
 #include "data/modul_danych.h"
 #include "platform/ui/application.h"
 #include "platform/ui/modal.h"
+#include "ui/etykieta.h"
 #include "ui/form_glowna.h"
 
 #include <QCloseEvent>
@@ -80,12 +81,8 @@ TForma_logowanie::TForma_logowanie() {
     for (QLineEdit* e : {e_login, e_haslo})
         e->setMaxLength(32767);
 
-    Label1 = new QLabel(QString::fromUtf8("Nazwa użytkownika :"), this);
-    Label1->setObjectName("Label1");
-    Label1->setGeometry(8, 8, 101, 13);
-    Label2 = new QLabel(QString::fromUtf8("Hasło"), this);
-    Label2->setObjectName("Label2");
-    Label2->setGeometry(8, 48, 29, 13);
+    Label1 = etykieta(this, "Label1", QString::fromUtf8("Nazwa użytkownika :"), 8, 8, 101);
+    Label2 = etykieta(this, "Label2", QString::fromUtf8("Hasło"), 8, 48, 29);
 
     // The panel is docked to the bottom edge; the rest stays where it is.
     auto* uklad = new QVBoxLayout(this);
