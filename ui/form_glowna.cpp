@@ -1,14 +1,109 @@
 #include "ui/form_glowna.h"
 
+#include "data/kopiowanie.h"
+#include "data/lista_opisow.h"
 #include "data/modul_danych.h"
-
+#include "platform/ui/application.h"
+#include "platform/ui/db_check_box.h"
+#include "platform/ui/db_edit.h"
+#include "platform/ui/db_grid.h"
+#include "platform/ui/db_grid_cell_context.h"
+#include "platform/ui/db_lookup_combo.h"
+#include "platform/ui/db_memo.h"
+#include "platform/ui/db_navigator.h"
+#include "platform/ui/db_radio_group.h"
+#include "platform/ui/filter_combo_box.h"
+#include "platform/ui/modal.h"
+#include "platform/ui/report_errors.h"
+#include "ui/biblioteka_1_ui.h"
+#include "ui/etykieta.h"
+#include "ui/form_logowanie.h"
+#include "ui/form_slowniki.h"
+#include "ui/podpowiedzi.h"
 #include "ui/srodek_ekranu.h"
 
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QMenuBar>
 #include <QShowEvent>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
+using namespace platform::ui;
+using platform::db::DataSetState;
+using platform::db::DataSource;
+
 TForma_glowna* Forma_glowna = nullptr;
+
+namespace {
+
+// The institute whose descriptions "Import" copies into.
+constexpr int instytut_importu = 15;
+
+QString u(const char* tekst) { return QString::fromUtf8(tekst); }
+
+QFrame* pasek(QWidget* rodzic, const char* nazwa, int wysokosc) {
+    auto* p = new QFrame(rodzic);
+    p->setObjectName(nazwa);
+    p->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    p->setFixedHeight(wysokosc);
+    return p;
+}
+
+QVBoxLayout* pionowo(QWidget* w, int margines = 0) {
+    auto* l = new QVBoxLayout(w);
+    l->setContentsMargins(margines, margines, margines, margines);
+    l->setSpacing(0);
+    return l;
+}
+
+DbEdit* pole(QWidget* rodzic, const char* nazwa, DataSource* zrodlo, const char* kolumna, int x,
+             int y, int w) {
+    auto* e = new DbEdit(rodzic);
+    e->setObjectName(nazwa);
+    e->setGeometry(x, y, w, 21);
+    e->setFieldName(kolumna);
+    e->setDataSource(zrodlo);
+    return e;
+}
+
+DbLookupCombo* wybor(QWidget* rodzic, const char* nazwa, DataSource* zrodlo, const char* kolumna,
+                     DataSource* lista, const char* klucz, std::vector<std::string> pokazywane,
+                     int x, int y, int w) {
+    auto* c = new DbLookupCombo(rodzic);
+    c->setObjectName(nazwa);
+    c->setGeometry(x, y, w, 21);
+    c->setFieldName(kolumna);
+    c->setListSource(lista);
+    c->setKeyField(klucz);
+    c->setListFields(std::move(pokazywane));
+    c->setDataSource(zrodlo);
+    return c;
+}
+
+} // namespace
+
+// Keeps the detail lists from taking rows while the description itself is new.
+class TForma_glowna::StanOpisu : public platform::db::DataLink {
+public:
+    explicit StanOpisu(TForma_glowna& okno) : okno_(okno) {}
+    void stateChanged() override {
+        okno_.blokuj_dodawanie(dataSource()->state() == DataSetState::Insert);
+    }
+
+private:
+    TForma_glowna& okno_;
+};
+
+struct TForma_glowna::Lista {
+    QGroupBox* grupa;
+    DbGrid* siatka;
+    DbEdit* edycja;
+    DbNavigator* nawigator;
+};
 
 TForma_glowna::TForma_glowna() {
     Forma_glowna = this;
@@ -17,15 +112,66 @@ TForma_glowna::TForma_glowna() {
     resize(717, 527);
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
+    TModulDanych& m = *ModulDanych;
 
     MainMenu1 = new QMenuBar(this);
     MainMenu1->setObjectName("MainMenu1");
-    auto* uklad = new QVBoxLayout(this);
-    uklad->setContentsMargins(0, 0, 0, 0);
-    uklad->setMenuBar(MainMenu1);
+    Sowniki1 = MainMenu1->addAction(u("Słowniki"));
+    Sowniki1->setObjectName("Sowniki1");
+    Import1 = MainMenu1->addAction("Import");
+    Import1->setObjectName("Import1");
 
-    if (ModulDanych)
-        ModulDanych->zmiana_opisu_w_oknie = [] {};
+    Panel_dol = pasek(this, "Panel_dol", 25);
+    Panel_dol->setFrameStyle(QFrame::NoFrame);
+    DBNavigator1 = new DbNavigator(Panel_dol);
+    DBNavigator1->setObjectName("DBNavigator1");
+    DBNavigator1->setVisibleButtons({NavigatorButton::First, NavigatorButton::Prior,
+                                     NavigatorButton::Next, NavigatorButton::Last,
+                                     NavigatorButton::Insert, NavigatorButton::Edit,
+                                     NavigatorButton::Post, NavigatorButton::Cancel,
+                                     NavigatorButton::Refresh});
+    DBNavigator1->setHints(podpowiedzi_nawigatora());
+    DBNavigator1->setFlat(false);
+    DBNavigator1->setDataSource(&m.DS_ZT_ects_opis);
+    pionowo(Panel_dol)->addWidget(DBNavigator1);
+
+    Panel_prawy = new QFrame(this);
+    Panel_prawy->setObjectName("Panel_prawy");
+    Panel_prawy->setFixedWidth(390);
+    PageControl1 = new QTabWidget(Panel_prawy);
+    PageControl1->setObjectName("PageControl1");
+    pionowo(Panel_prawy)->addWidget(PageControl1);
+    TabSheet1 = new QWidget;
+    TabSheet2 = new QWidget;
+    TabSheet3 = new QWidget;
+    TabSheet4 = new QWidget;
+    PageControl1->addTab(TabSheet1, u("Inf. ogólne"));
+    PageControl1->addTab(TabSheet2, u("Inf. organizacyjne"));
+    PageControl1->addTab(TabSheet3, u("Cele / Treści"));
+    PageControl1->addTab(TabSheet4, u("Inf. dodatkowe"));
+    buduj_strone_ogolna();
+    buduj_strone_organizacyjna();
+    buduj_strone_celow();
+    buduj_strone_dodatkowa();
+
+    buduj_lewa_strone();
+
+    auto* srodek = new QHBoxLayout;
+    srodek->setContentsMargins(0, 0, 0, 0);
+    srodek->setSpacing(0);
+    srodek->addWidget(panek_lewy, 1);
+    srodek->addWidget(Panel_prawy);
+    auto* uklad = pionowo(this);
+    uklad->setMenuBar(MainMenu1);
+    uklad->addLayout(srodek, 1);
+    uklad->addWidget(Panel_dol);
+
+    stan_opisu_ = std::make_unique<StanOpisu>(*this);
+    stan_opisu_->setDataSource(&m.DS_ZT_ects_opis);
+
+    connect(Sowniki1, &QAction::triggered, this, [this] { reportErrors([this] { Sowniki1Click(); }); });
+    connect(Import1, &QAction::triggered, this, [this] { reportErrors([this] { Import1Click(); }); });
+    m.zmiana_opisu_w_oknie = [this] { DS_ZT_ects_opisDataChange(); };
     FormCreate();
 }
 
@@ -35,17 +181,368 @@ TForma_glowna::~TForma_glowna() {
     Forma_glowna = nullptr;
 }
 
+void TForma_glowna::buduj_strone_ogolna() {
+    TModulDanych& m = *ModulDanych;
+    DataSource* opis = &m.DS_ZT_ects_opis;
+    QWidget* s = TabSheet1;
+    etykieta(s, "Label1", "Instytut", 8, 8, 41);
+    DBLookupComboBox1 = wybor(s, "DBLookupComboBox1", opis, "id_instytutu", &m.DS_ZT_jednostki,
+                              "ID_J", {"nazwa"}, 16, 24, 313);
+    etykieta(s, "Label7", "Kod przedmiotu", 232, 168, 72);
+    e_ects_opis_kod = pole(s, "e_ects_opis_kod", opis, "kod_przedmiotu", 224, 184, 81);
+    etykieta(s, "Label4", "Typ przedmiotu", 8, 127, 73);
+    e_ects_opis_typ = pole(s, "e_ects_opis_typ", opis, "Typ_przedmiotu", 16, 143, 145);
+    etykieta(s, "Label5", "Poziom", 200, 127, 34);
+    e_ects_opis_poziom = pole(s, "e_ects_opis_poziom", opis, "poziom", 192, 143, 145);
+    etykieta(s, "Label8", u("Semestr studiów"), 8, 207, 79);
+    e_ects_opis_rok = pole(s, "e_ects_opis_rok", opis, "sem", 16, 223, 25);
+    etykieta(s, "Label6", u("Punkty za formę"), 8, 167, 78);
+    e_ects_opis_punkty = pole(s, "e_ects_opis_punkty", opis, "punkty", 16, 183, 33);
+    etykieta(s, "Label3", "Nazwa przedmiotu", 8, 87, 87);
+    DBEdit2 = pole(s, "DBEdit2", opis, "nazwa", 16, 103, 321);
+    etykieta(s, "Label2", u("Wersja językowa"), 8, 48, 80);
+    DBLookupCombo_wersja = wybor(s, "DBLookupCombo_wersja", opis, "id_jez", &m.DS_ZT_jezyki,
+                                 "id_jez", {"jezyk"}, 14, 64, 145);
+    DBRadioGroup1 = new DbRadioGroup("Semestr", s);
+    DBRadioGroup1->setObjectName("DBRadioGroup1");
+    DBRadioGroup1->setGeometry(103, 209, 130, 41);
+    DBRadioGroup1->setColumns(2);
+    DBRadioGroup1->addItem("Letni", "0");
+    DBRadioGroup1->addItem("Zimowy", "1");
+    DBRadioGroup1->setFieldName("lato_zima");
+    DBRadioGroup1->setDataSource(opis);
+    etykieta(s, "Label10", u("Forma prowadzenia zajęć"), 8, 293, 119);
+    DBLookupCombo_forma = wybor(s, "DBLookupCombo_forma", opis, "forma_zajec",
+                                &m.DS_ZT_ects_formy_zajec, "id", {"forma"}, 16, 312, 145);
+    etykieta(s, "Label9", u("Wykładowca"), 8, 250, 57);
+    RxDBLookupCombo2 = wybor(s, "RxDBLookupCombo2", opis, "wykladowca", &m.DS_ZQ_kadra, "ID",
+                             {"nazwisko", "imie"}, 20, 271, 289);
+    RxDBLookupCombo2->setFieldDelimiter(" ");
+    RxDBLookupCombo2->setMaxVisibleItems(8);
+    DBCheckBox2 = new DbCheckBox("Pozycja archiwalna", s);
+    DBCheckBox2->setObjectName("DBCheckBox2");
+    DBCheckBox2->setGeometry(16, 344, 129, 17);
+    DBCheckBox2->setFieldName("archiwalny");
+    DBCheckBox2->setDataSource(opis);
+    etykieta(s, "Label11", "Punkty za przedmiot", 96, 167, 96);
+    e_ects_opis_punkty_calosc = pole(s, "e_ects_opis_punkty_calosc", opis, "punkty_za_przedmiot",
+                                     104, 183, 33);
+
+    QWidget* kolejnosc[] = {DBLookupComboBox1, e_ects_opis_kod, e_ects_opis_typ,
+                            e_ects_opis_poziom, e_ects_opis_rok, e_ects_opis_punkty, DBEdit2,
+                            DBLookupCombo_wersja, DBRadioGroup1, DBLookupCombo_forma,
+                            RxDBLookupCombo2, DBCheckBox2, e_ects_opis_punkty_calosc};
+    for (std::size_t i = 1; i < std::size(kolejnosc); ++i)
+        setTabOrder(kolejnosc[i - 1], kolejnosc[i]);
+}
+
+TForma_glowna::Lista TForma_glowna::lista(QWidget* rodzic, const char* podpis,
+                                           DataSource* zrodlo, const char* kolumna) {
+    Lista l;
+    l.grupa = new QGroupBox(u(podpis), rodzic);
+    l.siatka = new DbGrid(l.grupa);
+    l.siatka->addColumn(kolumna, {}, 300);
+    l.siatka->setTitlesVisible(false);
+    l.siatka->setIndicatorVisible(false);
+    l.siatka->setReadOnly(true);
+    l.siatka->setDataSource(zrodlo);
+    l.siatka->installEventFilter(this);
+    l.edycja = new DbEdit(l.grupa);
+    l.edycja->setFieldName(kolumna);
+    l.edycja->setDataSource(zrodlo);
+    l.nawigator = new DbNavigator(l.grupa);
+    l.nawigator->setVisibleButtons({NavigatorButton::Insert, NavigatorButton::Delete,
+                                    NavigatorButton::Edit, NavigatorButton::Post,
+                                    NavigatorButton::Cancel, NavigatorButton::Refresh});
+    l.nawigator->setHints(podpowiedzi_nawigatora());
+    l.nawigator->setFlat(true);
+    l.nawigator->setDataSource(zrodlo);
+    siatki_szczegolow_.push_back(l.siatka);
+    nawigatory_szczegolow_.push_back(l.nawigator);
+    return l;
+}
+
+namespace {
+
+// A list whose grid fills the group above a strip with its edit box and the
+// navigator along the bottom.
+QFrame* uloz_wypelniajaco(QGroupBox* grupa, QWidget* siatka, QWidget* nawigator, int pasek_wys) {
+    auto* l = new QVBoxLayout(grupa);
+    l->setContentsMargins(2, 2, 2, 2);
+    l->setSpacing(0);
+    l->addWidget(siatka, 1);
+    QFrame* p = pasek(grupa, "pasek", pasek_wys);
+    l->addWidget(p);
+    nawigator->setFixedHeight(18);
+    l->addWidget(nawigator);
+    return p;
+}
+
+// A list of fixed height with its parts at fixed places.
+void uloz_stale(QGroupBox* grupa, QWidget* siatka, QWidget* edycja, QWidget* nawigator) {
+    grupa->setFixedHeight(120);
+    siatka->setGeometry(8, 16, 353, 57);
+    edycja->setGeometry(8, 76, 353, 21);
+    nawigator->setGeometry(8, 99, 348, 18);
+}
+
+} // namespace
+
+void TForma_glowna::buduj_strone_organizacyjna() {
+    TModulDanych& m = *ModulDanych;
+    Lista wym = lista(TabSheet2, "Wymagania wstępne", &m.DS_ZT_ects_wyst_wymag, "wymaganie");
+    Lista formy = lista(TabSheet2, "Formy zaliczania", &m.DS_ZT_ects_wyst_form_zalicz, "forma");
+    Lista jezyki = lista(TabSheet2, "Języki prowadzenia zajęć", &m.DS_ZT_ects_wyst__jezyka, "jezyk");
+    DBGrid2 = wym.siatka, DBEdit1 = wym.edycja, DBNavigator2 = wym.nawigator;
+    DBGrid4 = formy.siatka, DBEdit3 = formy.edycja, DBNavigator4 = formy.nawigator;
+    DBGrid5 = jezyki.siatka, DBEdit4 = jezyki.edycja, DBNavigator5 = jezyki.nawigator;
+
+    uloz_stale(formy.grupa, DBGrid4, DBEdit3, DBNavigator4);
+    uloz_stale(jezyki.grupa, DBGrid5, DBEdit4, DBNavigator5);
+    QFrame* p = uloz_wypelniajaco(wym.grupa, DBGrid2, DBNavigator2, 36);
+    DBEdit1->setParent(p);
+    DBEdit1->setGeometry(8, 7, 361, 21);
+
+    auto* l = pionowo(TabSheet2);
+    l->addWidget(formy.grupa);
+    l->addWidget(wym.grupa, 1);
+    l->addWidget(jezyki.grupa);
+    setTabOrder(DBGrid2, DBEdit1);
+    setTabOrder(DBEdit1, DBGrid4);
+    setTabOrder(DBGrid4, DBEdit3);
+    setTabOrder(DBEdit3, DBGrid5);
+    setTabOrder(DBGrid5, DBEdit4);
+}
+
+void TForma_glowna::buduj_strone_celow() {
+    DataSource* opis = &ModulDanych->DS_ZT_ects_opis;
+    auto memo = [&](const char* podpis, const char* nazwa, const char* kolumna) {
+        auto* g = new QGroupBox(u(podpis), TabSheet3);
+        auto* pole = new DbMemo(g);
+        pole->setObjectName(nazwa);
+        pole->setFieldName(kolumna);
+        pole->setDataSource(opis);
+        pionowo(g, 2)->addWidget(pole);
+        return std::pair{g, pole};
+    };
+    auto [cele, m1] = memo("Cele nauczania", "DBMemo1", "cele");
+    auto [tresci, m2] = memo("Treści nauczania", "DBMemo2", "tresci");
+    DBMemo1 = m1;
+    DBMemo2 = m2;
+    cele->setFixedHeight(177);
+    auto* l = pionowo(TabSheet3);
+    l->addWidget(cele);
+    l->addWidget(tresci, 1);
+}
+
+void TForma_glowna::buduj_strone_dodatkowa() {
+    TModulDanych& m = *ModulDanych;
+    Lista lek = lista(TabSheet4, "Literatura towarzysząca", &m.DS_ZT_ects_wyst_lektury, "lektura");
+    Lista dod = lista(TabSheet4, "Informacje dodatkowe", &m.DS_ZT_ects_wyst_dodatkowe, "dodatkowe");
+    DBGrid6 = lek.siatka, DBEdit5 = lek.edycja, DBNavigator6 = lek.nawigator;
+    DBGrid7 = dod.siatka, DBEdit6 = dod.edycja, DBNavigator7 = dod.nawigator;
+
+    QFrame* p = uloz_wypelniajaco(lek.grupa, DBGrid6, DBNavigator6, 33);
+    DBEdit5->setParent(p);
+    DBEdit5->setGeometry(4, 6, 281, 21);
+    DBCheckBox1 = new DbCheckBox("Podstaw.", p);
+    DBCheckBox1->setObjectName("DBCheckBox1");
+    DBCheckBox1->setGeometry(291, 9, 66, 17);
+    DBCheckBox1->setFieldName("podstawowa");
+    DBCheckBox1->setDataSource(&m.DS_ZT_ects_wyst_lektury);
+    QFrame* q = uloz_wypelniajaco(dod.grupa, DBGrid7, DBNavigator7, 33);
+    DBEdit6->setParent(q);
+    DBEdit6->setGeometry(6, 6, 363, 21);
+    dod.grupa->setFixedHeight(224);
+
+    auto* l = pionowo(TabSheet4);
+    l->addWidget(lek.grupa, 1);
+    l->addWidget(dod.grupa);
+    setTabOrder(DBGrid6, DBEdit5);
+    setTabOrder(DBEdit5, DBCheckBox1);
+    setTabOrder(DBCheckBox1, DBGrid7);
+    setTabOrder(DBGrid7, DBEdit6);
+}
+
+void TForma_glowna::buduj_lewa_strone() {
+    TModulDanych& m = *ModulDanych;
+    panek_lewy = new QWidget(this);
+    panek_lewy->setObjectName("panek_lewy");
+
+    GroupBox9 = new QGroupBox("Filtry", panek_lewy);
+    GroupBox9->setObjectName("GroupBox9");
+    GroupBox9->setFixedHeight(73);
+    etykieta(GroupBox9, "Label12", "Instytut", 8, 16, 41);
+    combo_instytut = new FilterComboBox(GroupBox9);
+    combo_instytut->setObjectName("combo_instytut");
+    combo_instytut->setGeometry(56, 13, 233, 21);
+    etykieta(GroupBox9, "Label13", u("Wer. jęz."), 8, 48, 45);
+    Combo_jezyk = new FilterComboBox(GroupBox9);
+    Combo_jezyk->setObjectName("Combo_jezyk");
+    Combo_jezyk->setGeometry(56, 45, 97, 21);
+    etykieta(GroupBox9, "Label14", "Semestr", 183, 48, 41);
+    combo_semestr = new FilterComboBox(GroupBox9);
+    combo_semestr->setObjectName("combo_semestr");
+    combo_semestr->setGeometry(240, 45, 49, 21);
+    combo_semestr->addItems({"", "1", "2", "3", "4", "5", "6", "7"});
+    combo_semestr->setText("");
+
+    grid_opisy = new DbGrid(panek_lewy);
+    grid_opisy->setObjectName("grid_opisy");
+    grid_opisy->addColumn("kod_przedmiotu", "kod", 50);
+    grid_opisy->addColumn("nazwa", {}, 200);
+    grid_opisy->addColumn("sem", {}, 20);
+    grid_opisy->addColumn("punkty", "punkty ECTS", 50);
+    grid_opisy->setDataSource(&m.DS_ZQ_ects_opisy);
+    grid_opisy->onTitleClick = [this](int kolumna) { grid_opisyTitleClick(kolumna); };
+    grid_opisy->onDrawCell = [](const DbGridCellContext& komorka, QColor& kolor) {
+        if (komorka.integer("archiwalny") == 1)
+            kolor = QColor(255, 0, 0);
+    };
+
+    Panel4 = pasek(panek_lewy, "Panel4", 21);
+    check_pokaz_archiwalne = new QCheckBox(u("Pokaż archiwalne"), Panel4);
+    check_pokaz_archiwalne->setObjectName("check_pokaz_archiwalne");
+    check_pokaz_archiwalne->setGeometry(6, 3, 113, 17);
+
+    auto* l = pionowo(panek_lewy);
+    l->addWidget(GroupBox9);
+    l->addWidget(grid_opisy, 1);
+    l->addWidget(Panel4);
+    setTabOrder(combo_instytut, Combo_jezyk);
+    setTabOrder(Combo_jezyk, combo_semestr);
+    setTabOrder(combo_semestr, grid_opisy);
+    setTabOrder(grid_opisy, check_pokaz_archiwalne);
+
+    auto obsluz = [this](void (TForma_glowna::*metoda)()) {
+        return [this, metoda] { reportErrors([this, metoda] { (this->*metoda)(); }); };
+    };
+    connect(combo_instytut, &FilterComboBox::changed, this, obsluz(&TForma_glowna::combo_instytutChange));
+    connect(Combo_jezyk, &FilterComboBox::changed, this, obsluz(&TForma_glowna::Combo_jezykChange));
+    connect(combo_semestr, &FilterComboBox::changed, this, obsluz(&TForma_glowna::combo_semestrChange));
+    connect(check_pokaz_archiwalne, &QCheckBox::clicked, this,
+            obsluz(&TForma_glowna::check_pokaz_archiwalneClick));
+}
+
 void TForma_glowna::FormCreate() { pole_sortowania.clear(); }
 
-void TForma_glowna::FormShow() {}
+void TForma_glowna::FormShow() {
+    wypelnij_filtry();
+    buduj_zapytanie();
+    // Only on showing: after a filter change the focus stays where the user types.
+    if (!combo_instytut->text().isEmpty() && PageControl1->currentWidget() == TabSheet1 &&
+        DBLookupComboBox1->isEnabled())
+        DBLookupComboBox1->setFocus();
+}
+
+void TForma_glowna::wypelnij_filtry() {
+    combo_instytut->clear();
+    combo_instytut->setText("");
+    Combo_jezyk->clear();
+    Combo_jezyk->setText("");
+    Combo_jezyk->addItem("");
+    for (const std::string& nazwa :
+         instytuty_uzytkownika(*ModulDanych, Forma_logowanie->ZQ_uprawnienia))
+        combo_instytut->addItem(QString::fromStdString(nazwa));
+    combo_instytut->setText(combo_instytut->count() > 0 ? combo_instytut->itemText(0) : QString());
+    for (const std::string& nazwa : wersje_jezykowe(*ModulDanych))
+        Combo_jezyk->addItem(QString::fromStdString(nazwa));
+}
+
+void TForma_glowna::buduj_zapytanie() {
+    TFiltry_listy filtry;
+    filtry.instytut = combo_instytut->text().toStdString();
+    filtry.jezyk = Combo_jezyk->text().toStdString();
+    filtry.semestr = combo_semestr->text().toStdString();
+    filtry.archiwalne = check_pokaz_archiwalne->isChecked();
+    filtry.pole_sortowania = pole_sortowania;
+    buduj_liste_opisow(*ModulDanych, filtry);
+}
+
+void TForma_glowna::combo_instytutChange() { buduj_zapytanie(); }
+void TForma_glowna::Combo_jezykChange() { buduj_zapytanie(); }
+void TForma_glowna::combo_semestrChange() { buduj_zapytanie(); }
+void TForma_glowna::check_pokaz_archiwalneClick() { buduj_zapytanie(); }
+
+void TForma_glowna::grid_opisyTitleClick(int kolumna) {
+    zaznacz_kolumne(*grid_opisy, kolumna);
+    pole_sortowania = grid_opisy->column(kolumna).fieldName;
+    buduj_zapytanie();
+}
+
+void TForma_glowna::Sowniki1Click() { showModal(Forma_slowniki); }
+
+void TForma_glowna::Import1Click() { kopiuj_opisy(*ModulDanych, instytut_importu); }
+
+void TForma_glowna::DS_ZT_ects_opisDataChange() {
+    QString jezyk = DBLookupCombo_wersja->currentText();
+    if (jezyk == "Polski")
+        DBLookupCombo_forma->setListField("forma");
+    else if (jezyk == "Angielski")
+        DBLookupCombo_forma->setListField("forma_a");
+}
+
+void TForma_glowna::blokuj_dodawanie(bool blokuj) {
+    for (DbNavigator* n : nawigatory_szczegolow_)
+        n->setButtonBlocked(NavigatorButton::Insert, blokuj);
+}
 
 void TForma_glowna::showEvent(QShowEvent* event) {
-    // Centred the first time; afterwards where the user left it.
-    if (!pokazane_ && !event->spontaneous()) {
-        pokazane_ = true;
-        wysrodkuj(*this);
+    if (!event->spontaneous()) {
+        // Centred the first time; afterwards where the user left it.
+        if (!pokazane_) {
+            pokazane_ = true;
+            wysrodkuj(*this);
+        }
+        reportErrors([this] { FormShow(); });
     }
-    if (!event->spontaneous())
-        FormShow();
     QWidget::showEvent(event);
+}
+
+// Unsaved typing is not dropped without a word: save it, drop it, or stay.
+bool TForma_glowna::zakoncz_zmiany() {
+    TModulDanych& m = *ModulDanych;
+    std::vector<platform::db::DataSet*> zbiory{
+        &m.ZT_ects_opis,           &m.ZT_ects_wyst_wym,     &m.ZT_ects_wyst_form_zalicz,
+        &m.ZT_ects_wyst_jezyka,    &m.ZT_ects_wyst_lektury, &m.ZT_ects_wyst_dodatkowe};
+    bool zmiany = false;
+    for (auto* z : zbiory)
+        zmiany = zmiany || ((z->state() == DataSetState::Edit || z->state() == DataSetState::Insert) &&
+                            z->modified());
+    if (!zmiany)
+        return true;
+    Application::Button odpowiedz = Application::instance()->messageBox(
+        windowTitle(), u("Opis ma niezapisane zmiany. Czy zapisać je przed zamknięciem okna?"),
+        Application::Icon::Question, Application::Buttons::YesNoCancel);
+    if (odpowiedz == Application::Button::Cancel)
+        return false;
+    return reportErrors([&] {
+        for (auto* z : zbiory) {
+            if (odpowiedz == Application::Button::Yes && z->modified())
+                z->post();
+            else
+                z->cancel();
+        }
+    });
+}
+
+void TForma_glowna::closeEvent(QCloseEvent* event) {
+    if (zakoncz_zmiany())
+        event->accept();
+    else
+        event->ignore();
+}
+
+// An untouched new detail row is dropped when the focus leaves its grid.
+bool TForma_glowna::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusOut) {
+        for (DbGrid* siatka : siatki_szczegolow_) {
+            if (watched != siatka || !siatka->dataSource())
+                continue;
+            platform::db::DataSet* zbior = siatka->dataSource()->dataSet();
+            if (zbior && zbior->state() == DataSetState::Insert && !zbior->modified())
+                zbior->cancel();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }

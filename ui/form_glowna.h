@@ -1,13 +1,39 @@
 #pragma once
 
+#include "platform/db/data_source.h"
+
 #include <QWidget>
 
+#include <memory>
 #include <string>
+#include <vector>
 
+class QAction;
+class QCheckBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
 class QMenuBar;
+class QTabWidget;
 
-// The catalogue window: finds descriptions and edits them. Shown modally
-// from the login window after each successful login; closing only hides it.
+namespace platform::db {
+class Table;
+}
+
+namespace platform::ui {
+class DbCheckBox;
+class DbEdit;
+class DbGrid;
+class DbLookupCombo;
+class DbMemo;
+class DbNavigator;
+class DbRadioGroup;
+class FilterComboBox;
+} // namespace platform::ui
+
+// The catalogue window: finds descriptions with the filters and the list on
+// the left, and edits the list's current description on four pages on the
+// right. Shown modally from the login window; closing only hides it.
 class TForma_glowna : public QWidget {
     Q_OBJECT
 
@@ -16,17 +42,102 @@ public:
     ~TForma_glowna() override;
 
     QMenuBar* MainMenu1;
+    QAction* Sowniki1;
+    QAction* Import1;
+
+    QFrame* Panel_dol;
+    platform::ui::DbNavigator* DBNavigator1;
+
+    QFrame* Panel_prawy;
+    QTabWidget* PageControl1;
+    QWidget* TabSheet1;
+    QWidget* TabSheet2;
+    QWidget* TabSheet3;
+    QWidget* TabSheet4;
+
+    platform::ui::DbLookupCombo* DBLookupComboBox1;
+    platform::ui::DbEdit* e_ects_opis_kod;
+    platform::ui::DbEdit* e_ects_opis_typ;
+    platform::ui::DbEdit* e_ects_opis_poziom;
+    platform::ui::DbEdit* e_ects_opis_rok;
+    platform::ui::DbEdit* e_ects_opis_punkty;
+    platform::ui::DbEdit* DBEdit2;
+    platform::ui::DbLookupCombo* DBLookupCombo_wersja;
+    platform::ui::DbRadioGroup* DBRadioGroup1;
+    platform::ui::DbLookupCombo* DBLookupCombo_forma;
+    platform::ui::DbLookupCombo* RxDBLookupCombo2;
+    platform::ui::DbCheckBox* DBCheckBox2;
+    platform::ui::DbEdit* e_ects_opis_punkty_calosc;
+
+    platform::ui::DbGrid* DBGrid2;
+    platform::ui::DbEdit* DBEdit1;
+    platform::ui::DbNavigator* DBNavigator2;
+    platform::ui::DbGrid* DBGrid4;
+    platform::ui::DbEdit* DBEdit3;
+    platform::ui::DbNavigator* DBNavigator4;
+    platform::ui::DbGrid* DBGrid5;
+    platform::ui::DbEdit* DBEdit4;
+    platform::ui::DbNavigator* DBNavigator5;
+
+    platform::ui::DbMemo* DBMemo1;
+    platform::ui::DbMemo* DBMemo2;
+
+    platform::ui::DbGrid* DBGrid6;
+    platform::ui::DbEdit* DBEdit5;
+    platform::ui::DbCheckBox* DBCheckBox1;
+    platform::ui::DbNavigator* DBNavigator6;
+    platform::ui::DbGrid* DBGrid7;
+    platform::ui::DbEdit* DBEdit6;
+    platform::ui::DbNavigator* DBNavigator7;
+
+    QWidget* panek_lewy;
+    QGroupBox* GroupBox9;
+    platform::ui::FilterComboBox* combo_instytut;
+    platform::ui::FilterComboBox* Combo_jezyk;
+    platform::ui::FilterComboBox* combo_semestr;
+    platform::ui::DbGrid* grid_opisy;
+    QFrame* Panel4;
+    QCheckBox* check_pokaz_archiwalne;
 
     // The column the list is sorted by; empty: unsorted.
     std::string pole_sortowania;
 
     void FormCreate();
     void FormShow();
+    void buduj_zapytanie();
+    void wypelnij_filtry();
+    void combo_instytutChange();
+    void Combo_jezykChange();
+    void combo_semestrChange();
+    void check_pokaz_archiwalneClick();
+    void grid_opisyTitleClick(int kolumna);
+    void Sowniki1Click();
+    void Import1Click();
+    // Shows the teaching forms in the description's language.
+    void DS_ZT_ects_opisDataChange();
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    class StanOpisu;
+    struct Lista;
+
+    void buduj_strone_ogolna();
+    void buduj_strone_organizacyjna();
+    void buduj_strone_celow();
+    void buduj_strone_dodatkowa();
+    void buduj_lewa_strone();
+    Lista lista(QWidget* rodzic, const char* podpis, platform::db::DataSource* zrodlo,
+                const char* pole);
+    bool zakoncz_zmiany();
+    void blokuj_dodawanie(bool blokuj);
+
+    std::unique_ptr<StanOpisu> stan_opisu_;
+    std::vector<platform::ui::DbGrid*> siatki_szczegolow_;
+    std::vector<platform::ui::DbNavigator*> nawigatory_szczegolow_;
     bool pokazane_ = false;
 };
 

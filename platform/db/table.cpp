@@ -101,6 +101,9 @@ void Table::initNewRow() {
     DataSource* source = master();
     if (!source->dataSet() || !source->dataSet()->active())
         return;
+    // A row added now would be stored with no master, and lost from view.
+    if (source->state() == DataSetState::Insert)
+        throw DatabaseError("Save the new master row before adding rows to it");
     if (Field* f = findField(masterLink_->detailField()))
         presetValue(f->index(), masterKey());
 }

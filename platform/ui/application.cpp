@@ -29,6 +29,8 @@ QMessageBox::StandardButtons qtButtons(Application::Buttons buttons)
 {
     if (buttons == Application::Buttons::OkCancel)
         return QMessageBox::Ok | QMessageBox::Cancel;
+    if (buttons == Application::Buttons::YesNoCancel)
+        return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
     return QMessageBox::Ok;
 }
 
@@ -69,7 +71,12 @@ Application::Button Application::messageBox(const QString& caption,
 
     QMessageBox box(qtIcon(icon), caption, text, qtButtons(buttons),
                     activeWindow());
-    return box.exec() == QMessageBox::Cancel ? Button::Cancel : Button::Ok;
+    switch (box.exec()) {
+    case QMessageBox::Cancel: return Button::Cancel;
+    case QMessageBox::Yes: return Button::Yes;
+    case QMessageBox::No: return Button::No;
+    default: return Button::Ok;
+    }
 }
 
 void Application::setMessageBoxRecorder(MessageBoxRecorder recorder)

@@ -17,8 +17,8 @@ class Application : public QApplication {
 
 public:
     enum class Icon { None, Error, Information, Warning, Question };
-    enum class Buttons { Ok, OkCancel };
-    enum class Button { Ok, Cancel };
+    enum class Buttons { Ok, OkCancel, YesNoCancel };
+    enum class Button { Ok, Cancel, Yes, No };
 
     // Stands in for the modal box: gets what the box would show and returns
     // the button to "press".

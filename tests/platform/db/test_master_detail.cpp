@@ -1,4 +1,5 @@
 #include "platform/db/connection.h"
+#include "platform/db/database_error.h"
 #include "platform/db/table.h"
 #include "tests/platform/db/recorder.h"
 #include "tests/support/test_server.h"
@@ -97,9 +98,9 @@ TEST_F(MasterDetail, StaysPutWhileTheMasterIsEditedOrInserted) {
 
     opis.insert();
     EXPECT_EQ(texts(), (Texts{"a1", "a2"})) << "the previous description's rows stay";
-    lektury.insert();
-    EXPECT_TRUE(lektury.field("id_opisu").isNull()) << "a new description has no key yet";
-    lektury.cancel();
+    // A new description has no key yet: its rows would belong to nothing.
+    EXPECT_THROW(lektury.insert(), platform::db::DatabaseError);
+    EXPECT_EQ(lektury.state(), DataSetState::Browse);
     opis.field("nazwa").setText("Nowy");
     opis.post();
     int key = opis.field("id_opisu").asInteger();
