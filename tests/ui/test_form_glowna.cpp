@@ -1,0 +1,285 @@
+#include "app/program.h"
+#include "data/modul_danych.h"
+#include "platform/ui/db_check_box.h"
+#include "platform/ui/db_edit.h"
+#include "platform/ui/db_grid.h"
+#include "platform/ui/db_lookup_combo.h"
+#include "platform/ui/db_navigator.h"
+#include "platform/ui/db_radio_group.h"
+#include "platform/ui/filter_combo_box.h"
+#include "tests/platform/ui/application_environment.h"
+#include "tests/support/test_server.h"
+#include "ui/form_glowna.h"
+#include "ui/form_logowanie.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using platform::db::DataSetState;
+using platform::ui::Application;
+using platform::ui::NavigatorButton;
+using test_support::queryValue;
+
+namespace {
+
+const char* catalogue =
+    "INSERT INTO dorv.jednostki VALUES (1, 'Instytut Politechniczny'), (3, 'Instytut Matematyki'),"
+    " (7, 'Instytut Filologii'), (15, 'Instytut Języków Obcych');"
+    "INSERT INTO dorv.kadra VALUES (101, 'Nowak', 'Jan'), (102, 'Adamska', 'Ewa');"
+    "INSERT INTO www.jezyki VALUES (1, 'Polski'), (2, 'Angielski'), (3, 'Niemiecki');"
+    "INSERT INTO www.ects_formy_zajec VALUES (1, 'wykład', 'lecture'), (2, 'ćwiczenia', 'classes');"
+    "INSERT INTO www.ects_opis (id_opisu, id_instytutu, id_jez, nazwa, kod_przedmiotu, sem, punkty,"
+    " wykladowca, forma_zajec, lato_zima, archiwalny) VALUES"
+    " (1, 3, 1, 'Bazy danych', 'BD', 3, 5, 101, 1, 1, 0),"
+    " (2, 3, 2, 'Databases', 'BD', 3, 4, 102, 2, 0, 0),"
+    " (3, 3, 1, 'Algebra', 'ALG', 1, 6, NULL, 1, NULL, 1),"
+    " (4, 7, 1, 'Poetyka', 'POE', 1, 3, 101, 1, 1, 0),"
+    " (5, 3, 3, 'Analysis', 'AN', 2, 2, 101, 2, 1, 2);"
+    "INSERT INTO www.ects_wyst_lektury (id_opisu, lektura, podstawowa) VALUES"
+    " (1, 'Date', 1), (1, 'Ullman', 0), (2, 'Date (en)', 1);"
+    "INSERT INTO www.ects_users VALUES (1, 'k', PASSWORD('h'), '2.1', 1, ''),"
+    " (2, 'r', PASSWORD('h'), '2.1', 1, '');"
+    "INSERT INTO www.ects_users_upr VALUES (2, 7), (2, 3)";
+
+class Katalog : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test_support::resetDatabases(catalogue);
+        dir_ = fs::temp_directory_path() / ("katalog_" + std::to_string(::getpid()));
+        fs::create_directories(dir_);
+        former_ = fs::current_path();
+        fs::current_path(dir_);
+        const auto& s = test_support::testServer();
+        std::ofstream(dir_ / "dorv.ini") << "[polaczenie]\nhost=" << s.host << "\nport=" << s.port
+                                         << "\nuzytkownik=" << s.user << "\nhaslo=" << s.password;
+        Application::instance()->setMessageBoxRecorder(
+            [this](const QString& c, const QString& t, Application::Icon, Application::Buttons) {
+                boxes.push_back((c + "|" + t).toStdString());
+                return answer;
+            });
+        utworz_program(*Application::instance());
+        m = ModulDanych;
+        f = Forma_glowna;
+    }
+    void TearDown() override {
+        zakoncz_program();
+        Application::instance()->setMessageBoxRecorder(nullptr);
+        fs::current_path(former_);
+        fs::remove_all(dir_);
+    }
+    // Logs in as `login` and shows the window as the login does, without the
+    // modal loop, so the test can drive it.
+    void showAs(const char* login) {
+        Forma_logowanie->e_login->setText(login);
+        Forma_logowanie->e_haslo->setText("h");
+        ASSERT_TRUE(Forma_logowanie->sprawdz_uzytkownika());
+        f->show();
+        QApplication::setActiveWindow(f);
+        QApplication::processEvents();
+    }
+    std::vector<int> listed() {
+        std::vector<int> keys;
+        auto& l = m->ZQ_ects_opis;
+        for (int i = 0; i < l.recordCount(); ++i)
+            keys.push_back(std::atoi(std::string(l.displayCell(i, 0).text).c_str()));
+        return keys;
+    }
+    QStringList items(QComboBox* c) {
+        QStringList out;
+        for (int i = 0; i < c->count(); ++i)
+            out << c->itemText(i);
+        return out;
+    }
+    // Any character, as a keyboard layout would send it.
+    void type(QWidget* w, const QString& text) {
+        w->setFocus();
+        for (QChar c : text)
+            QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+    void click(platform::ui::DbNavigator* n, NavigatorButton b) {
+        QToolButton* button = n->button(b);
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    }
+    void save(const char* name) {
+        if (const char* folder = std::getenv("DORV_SCREENSHOTS"))
+            f->grab().save(QString(folder) + "/" + name);
+    }
+
+    fs::path dir_, former_;
+    TModulDanych* m = nullptr;
+    TForma_glowna* f = nullptr;
+    std::vector<std::string> boxes;
+    Application::Button answer = Application::Button::Ok;
+};
+
+TEST_F(Katalog, ShowingFillsTheFiltersAndListsTheFirstInstitute) {
+    showAs("k");
+    EXPECT_EQ(f->windowTitle(), "Rivorur ARO");
+    EXPECT_EQ(items(f->combo_instytut),
+              (QStringList{"Instytut Politechniczny", "Instytut Matematyki", "Instytut Filologii",
+                           QString::fromUtf8("Instytut Języków Obcych")}));
+    EXPECT_EQ(f->combo_instytut->text(), "Instytut Politechniczny");
+    EXPECT_EQ(items(f->Combo_jezyk), (QStringList{"", "Polski", "Angielski", "Niemiecki"}));
+    EXPECT_EQ(items(f->combo_semestr), (QStringList{"", "1", "2", "3", "4", "5", "6", "7"}));
+    EXPECT_TRUE(listed().empty());
+    EXPECT_EQ(f->focusWidget(), f->DBLookupComboBox1) << "the institute lookup has the focus";
+    save("catalogue-general.png");
+    f->close();
+
+    showAs("r"); // a restricted user, in the unit table's order
+    EXPECT_EQ(items(f->combo_instytut), (QStringList{"Instytut Matematyki", "Instytut Filologii"}));
+    EXPECT_EQ(listed(), (std::vector<int>{1, 2}));
+    EXPECT_EQ(f->DBEdit2->text(), "Bazy danych");
+}
+
+TEST_F(Katalog, FiltersRebuildTheListAndKeepTheFocus) {
+    showAs("r");
+    f->combo_semestr->setFocus();
+    QTest::keyClicks(f->combo_semestr, "3");
+    EXPECT_EQ(listed(), (std::vector<int>{1, 2}));
+    EXPECT_EQ(f->focusWidget(), f->combo_semestr) << "typing stays in the filter box";
+    QTest::keyClick(f->combo_semestr, Qt::Key_Backspace);
+    QTest::keyClicks(f->combo_semestr, "x");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("Semestr 'x' nie jest liczbą całkowitą"), std::string::npos);
+    EXPECT_FALSE(m->ZQ_ects_opis.active());
+    QTest::keyClick(f->combo_semestr, Qt::Key_Backspace);
+    EXPECT_EQ(listed(), (std::vector<int>{1, 2})) << "the next good change recovers";
+
+    QTest::mouseClick(f->check_pokaz_archiwalne, Qt::LeftButton);
+    EXPECT_EQ(listed(), (std::vector<int>{1, 2, 3, 5}));
+    f->Combo_jezyk->setFocus();
+    QTest::keyClicks(f->Combo_jezyk, "a");
+    EXPECT_EQ(f->Combo_jezyk->text(), "Angielski") << "completed to the item's own text";
+    EXPECT_EQ(listed(), (std::vector<int>{2}));
+}
+
+TEST_F(Katalog, TitleClicksSortAscendingAndMarkOneTitle) {
+    showAs("r");
+    QTest::mouseClick(f->check_pokaz_archiwalne, Qt::LeftButton);
+    for (int click = 0; click < 2; ++click) {
+        f->grid_opisyTitleClick(1);
+        EXPECT_EQ(listed(), (std::vector<int>{3, 5, 1, 2}));
+    }
+    f->grid_opisyTitleClick(3);
+    EXPECT_EQ(f->pole_sortowania, "punkty");
+    EXPECT_EQ(listed(), (std::vector<int>{5, 2, 1, 3}));
+    for (int c = 0; c < 4; ++c)
+        EXPECT_EQ(f->grid_opisy->titleColour(c), c == 3 ? QColor(Qt::white)
+                                                        : platform::ui::DbGrid::defaultTitleColour());
+    QTest::mouseClick(f->check_pokaz_archiwalne, Qt::LeftButton);
+    EXPECT_EQ(listed(), (std::vector<int>{2, 1})) << "the order survives a filter change";
+}
+
+TEST_F(Katalog, EditingOnThePagesStoresWhatWasTyped) {
+    showAs("r");
+    f->PageControl1->setCurrentIndex(0);
+    f->DBEdit2->selectAll();
+    type(f->DBEdit2, QString::fromUtf8("Bazy danych — Zażółć gęślą jaźń"));
+    EXPECT_EQ(m->ZT_ects_opis.state(), DataSetState::Edit);
+    QTest::mouseClick(f->DBRadioGroup1->button(0), Qt::LeftButton);
+    click(f->DBNavigator1, NavigatorButton::Post);
+    EXPECT_EQ(queryValue("SELECT CONCAT(nazwa, '|', lato_zima) FROM www.ects_opis WHERE id_opisu = 1"),
+              "Bazy danych — Zażółć gęślą jaźń|0");
+    EXPECT_EQ(std::string(m->ZQ_ects_opis.displayCell(0, 3).text), "Bazy danych — Zażółć gęślą jaźń")
+        << "the list shows the saved name";
+    EXPECT_EQ(f->RxDBLookupCombo2->currentText(), "Nowak  Jan");
+    EXPECT_FALSE(f->DBNavigator1->isButtonVisible(NavigatorButton::Delete));
+}
+
+TEST_F(Katalog, TeachingFormsFollowTheLanguage) {
+    showAs("r");
+    EXPECT_EQ(f->DBLookupCombo_forma->currentText(), QString::fromUtf8("wykład"));
+    m->ZQ_ects_opis.next(); // "Databases", in English
+    EXPECT_EQ(m->ZT_ects_opis.field("id_opisu").asInteger(), 2);
+    EXPECT_EQ(f->DBLookupCombo_wersja->currentText(), "Angielski");
+    EXPECT_EQ(f->DBLookupCombo_forma->currentText(), "classes");
+    // The rebuild goes back to the Polish first description; a German one
+    // then keeps the Polish names.
+    QTest::mouseClick(f->check_pokaz_archiwalne, Qt::LeftButton);
+    m->ZQ_ects_opis.last();
+    EXPECT_EQ(m->ZT_ects_opis.field("id_opisu").asInteger(), 5);
+    EXPECT_EQ(f->DBLookupCombo_forma->currentText(), QString::fromUtf8("ćwiczenia"));
+    m->ZQ_ects_opis.moveTo(1);
+    EXPECT_EQ(f->DBLookupCombo_forma->currentText(), "classes");
+    m->ZQ_ects_opis.last();
+    EXPECT_EQ(f->DBLookupCombo_forma->currentText(), "classes") << "now the English ones";
+}
+
+TEST_F(Katalog, DetailRowsAreAddedEditedAndDeleted) {
+    showAs("r");
+    f->PageControl1->setCurrentWidget(f->TabSheet4);
+    EXPECT_EQ(m->ZT_ects_wyst_lektury.recordCount(), 2);
+    f->DBEdit5->setFocus();
+    click(f->DBNavigator6, NavigatorButton::Insert);
+    QTest::keyClicks(f->DBEdit5, "Garcia-Molina");
+    QTest::mouseClick(f->DBCheckBox1, Qt::LeftButton);
+    click(f->DBNavigator6, NavigatorButton::Post);
+    EXPECT_EQ(queryValue("SELECT CONCAT(id_opisu, '|', podstawowa) FROM www.ects_wyst_lektury"
+                         " WHERE lektura = 'Garcia-Molina'"),
+              "1|1");
+    save("catalogue-additional.png");
+    click(f->DBNavigator6, NavigatorButton::Delete);
+    EXPECT_EQ(queryValue("SELECT COUNT(*) FROM www.ects_wyst_lektury WHERE id_opisu = 1"), "2");
+
+    // An untouched new row goes when the focus leaves the list's grid.
+    f->DBGrid6->setFocus();
+    click(f->DBNavigator6, NavigatorButton::Insert);
+    EXPECT_EQ(m->ZT_ects_wyst_lektury.state(), DataSetState::Insert);
+    f->DBEdit5->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(m->ZT_ects_wyst_lektury.state(), DataSetState::Browse);
+}
+
+TEST_F(Katalog, ANewDescriptionTakesNoDetailRowsUntilSaved) {
+    showAs("r");
+    click(f->DBNavigator1, NavigatorButton::Insert);
+    EXPECT_FALSE(f->DBNavigator6->button(NavigatorButton::Insert)->isEnabled());
+    click(f->DBNavigator1, NavigatorButton::Cancel);
+    EXPECT_TRUE(f->DBNavigator6->button(NavigatorButton::Insert)->isEnabled());
+}
+
+TEST_F(Katalog, ClosingWithUnsavedChangesAsks) {
+    showAs("r");
+    type(f->e_ects_opis_kod, "2");
+    answer = Application::Button::Cancel;
+    f->close();
+    EXPECT_TRUE(f->isVisible()) << "Cancel keeps the window open";
+    answer = Application::Button::No;
+    f->close();
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_EQ(queryValue("SELECT kod_przedmiotu FROM www.ects_opis WHERE id_opisu = 1"), "BD");
+
+    showAs("r");
+    type(f->e_ects_opis_kod, "3");
+    answer = Application::Button::Yes;
+    f->close();
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_EQ(queryValue("SELECT kod_przedmiotu FROM www.ects_opis WHERE id_opisu = 1"), "BD3");
+    EXPECT_EQ(boxes.size(), 3u);
+}
+
+TEST_F(Katalog, ImportCopiesTheListedDescriptionsIntoInstitute15) {
+    showAs("r");
+    m->ZQ_ects_opis.next();
+    f->Import1->trigger();
+    EXPECT_EQ(queryValue("SELECT GROUP_CONCAT(nazwa) FROM www.ects_opis WHERE id_instytutu = 15"),
+              "Databases");
+    EXPECT_TRUE(boxes.empty()) << "nothing asked, nothing reported";
+}
+
+} // namespace
