@@ -11,25 +11,12 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace {
-
-struct BezOkna : TPostep {
-    void pokaz() override {}
-    void ustaw_podpis(const std::string&) override {}
-    void ustaw_maksimum(int) override {}
-    void ustaw_pozycje(int) override {}
-    void krok(int) override {}
-    void zamknij() override {}
-};
-
-} // namespace
-
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s N\n", argv[0]);
         return 2;
     }
-    BezOkna postep;
+    TBez_postepu postep;
     bool failed = false;
     TModulDanych modul(postep, [&failed](const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());

@@ -1,6 +1,7 @@
 #include "app/program.h"
 #include "data/modul_danych.h"
 #include "tests/platform/ui/application_environment.h"
+#include "tests/support/settings_folder.h"
 #include "tests/support/test_server.h"
 #include "ui/f_pasek.h"
 #include "ui/form_glowna.h"
@@ -35,10 +36,6 @@ protected:
         test_support::resetDatabases(
             "INSERT INTO www.ects_opis (id_opisu, id_instytutu, nazwa) VALUES (1, 1, 'A');"
             "INSERT INTO www.jezyki VALUES (1, 'Polski')");
-        dir_ = fs::temp_directory_path() / ("program_" + std::to_string(::getpid()));
-        fs::create_directories(dir_);
-        former_ = fs::current_path();
-        fs::current_path(dir_);
         Application::instance()->setMessageBoxRecorder(
             [this](const QString& c, const QString& t, Application::Icon i, Application::Buttons b) {
                 boxes_.push_back({c, t, i, b});
@@ -48,22 +45,12 @@ protected:
     void TearDown() override {
         zakoncz_program();
         Application::instance()->setMessageBoxRecorder(nullptr);
-        fs::current_path(former_);
-        fs::remove_all(dir_);
     }
-    void writeSettings() {
-        const auto& s = test_support::testServer();
-        std::ofstream(dir_ / "dorv.ini") << "[polaczenie]\nhost=" << s.host << "\nport=" << s.port
-                                         << "\nuzytkownik=" << s.user << "\nhaslo=" << s.password
-                                         << "\n";
-    }
-
-    fs::path dir_, former_;
+    test_support::SettingsFolder folder_;
     std::vector<Box> boxes_;
 };
 
 TEST_F(Program, CreatesItsFiveObjectsInOrderAndDestroysThem) {
-    writeSettings();
     utworz_program(*Application::instance());
     EXPECT_TRUE(boxes_.empty());
     ASSERT_NE(Forma_logowanie, nullptr);
@@ -88,6 +75,7 @@ TEST_F(Program, CreatesItsFiveObjectsInOrderAndDestroysThem) {
 }
 
 TEST_F(Program, WithoutSettingsOneErrorBoxAndTheLoginWindowStillComes) {
+    fs::remove(folder_.path() / "dorv.ini");
     utworz_program(*Application::instance());
     ASSERT_EQ(boxes_.size(), 1u);
     EXPECT_TRUE(boxes_[0].text.startsWith("SQL Error: ")) << boxes_[0].text.toStdString();
@@ -108,7 +96,6 @@ TEST_F(Program, WithoutSettingsOneErrorBoxAndTheLoginWindowStillComes) {
 }
 
 TEST_F(Program, ZamknijEndsTheEventLoop) {
-    writeSettings();
     utworz_program(*Application::instance());
     Forma_logowanie->show();
     QTimer::singleShot(0, [] { QTest::mouseClick(Forma_logowanie->BitBtn2, Qt::LeftButton); });

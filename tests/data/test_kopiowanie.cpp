@@ -2,29 +2,17 @@
 #include "data/modul_danych.h"
 #include "data/postep.h"
 #include "platform/db/database_error.h"
+#include "tests/support/settings_folder.h"
 #include "tests/support/test_server.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <unistd.h>
 
 using namespace platform::db;
 using test_support::queryValue;
 using test_support::runAsAdmin;
-namespace fs = std::filesystem;
 
 namespace {
-
-struct BezOkna : TPostep {
-    void pokaz() override {}
-    void ustaw_podpis(const std::string&) override {}
-    void ustaw_maksimum(int) override {}
-    void ustaw_pozycje(int) override {}
-    void krok(int) override {}
-    void zamknij() override {}
-};
 
 const char* catalogue =
     "INSERT INTO www.ects_opis (id_opisu, id_instytutu, id_jez, nazwa, kod_przedmiotu, sem,"
@@ -48,13 +36,6 @@ protected:
     void SetUp() override {
         test_support::resetDatabases(catalogue);
         runAsAdmin("DROP TRIGGER IF EXISTS www.wtracenie; DROP TRIGGER IF EXISTS www.odmowa");
-        dir_ = fs::temp_directory_path() / ("kopiowanie_" + std::to_string(::getpid()));
-        fs::create_directories(dir_);
-        former_ = fs::current_path();
-        fs::current_path(dir_);
-        const auto& s = test_support::testServer();
-        std::ofstream(dir_ / "dorv.ini") << "[polaczenie]\nhost=" << s.host << "\nport=" << s.port
-                                         << "\nuzytkownik=" << s.user << "\nhaslo=" << s.password;
         modul_ = std::make_unique<TModulDanych>(postep_, [](const std::exception& e) {
             ADD_FAILURE() << e.what();
         });
@@ -67,16 +48,14 @@ protected:
     void TearDown() override {
         runAsAdmin("DROP TRIGGER IF EXISTS www.wtracenie; DROP TRIGGER IF EXISTS www.odmowa");
         modul_.reset();
-        fs::current_path(former_);
-        fs::remove_all(dir_);
     }
     std::string copies() {
         return queryValue("SELECT GROUP_CONCAT(nazwa ORDER BY id_opisu) FROM www.ects_opis"
                           " WHERE id_opisu > 6");
     }
 
-    fs::path dir_, former_;
-    BezOkna postep_;
+    test_support::SettingsFolder folder_;
+    TBez_postepu postep_;
     std::unique_ptr<TModulDanych> modul_;
     TModulDanych* m = nullptr;
 };

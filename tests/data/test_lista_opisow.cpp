@@ -2,28 +2,16 @@
 #include "data/modul_danych.h"
 #include "data/postep.h"
 #include "platform/db/database_error.h"
+#include "tests/support/settings_folder.h"
 #include "tests/support/test_server.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <unistd.h>
 
 using namespace platform::db;
-namespace fs = std::filesystem;
 using Names = std::vector<std::string>;
 
 namespace {
-
-struct BezOkna : TPostep {
-    void pokaz() override {}
-    void ustaw_podpis(const std::string&) override {}
-    void ustaw_maksimum(int) override {}
-    void ustaw_pozycje(int) override {}
-    void krok(int) override {}
-    void zamknij() override {}
-};
 
 const char* catalogue =
     "INSERT INTO dorv.jednostki VALUES (7, 'Instytut Filologii'), (3, 'Instytut O''Neilla'),"
@@ -44,13 +32,6 @@ class ListaOpisow : public ::testing::Test {
 protected:
     void SetUp() override {
         test_support::resetDatabases(catalogue);
-        dir_ = fs::temp_directory_path() / ("lista_" + std::to_string(::getpid()));
-        fs::create_directories(dir_);
-        former_ = fs::current_path();
-        fs::current_path(dir_);
-        const auto& s = test_support::testServer();
-        std::ofstream(dir_ / "dorv.ini") << "[polaczenie]\nhost=" << s.host << "\nport=" << s.port
-                                         << "\nuzytkownik=" << s.user << "\nhaslo=" << s.password;
         modul_ = std::make_unique<TModulDanych>(postep_, [](const std::exception& e) {
             ADD_FAILURE() << e.what();
         });
@@ -59,8 +40,6 @@ protected:
     }
     void TearDown() override {
         modul_.reset();
-        fs::current_path(former_);
-        fs::remove_all(dir_);
     }
     std::vector<int> listed() {
         std::vector<int> keys;
@@ -76,8 +55,8 @@ protected:
         return q;
     }
 
-    fs::path dir_, former_;
-    BezOkna postep_;
+    test_support::SettingsFolder folder_;
+    TBez_postepu postep_;
     std::unique_ptr<TModulDanych> modul_;
     TModulDanych* m = nullptr;
 };

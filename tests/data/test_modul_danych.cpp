@@ -1,13 +1,13 @@
 #include "data/modul_danych.h"
 #include "data/postep.h"
 #include "platform/db/database_error.h"
+#include "tests/support/settings_folder.h"
 #include "tests/support/test_server.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 using namespace platform::db;
 namespace fs = std::filesystem;
@@ -43,21 +43,13 @@ class ModulDanychTest : public ::testing::Test {
 protected:
     void SetUp() override {
         test_support::resetDatabases(catalogue);
-        dir_ = fs::temp_directory_path() / ("modul_" + std::to_string(::getpid()));
-        fs::create_directories(dir_);
-        former_ = fs::current_path();
-        fs::current_path(dir_);
-        const auto& s = test_support::testServer();
-        writeSettings("[polaczenie]\nhost=" + s.host + "\nport=" + std::to_string(s.port) +
-                      "\nuzytkownik=" + s.user + "\nhaslo=" + s.password + "\n");
     }
-    void TearDown() override {
-        modul_.reset();
-        fs::current_path(former_);
-        fs::remove_all(dir_);
-    }
+    void TearDown() override { modul_.reset(); }
 
-    void writeSettings(const std::string& text) { std::ofstream(dir_ / "dorv.ini") << text; }
+    // dorv.ini exactly as given.
+    void writeSettings(const std::string& text) {
+        std::ofstream(folder_.path() / "dorv.ini") << text;
+    }
 
     TModulDanych& start() {
         modul_ = std::make_unique<TModulDanych>(postep_, [this](const std::exception& e) {
@@ -85,7 +77,7 @@ protected:
         return out;
     }
 
-    fs::path dir_, former_;
+    test_support::SettingsFolder folder_;
     ZapisPostepu postep_;
     Texts errors_;
     std::unique_ptr<TModulDanych> modul_;
@@ -110,7 +102,7 @@ TEST_F(ModulDanychTest, AGoodStartOpensEverythingOnTheListsFirstDescription) {
 }
 
 TEST_F(ModulDanychTest, NoSettingsFileShowsOneErrorAndStopsBeforeTheFirstStep) {
-    fs::remove(dir_ / "dorv.ini");
+    fs::remove(folder_.path() / "dorv.ini");
     TModulDanych& m = start();
     ASSERT_EQ(errors_.size(), 1u);
     EXPECT_EQ(errors_[0].rfind("SQL Error: ", 0), 0u) << errors_[0];

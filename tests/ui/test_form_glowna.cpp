@@ -8,6 +8,7 @@
 #include "platform/ui/db_radio_group.h"
 #include "platform/ui/filter_combo_box.h"
 #include "tests/platform/ui/application_environment.h"
+#include "tests/support/settings_folder.h"
 #include "tests/support/test_server.h"
 #include "ui/form_glowna.h"
 #include "ui/form_logowanie.h"
@@ -59,13 +60,6 @@ class Katalog : public ::testing::Test {
 protected:
     void SetUp() override {
         test_support::resetDatabases(catalogue);
-        dir_ = fs::temp_directory_path() / ("katalog_" + std::to_string(::getpid()));
-        fs::create_directories(dir_);
-        former_ = fs::current_path();
-        fs::current_path(dir_);
-        const auto& s = test_support::testServer();
-        std::ofstream(dir_ / "dorv.ini") << "[polaczenie]\nhost=" << s.host << "\nport=" << s.port
-                                         << "\nuzytkownik=" << s.user << "\nhaslo=" << s.password;
         Application::instance()->setMessageBoxRecorder(
             [this](const QString& c, const QString& t, Application::Icon, Application::Buttons) {
                 boxes.push_back((c + "|" + t).toStdString());
@@ -78,8 +72,6 @@ protected:
     void TearDown() override {
         zakoncz_program();
         Application::instance()->setMessageBoxRecorder(nullptr);
-        fs::current_path(former_);
-        fs::remove_all(dir_);
     }
     // Logs in as `login` and shows the window as the login does, without the
     // modal loop, so the test can drive it.
@@ -119,7 +111,7 @@ protected:
             f->grab().save(QString(folder) + "/" + name);
     }
 
-    fs::path dir_, former_;
+    test_support::SettingsFolder folder_;
     TModulDanych* m = nullptr;
     TForma_glowna* f = nullptr;
     std::vector<std::string> boxes;

@@ -1,6 +1,7 @@
 #include "app/program.h"
 #include "data/modul_danych.h"
 #include "tests/platform/ui/application_environment.h"
+#include "tests/support/settings_folder.h"
 #include "tests/support/test_server.h"
 #include "ui/form_glowna.h"
 #include "ui/form_logowanie.h"
@@ -39,11 +40,6 @@ class Logowanie : public ::testing::Test {
 protected:
     void SetUp() override {
         test_support::resetDatabases(users);
-        dir_ = fs::temp_directory_path() / ("logowanie_" + std::to_string(::getpid()));
-        fs::create_directories(dir_);
-        former_ = fs::current_path();
-        fs::current_path(dir_);
-        writeSettings("");
         Application::instance()->setMessageBoxRecorder(
             [this](const QString& c, const QString& t, Application::Icon i, Application::Buttons) {
                 boxes.push_back({c.toStdString(), t.toStdString(), i});
@@ -55,14 +51,6 @@ protected:
     void TearDown() override {
         zakoncz_program();
         Application::instance()->setMessageBoxRecorder(nullptr);
-        fs::current_path(former_);
-        fs::remove_all(dir_);
-    }
-    void writeSettings(const std::string& extra) {
-        const auto& s = test_support::testServer();
-        std::ofstream(dir_ / "dorv.ini") << "[polaczenie]\nhost=" << s.host << "\nport=" << s.port
-                                         << "\nuzytkownik=" << s.user << "\nhaslo=" << s.password
-                                         << "\n" << extra;
     }
     void type(const std::string& login, const std::string& password) {
         Forma_logowanie->e_login->clear();
@@ -91,7 +79,7 @@ protected:
         return out;
     }
 
-    fs::path dir_, former_;
+    test_support::SettingsFolder folder_;
     std::vector<Box> boxes;
 };
 
@@ -175,7 +163,7 @@ TEST_F(Logowanie, TheVersionMustBeExactly21) {
                                  "sie z administratorem katalogu: katalog.ects@uczelnia.edu.pl");
         EXPECT_EQ(boxes[0].icon, Application::Icon::None);
     }
-    writeSettings("email_administratora = dziekanat@example.edu\n");
+    folder_.write("email_administratora = dziekanat@example.edu\n");
     boxes.clear();
     setVersion("UPDATE www.ects_users SET wersja = '2.0' WHERE id_user = 1");
     logIn();

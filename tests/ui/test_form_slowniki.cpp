@@ -4,6 +4,7 @@
 #include "platform/ui/db_grid.h"
 #include "platform/ui/db_navigator.h"
 #include "tests/platform/ui/application_environment.h"
+#include "tests/support/settings_folder.h"
 #include "tests/support/test_server.h"
 #include "ui/form_slowniki.h"
 
@@ -32,13 +33,6 @@ protected:
     void SetUp() override {
         test_support::resetDatabases("INSERT INTO www.ects_formy_zajec VALUES"
                                      " (1, 'wykład', 'lecture'), (2, 'ćwiczenia', 'classes')");
-        dir_ = fs::temp_directory_path() / ("slowniki_" + std::to_string(::getpid()));
-        fs::create_directories(dir_);
-        former_ = fs::current_path();
-        fs::current_path(dir_);
-        const auto& s = test_support::testServer();
-        std::ofstream(dir_ / "dorv.ini") << "[polaczenie]\nhost=" << s.host << "\nport=" << s.port
-                                         << "\nuzytkownik=" << s.user << "\nhaslo=" << s.password;
         Application::instance()->setMessageBoxRecorder(
             [this](const QString& c, const QString& t, Application::Icon, Application::Buttons) {
                 boxes.push_back((c + "|" + t).toStdString());
@@ -53,8 +47,6 @@ protected:
     void TearDown() override {
         zakoncz_program();
         Application::instance()->setMessageBoxRecorder(nullptr);
-        fs::current_path(former_);
-        fs::remove_all(dir_);
     }
     void click(NavigatorButton which) {
         QToolButton* b = f->DBNavigator1->button(which);
@@ -62,7 +54,7 @@ protected:
     }
     platform::db::Table& forms() { return ModulDanych->ZT_ects_formy_zajec; }
 
-    fs::path dir_, former_;
+    test_support::SettingsFolder folder_;
     TForma_slowniki* f = nullptr;
     std::vector<std::string> boxes;
     Application::Button answer = Application::Button::Ok;

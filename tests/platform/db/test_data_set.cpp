@@ -3,11 +3,13 @@
 #include "platform/db/query.h"
 #include "platform/db/table.h"
 #include "tests/platform/db/recorder.h"
+#include "tests/support/settings_folder.h"
 #include "tests/support/test_server.h"
 
 #include <gtest/gtest.h>
 
 using namespace platform::db;
+using test_support::errorOf;
 using test_support::RecordingLink;
 
 namespace {
@@ -31,15 +33,6 @@ protected:
         for (d.first(); !d.eof(); d.next())
             keys.push_back(d.field("id_opisu").asInteger());
         return keys;
-    }
-
-    std::string errorOf(const std::function<void()>& action) {
-        try {
-            action();
-        } catch (const DatabaseError& e) {
-            return e.what();
-        }
-        return "no error";
     }
 
     Connection www;

@@ -2,11 +2,13 @@
 #include "platform/db/database_error.h"
 #include "platform/db/table.h"
 #include "tests/platform/db/recorder.h"
+#include "tests/support/settings_folder.h"
 #include "tests/support/test_server.h"
 
 #include <gtest/gtest.h>
 
 using namespace platform::db;
+using test_support::errorOf;
 using test_support::queryValue;
 using test_support::runAsAdmin;
 
@@ -22,15 +24,6 @@ protected:
         opis.setConnection(&www);
         opis.setTableName("ects_opis");
         opis.open();
-    }
-
-    std::string errorOf(const std::function<void()>& action) {
-        try {
-            action();
-        } catch (const DatabaseError& e) {
-            return e.what();
-        }
-        return "no error";
     }
 
     Connection www;

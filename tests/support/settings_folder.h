@@ -1,0 +1,30 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace test_support {
+
+// A fresh working folder holding a dorv.ini that points at the test server
+// (plus `extra` lines), made the process's working directory while it lives.
+class SettingsFolder {
+public:
+    explicit SettingsFolder(const std::string& extra = "");
+    ~SettingsFolder();
+    SettingsFolder(const SettingsFolder&) = delete;
+    SettingsFolder& operator=(const SettingsFolder&) = delete;
+
+    const std::filesystem::path& path() const { return dir_; }
+    // Writes dorv.ini afresh: the server's settings, then `extra`.
+    void write(const std::string& extra = "");
+
+private:
+    std::filesystem::path dir_;
+    std::filesystem::path former_;
+};
+
+// The message of the data-layer error an action raises, or "no error".
+std::string errorOf(const std::function<void()>& action);
+
+} // namespace test_support
