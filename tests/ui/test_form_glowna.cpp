@@ -3,6 +3,8 @@
 #include "platform/ui/db_check_box.h"
 #include "platform/ui/db_edit.h"
 #include "platform/ui/db_grid.h"
+#include "platform/ui/db_grid_cell_context.h"
+#include "platform/ui/db_memo.h"
 #include "platform/ui/db_lookup_combo.h"
 #include "platform/ui/db_navigator.h"
 #include "platform/ui/db_radio_group.h"
@@ -191,6 +193,34 @@ TEST_F(Katalog, EditingOnThePagesStoresWhatWasTyped) {
         << "the list shows the saved name";
     EXPECT_EQ(f->RxDBLookupCombo2->currentText(), "Nowak  Jan");
     EXPECT_FALSE(f->DBNavigator1->isButtonVisible(NavigatorButton::Delete));
+}
+
+TEST_F(Katalog, ArchivalRowsAreRedAndOnlyThose) {
+    showAs("r");
+    QTest::mouseClick(f->check_pokaz_archiwalne, Qt::LeftButton);
+    ASSERT_EQ(listed(), (std::vector<int>{1, 2, 3, 5})); // archiwalny 0, 0, 1, 2
+    const QColor normal(Qt::black);
+    std::vector<bool> red;
+    for (int row = 0; row < 4; ++row) {
+        QColor colour = normal;
+        platform::ui::DbGridCellContext cell(m->ZQ_ects_opis, row, 1, f->grid_opisy->column(1),
+                                             false);
+        f->grid_opisy->onDrawCell(cell, colour);
+        red.push_back(colour == QColor(255, 0, 0));
+    }
+    EXPECT_EQ(red, (std::vector<bool>{false, false, true, false}));
+}
+
+TEST_F(Katalog, TheMemosStoreMultiLineText) {
+    showAs("r");
+    f->PageControl1->setCurrentWidget(f->TabSheet3);
+    f->DBMemo1->selectAll();
+    type(f->DBMemo1, QString::fromUtf8("Pierwsza linia"));
+    QTest::keyClick(f->DBMemo1, Qt::Key_Return);
+    type(f->DBMemo1, QString::fromUtf8("Druga: ąęłńóśźż"));
+    click(f->DBNavigator1, NavigatorButton::Post);
+    EXPECT_EQ(queryValue("SELECT cele FROM www.ects_opis WHERE id_opisu = 1"),
+              "Pierwsza linia\nDruga: ąęłńóśźż");
 }
 
 TEST_F(Katalog, TeachingFormsFollowTheLanguage) {
