@@ -3,7 +3,9 @@
 #include "platform/db/client_error.h"
 #include "platform/db/database_error.h"
 
+#include <errmsg.h>
 #include <mysql.h>
+#include <mysqld_error.h>
 
 #include <memory>
 #include <mutex>
@@ -105,6 +107,26 @@ st_mysql* Connection::handle() {
     return handle_;
 }
 
-void Connection::raiseLastError() { raiseClientError(handle_); }
+void Connection::raiseLastError() {
+    try {
+        raiseClientError(handle_);
+    } catch (const DatabaseError& e) {
+        noteFailure(e.serverCode());
+        throw;
+    }
+}
+
+void Connection::noteFailure(unsigned serverCode) {
+    switch (serverCode) {
+    case CR_SERVER_GONE_ERROR:
+    case CR_SERVER_LOST:
+    case CR_SERVER_LOST_EXTENDED:
+    case ER_CONNECTION_KILLED:
+        disconnect();
+        break;
+    default:
+        break;
+    }
+}
 
 } // namespace platform::db

@@ -51,6 +51,11 @@ public:
     // The open client handle; connects first when closed.
     st_mysql* handle();
 
+    // After an error: when it says the link to the server is gone, the
+    // handle is dropped so that the next use connects again. Nothing is
+    // repeated: the statement that failed stays failed.
+    void noteFailure(unsigned serverCode);
+
     static constexpr unsigned defaultPort = 3306;
 
 private:

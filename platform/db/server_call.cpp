@@ -194,15 +194,29 @@ void fetchPrepared(MYSQL* m, const std::string& sql, const RowValues& parameters
     }
 }
 
+// Runs `call`; an error that ends the link to the server lets the connection
+// know, so that it connects again at its next use.
+template <class Call>
+auto noted(Connection& connection, Call&& call) {
+    try {
+        return call();
+    } catch (const DatabaseError& e) {
+        connection.noteFailure(e.serverCode());
+        throw;
+    }
+}
+
 } // namespace
 
 void fetchAll(Connection& connection, const std::string& sql, const RowValues& parameters,
               std::vector<Column>& columns, RowStore& rows) {
-    MYSQL* m = connection.handle();
-    if (parameters.empty())
-        fetchText(m, sql, columns, rows);
-    else
-        fetchPrepared(m, sql, parameters, columns, rows);
+    noted(connection, [&] {
+        MYSQL* m = connection.handle();
+        if (parameters.empty())
+            fetchText(m, sql, columns, rows);
+        else
+            fetchPrepared(m, sql, parameters, columns, rows);
+    });
 }
 
 WriteOutcome executeWrite(Connection& connection, const std::string& sql,
@@ -211,14 +225,17 @@ WriteOutcome executeWrite(Connection& connection, const std::string& sql,
 }
 
 PreparedWrite::PreparedWrite(Connection& connection, const std::string& sql)
-    : statement_(prepareOnly(connection.handle(), sql).release()) {}
+    : connection_(connection),
+      statement_(noted(connection, [&] { return prepareOnly(connection.handle(), sql).release(); })) {}
 
 PreparedWrite::~PreparedWrite() { mysql_stmt_close(statement_); }
 
 WriteOutcome PreparedWrite::execute(const RowValues& parameters) {
-    BoundParameters bound;
-    bindAndExecute(statement_, parameters, bound);
-    return {mysql_stmt_affected_rows(statement_), mysql_stmt_insert_id(statement_)};
+    return noted(connection_, [&] {
+        BoundParameters bound;
+        bindAndExecute(statement_, parameters, bound);
+        return WriteOutcome{mysql_stmt_affected_rows(statement_), mysql_stmt_insert_id(statement_)};
+    });
 }
 
 } // namespace platform::db

@@ -38,6 +38,7 @@ public:
     WriteOutcome execute(const RowValues& parameters);
 
 private:
+    Connection& connection_;
     st_mysql_stmt* statement_;
 };
 

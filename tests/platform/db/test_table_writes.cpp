@@ -1,5 +1,6 @@
 #include "platform/db/connection.h"
 #include "platform/db/database_error.h"
+#include "platform/db/query.h"
 #include "platform/db/table.h"
 #include "tests/platform/db/recorder.h"
 #include "tests/support/settings_folder.h"
@@ -190,6 +191,31 @@ TEST_F(TableWrites, WritingNeedsEditOrInsertState) {
     units.setReadOnly(true);
     units.open();
     EXPECT_EQ(errorOf([&] { units.insert(); }), "Cannot modify a read-only dataset");
+}
+
+TEST_F(TableWrites, AKilledConnectionFailsThePostOnceAndTheNextUseConnectsAgain) {
+    Query id;
+    id.setConnection(&www);
+    id.setSql("SELECT CONNECTION_ID() AS id");
+    id.open();
+    std::string killed = id.field("id").asText();
+    runAsAdmin("KILL CONNECTION " + killed);
+
+    opis.edit();
+    opis.field("nazwa").setText("Analiza po awarii");
+    std::string error = errorOf([&] { opis.post(); });
+    EXPECT_EQ(error.rfind("SQL Error: ", 0), 0u) << error;
+    EXPECT_EQ(opis.state(), DataSetState::Edit) << "the typing is kept";
+    EXPECT_EQ(opis.field("nazwa").asText(), "Analiza po awarii");
+    EXPECT_FALSE(www.isConnected());
+    EXPECT_EQ(queryValue("SELECT nazwa FROM www.ects_opis WHERE id_opisu = 3"), "Analiza")
+        << "nothing was stored, and nothing is repeated behind the user's back";
+
+    opis.post();
+    EXPECT_EQ(queryValue("SELECT nazwa FROM www.ects_opis WHERE id_opisu = 3"), "Analiza po awarii");
+    id.close();
+    id.open();
+    EXPECT_NE(id.field("id").asText(), killed);
 }
 
 TEST_F(TableWrites, RefreshRereadsAndStaysOnTheRowWithoutAStateChange) {
