@@ -9,3 +9,11 @@ class QWidget;
 // room in this font than it had in the original one, so nothing is cut off.
 QLabel* etykieta(QWidget* rodzic, const char* nazwa, const QString& tekst, int x, int y, int w,
                  int h = 13);
+
+class QAbstractButton;
+class QGroupBox;
+
+// The same for a check box or radio button: widened so that its text fits.
+void zmiesc_tekst(QAbstractButton* przycisk);
+// A group widened to what its laid-out contents ask for.
+void zmiesc_tekst(QGroupBox* grupa);

@@ -27,6 +27,7 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMenuBar>
 #include <QShowEvent>
 #include <QTabWidget>
@@ -196,7 +197,7 @@ void TForma_glowna::buduj_strone_ogolna() {
     e_ects_opis_poziom = pole(s, "e_ects_opis_poziom", opis, "poziom", 192, 143, 145);
     etykieta(s, "Label8", u("Semestr studiów"), 8, 207, 79);
     e_ects_opis_rok = pole(s, "e_ects_opis_rok", opis, "sem", 16, 223, 25);
-    etykieta(s, "Label6", u("Punkty za formę"), 8, 167, 78);
+    QLabel* punkty_za_forme = etykieta(s, "Label6", u("Punkty za formę"), 8, 167, 78);
     e_ects_opis_punkty = pole(s, "e_ects_opis_punkty", opis, "punkty", 16, 183, 33);
     etykieta(s, "Label3", "Nazwa przedmiotu", 8, 87, 87);
     DBEdit2 = pole(s, "DBEdit2", opis, "nazwa", 16, 103, 321);
@@ -211,6 +212,7 @@ void TForma_glowna::buduj_strone_ogolna() {
     DBRadioGroup1->addItem("Zimowy", "1");
     DBRadioGroup1->setFieldName("lato_zima");
     DBRadioGroup1->setDataSource(opis);
+    zmiesc_tekst(DBRadioGroup1);
     etykieta(s, "Label10", u("Forma prowadzenia zajęć"), 8, 293, 119);
     DBLookupCombo_forma = wybor(s, "DBLookupCombo_forma", opis, "forma_zajec",
                                 &m.DS_ZT_ects_formy_zajec, "id", {"forma"}, 16, 312, 145);
@@ -224,7 +226,11 @@ void TForma_glowna::buduj_strone_ogolna() {
     DBCheckBox2->setGeometry(16, 344, 129, 17);
     DBCheckBox2->setFieldName("archiwalny");
     DBCheckBox2->setDataSource(opis);
-    etykieta(s, "Label11", "Punkty za przedmiot", 96, 167, 96);
+    zmiesc_tekst(DBCheckBox2);
+    QLabel* punkty_calosc = etykieta(s, "Label11", "Punkty za przedmiot", 96, 167, 96);
+    // In this font the label to the left is wider: keep the two apart.
+    if (punkty_calosc->x() <= punkty_za_forme->geometry().right())
+        punkty_calosc->move(punkty_za_forme->geometry().right() + 6, punkty_calosc->y());
     e_ects_opis_punkty_calosc = pole(s, "e_ects_opis_punkty_calosc", opis, "punkty_za_przedmiot",
                                      104, 183, 33);
 
@@ -350,6 +356,7 @@ void TForma_glowna::buduj_strone_dodatkowa() {
     DBCheckBox1->setGeometry(291, 9, 66, 17);
     DBCheckBox1->setFieldName("podstawowa");
     DBCheckBox1->setDataSource(&m.DS_ZT_ects_wyst_lektury);
+    zmiesc_tekst(DBCheckBox1);
     QFrame* q = uloz_wypelniajaco(dod.grupa, DBGrid7, DBNavigator7, 33);
     DBEdit6->setParent(q);
     DBEdit6->setGeometry(6, 6, 363, 21);
@@ -404,6 +411,7 @@ void TForma_glowna::buduj_lewa_strone() {
     check_pokaz_archiwalne = new QCheckBox(u("Pokaż archiwalne"), Panel4);
     check_pokaz_archiwalne->setObjectName("check_pokaz_archiwalne");
     check_pokaz_archiwalne->setGeometry(6, 3, 113, 17);
+    zmiesc_tekst(check_pokaz_archiwalne);
 
     auto* l = pionowo(panek_lewy);
     l->addWidget(GroupBox9);
