@@ -54,23 +54,6 @@ std::string wartosc(Query& lista, int wiersz, const Kolumna& k) {
     return std::to_string(komorka.null ? 0 : parseInteger(komorka.text));
 }
 
-std::string lista_kolumn(const std::vector<std::string>& nazwy) {
-    std::string tekst;
-    for (const std::string& n : nazwy)
-        tekst += (tekst.empty() ? "" : ", ") + n;
-    return tekst;
-}
-
-std::string wstaw(const std::string& tabela, const std::vector<std::string>& kolumny) {
-    std::vector<std::string> nazwy, znaki;
-    for (const std::string& k : kolumny) {
-        nazwy.push_back(quoteIdentifier(k));
-        znaki.push_back("?");
-    }
-    return "INSERT INTO " + quoteIdentifier(tabela) + " (" + lista_kolumn(nazwy) + ") VALUES (" +
-           lista_kolumn(znaki) + ")";
-}
-
 // Detail rows are read for this many listed descriptions at a time.
 constexpr int porcja = 500;
 
@@ -80,7 +63,7 @@ class Lista_szczegolow {
 public:
     Lista_szczegolow(TModulDanych& modul, const Szczegoly& s, Connection& polaczenie)
         : zrodlo_(modul.*s.tabela), kolumny_(s.kolumny), polaczenie_(polaczenie),
-          wstaw_(polaczenie, wstaw(zrodlo_.tableName(), nazwy_z_kluczem())) {}
+          wstaw_(polaczenie, insertStatement(zrodlo_.tableName(), nazwy_z_kluczem())) {}
 
     void czytaj(const RowValues& klucze) {
         std::string wybor = quoteIdentifier("id_opisu");
@@ -163,7 +146,7 @@ void kopiuj_opisy(TModulDanych& modul, int instytut) {
     std::vector<std::string> kolumny{"id_instytutu"};
     for (const Kolumna& k : kolumny_opisu)
         kolumny.push_back(k.nazwa);
-    PreparedWrite wstaw_opis(polaczenie, wstaw(modul.ZT_ects_opis.tableName(), kolumny));
+    PreparedWrite wstaw_opis(polaczenie, insertStatement(modul.ZT_ects_opis.tableName(), kolumny));
     std::vector<std::unique_ptr<Lista_szczegolow>> listy;
     for (const Szczegoly& s : szczegoly)
         listy.push_back(std::make_unique<Lista_szczegolow>(modul, s, polaczenie));

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 namespace platform::db {
 
@@ -14,5 +16,11 @@ struct Column {
     bool autoIncrement = false;
     bool longOrBinary = false; // long texts and binary data: never used to find a row
 };
+
+bool hasPrimaryKey(const std::vector<Column>& columns);
+
+// The columns that find one row for a change: the primary key, or in a table
+// without one every column but long texts and binary data.
+std::vector<std::size_t> rowIdentity(const std::vector<Column>& columns);
 
 } // namespace platform::db

@@ -344,17 +344,15 @@ void DataSet::remove() {
 }
 
 int DataSet::findKeyRow(const RowValues& keyOf) const {
-    bool anyKey = false;
-    for (const Column& c : columns_)
-        anyKey = anyKey || c.primaryKey;
+    const std::vector<std::size_t> identity = rowIdentity(columns_);
     for (int i = 0; i < recordCount(); ++i) {
         std::size_t r = storeIndex(i);
         bool same = true;
-        for (std::size_t c = 0; c < columns_.size() && same; ++c) {
-            if (anyKey ? !columns_[c].primaryKey : columns_[c].longOrBinary)
-                continue;
+        for (std::size_t c : identity) {
             RowStore::Cell cell = rows_.cell(r, c);
             same = keyOf.size() > c && cell.null == !keyOf[c] && (cell.null || cell.text == *keyOf[c]);
+            if (!same)
+                break;
         }
         if (same)
             return i;

@@ -13,6 +13,15 @@ std::string quoteIdentifier(std::string_view name) {
     return quoted;
 }
 
+std::string insertStatement(std::string_view table, const std::vector<std::string>& columns) {
+    std::string names, marks;
+    for (const std::string& c : columns) {
+        names += (names.empty() ? "" : ", ") + quoteIdentifier(c);
+        marks += marks.empty() ? "?" : ", ?";
+    }
+    return "INSERT INTO " + quoteIdentifier(table) + " (" + names + ") VALUES (" + marks + ")";
+}
+
 namespace {
 
 bool nameStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }

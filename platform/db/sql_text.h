@@ -9,6 +9,9 @@ namespace platform::db {
 // A name the program supplies, quoted with backquotes (inner ones doubled).
 std::string quoteIdentifier(std::string_view name);
 
+// "INSERT INTO `table` (`a`, `b`) VALUES (?, ?)" for the given columns.
+std::string insertStatement(std::string_view table, const std::vector<std::string>& columns);
+
 // SQL text with its `:name` parameters turned into `?` placeholders, and
 // the names in the order they occur. Quoted strings, quoted identifiers and
 // comments are left alone.

@@ -109,17 +109,12 @@ void Table::initNewRow() {
 }
 
 std::string Table::whereRowIs(const RowValues& original, RowValues& parameters) const {
-    bool hasKey = false;
-    for (const Column& c : columns())
-        hasKey = hasKey || c.primaryKey;
+    bool hasKey = hasPrimaryKey(columns());
     std::string where;
-    for (std::size_t i = 0; i < columns().size(); ++i) {
-        const Column& c = columns()[i];
-        if (hasKey ? !c.primaryKey : c.longOrBinary)
-            continue;
+    for (std::size_t i : rowIdentity(columns())) {
         where += where.empty() ? " WHERE " : " AND ";
         // Without a key any column may be empty: compare NULL-safely.
-        where += quoteIdentifier(c.name) + (hasKey ? " = ?" : " <=> ?");
+        where += quoteIdentifier(columns()[i].name) + (hasKey ? " = ?" : " <=> ?");
         parameters.push_back(original[i]);
     }
     if (!hasKey)
@@ -128,19 +123,16 @@ std::string Table::whereRowIs(const RowValues& original, RowValues& parameters) 
 }
 
 void Table::writeInsert(RowValues& values, const std::vector<bool>& assigned) {
-    std::string names, marks;
+    std::vector<std::string> names;
     RowValues parameters;
     for (std::size_t i = 0; i < columns().size(); ++i) {
         if (!assigned[i])
             continue;
-        names += (names.empty() ? "" : ", ") + quoteIdentifier(columns()[i].name);
-        marks += marks.empty() ? "?" : ", ?";
+        names.push_back(columns()[i].name);
         parameters.push_back(values[i]);
     }
-    WriteOutcome outcome = executeWrite(
-        *connection(),
-        "INSERT INTO " + quoteIdentifier(tableName_) + " (" + names + ") VALUES (" + marks + ")",
-        parameters);
+    WriteOutcome outcome =
+        executeWrite(*connection(), insertStatement(tableName_, names), parameters);
     for (std::size_t i = 0; i < columns().size(); ++i)
         if (columns()[i].autoIncrement && !values[i] && outcome.insertId != 0)
             values[i] = std::to_string(outcome.insertId);

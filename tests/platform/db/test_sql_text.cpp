@@ -13,6 +13,12 @@ TEST(SqlText, QuotesIdentifiers) {
     EXPECT_EQ(quoteIdentifier(""), "``");
 }
 
+TEST(SqlText, InsertStatementNamesItsColumns) {
+    EXPECT_EQ(insertStatement("ects_opis", {"nazwa", "sem"}),
+              "INSERT INTO `ects_opis` (`nazwa`, `sem`) VALUES (?, ?)");
+    EXPECT_EQ(insertStatement("t`x", {}), "INSERT INTO `t``x` () VALUES ()");
+}
+
 TEST(SqlText, FindsParametersOutsideQuotesAndComments) {
     struct Case {
         const char* sql;
