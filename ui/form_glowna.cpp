@@ -19,6 +19,7 @@
 #include "ui/etykieta.h"
 #include "ui/form_logowanie.h"
 #include "ui/form_slowniki.h"
+#include "ui/pasek.h"
 #include "ui/podpowiedzi.h"
 #include "ui/srodek_ekranu.h"
 
@@ -45,14 +46,6 @@ namespace {
 constexpr int instytut_importu = 15;
 
 QString u(const char* tekst) { return QString::fromUtf8(tekst); }
-
-QFrame* pasek(QWidget* rodzic, const char* nazwa, int wysokosc) {
-    auto* p = new QFrame(rodzic);
-    p->setObjectName(nazwa);
-    p->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    p->setFixedHeight(wysokosc);
-    return p;
-}
 
 QVBoxLayout* pionowo(QWidget* w, int margines = 0) {
     auto* l = new QVBoxLayout(w);

@@ -6,6 +6,7 @@
 #include "platform/ui/modal.h"
 #include "ui/etykieta.h"
 #include "ui/form_glowna.h"
+#include "ui/pasek.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -53,10 +54,7 @@ TForma_logowanie::TForma_logowanie() {
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
 
-    Panel1 = new QFrame(this);
-    Panel1->setObjectName("Panel1");
-    Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    Panel1->setFixedHeight(32);
+    Panel1 = pasek(this, "Panel1", 32);
     BitBtn1 = new QPushButton("Zaloguj", Panel1);
     BitBtn1->setObjectName("BitBtn1");
     BitBtn1->setGeometry(120, 4, 75, 25);

@@ -4,6 +4,7 @@
 #include "platform/ui/db_edit.h"
 #include "platform/ui/db_grid.h"
 #include "platform/ui/db_navigator.h"
+#include "ui/pasek.h"
 #include "ui/podpowiedzi.h"
 #include "ui/srodek_ekranu.h"
 
@@ -26,10 +27,7 @@ TForma_slowniki::TForma_slowniki() {
     setAutoFillBackground(true);
     platform::db::DataSource* formy = ModulDanych ? &ModulDanych->DS_ZT_ects_formy_zajec : nullptr;
 
-    Panel1 = new QFrame(this);
-    Panel1->setObjectName("Panel1");
-    Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    Panel1->setFixedHeight(41);
+    Panel1 = pasek(this, "Panel1", 41);
     BitBtn1 = new QPushButton("Zamknij", Panel1);
     BitBtn1->setObjectName("BitBtn1");
     BitBtn1->setGeometry(448, 8, 75, 25);

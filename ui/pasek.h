@@ -1,0 +1,8 @@
+#pragma once
+
+class QFrame;
+class QWidget;
+
+// A strip of fixed height with a lowered bevel, as the windows dock along
+// their edges.
+QFrame* pasek(QWidget* rodzic, const char* nazwa, int wysokosc);
