@@ -130,17 +130,11 @@ void bindAndExecute(MYSQL_STMT* st, const RowValues& parameters, BoundParameters
         raiseStatementError(st);
 }
 
-StatementGuard prepare(MYSQL* m, const std::string& sql, const RowValues& parameters,
-                       BoundParameters& bound) {
-    StatementGuard st = prepareOnly(m, sql);
-    bindAndExecute(st.get(), parameters, bound);
-    return st;
-}
-
 void fetchPrepared(MYSQL* m, const std::string& sql, const RowValues& parameters,
                    std::vector<Column>& columns, RowStore& rows) {
     BoundParameters bound;
-    StatementGuard st = prepare(m, sql, parameters, bound);
+    StatementGuard st = prepareOnly(m, sql);
+    bindAndExecute(st.get(), parameters, bound);
     ResultGuard meta(mysql_stmt_result_metadata(st.get()), &mysql_free_result);
     if (!meta) {
         columns.clear();
