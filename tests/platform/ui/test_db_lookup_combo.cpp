@@ -39,6 +39,16 @@ protected:
         jednostki.open();
     }
 
+    // The description's teaching form, picked from the forms by their Polish name.
+    void bindToForms(DbLookupCombo& box)
+    {
+        box.setDataSource(&opisSource);
+        box.setFieldName("forma_zajec");
+        box.setListSource(&formySource);
+        box.setKeyField("id");
+        box.setListField("forma");
+    }
+
     QStringList items(const DbLookupCombo& box) const
     {
         QStringList texts;
@@ -70,11 +80,7 @@ protected:
 TEST_F(DbLookupComboTest, ShowsTheDisplayFieldOfTheListRowWithTheStoredKey)
 {
     DbLookupCombo box;
-    box.setDataSource(&opisSource);
-    box.setFieldName("forma_zajec");
-    box.setListSource(&formySource);
-    box.setKeyField("id");
-    box.setListField("forma");
+    bindToForms(box);
     formy.last();
 
     EXPECT_EQ(items(box), (QStringList{QString::fromUtf8("wykład"), QString::fromUtf8("ćwiczenia")}));
@@ -94,11 +100,7 @@ TEST_F(DbLookupComboTest, ShowsTheDisplayFieldOfTheListRowWithTheStoredKey)
 TEST_F(DbLookupComboTest, SwitchingTheDisplayFieldChangesTextAndListAtOnce)
 {
     DbLookupCombo box;
-    box.setDataSource(&opisSource);
-    box.setFieldName("forma_zajec");
-    box.setListSource(&formySource);
-    box.setKeyField("id");
-    box.setListField("forma");
+    bindToForms(box);
     ASSERT_EQ(box.currentText(), QString::fromUtf8("ćwiczenia"));
 
     box.setListField("forma_a");
@@ -175,11 +177,7 @@ TEST_F(DbLookupComboTest, AFilteredListOffersOnlyItsRowsAndShowsNothingForOtherK
 TEST_F(DbLookupComboTest, PickingAnItemWritesItsKeyAndShowsItBeforeTheDataChangeHandler)
 {
     DbLookupCombo box;
-    box.setDataSource(&opisSource);
-    box.setFieldName("forma_zajec");
-    box.setListSource(&formySource);
-    box.setKeyField("id");
-    box.setListField("forma");
+    bindToForms(box);
     QString shownToHandler;
     opisSource.onDataChange = [&](DataSource&, Field* field) {
         if (field && field->name() == "forma_zajec")
@@ -200,11 +198,7 @@ TEST_F(DbLookupComboTest, PickingAnItemWritesItsKeyAndShowsItBeforeTheDataChange
 TEST_F(DbLookupComboTest, TheListFollowsRowsAddedToTheListDataset)
 {
     DbLookupCombo box;
-    box.setDataSource(&opisSource);
-    box.setFieldName("forma_zajec");
-    box.setListSource(&formySource);
-    box.setKeyField("id");
-    box.setListField("forma");
+    bindToForms(box);
     opis.last(); // forma_zajec 1
 
     formy.insert();
