@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Installs every Debian package the project needs that is missing. Safe to
 # run again: with everything present it does nothing.
+#
+#   scripts/setup.sh [LIST...]   LIST: a file of further packages, one a line
+#                                (bench/packages for the benchmarks)
 set -euo pipefail
 
 packages=(
@@ -11,6 +14,11 @@ packages=(
     xvfb xauth x11-utils imagemagick fonts-dejavu-core
     time bc
 )
+for list in "$@"; do
+    while read -r p; do
+        [ -z "$p" ] || packages+=("$p")
+    done <"$list"
+done
 
 missing=()
 for p in "${packages[@]}"; do

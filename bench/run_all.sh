@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# The speed of the user's actions against the mariadb client, at 1,000,
+# 10,000 and 100,000 descriptions: loads each catalogue in turn into the
+# private benchmark server, captures the statements each action sends (the
+# server's general log), runs the program's actions headless and the
+# client's least statements alternately, and prints medians and ratios.
+# Writes the figures to docs/speed.dat and plots them into docs/speed.png.
+#
+#   bench/run_all.sh [SIZES...]     (default 1000 10000 100000)
+#
+# RUNS (default 5) runs per action; RUNS_LARGE (default 3) at 100,000 and up.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/.." && pwd)
+# shellcheck source=../scripts/lib/mariadb_server.sh
+source "$root/scripts/lib/mariadb_server.sh"
+sizes=("$@")
+[ ${#sizes[@]} -gt 0 ] || sizes=(1000 10000 100000)
+runs=${RUNS:-5}
+runs_large=${RUNS_LARGE:-3}
+build=$root/build/bench
+export BENCH_SERVER_DIR=${BENCH_SERVER_DIR:-$root/build/bench-server}
+export QT_QPA_PLATFORM=offscreen
+
+"$root/scripts/setup.sh" "$here/packages"
+if [ ! -f "$build/CMakeCache.txt" ]; then
+    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDORV_TESTS=OFF >/dev/null
+fi
+cmake --build "$build" --parallel 2 --target user_actions >/dev/null
+actions=$build/bench/user_actions
+
+# Scripts, captured statements and every run's figures stay here.
+work=$root/build/bench-run
+rm -rf "$work"
+mkdir -p "$work"
+data=$root/docs/speed.dat
+results=$work/results
+: >"$results"
+
+for size in "${sizes[@]}"; do
+    n=$runs
+    [ "$size" -lt 100000 ] || n=$runs_large
+    "$here/load_catalogue.sh" "$size"
+    dir=$(cd "$BENCH_SERVER_DIR" && pwd)
+    value() { sed -n "s/^$1=//p" "$dir/bench.env"; }
+    (umask 077; printf '[polaczenie]\nhost=%s\nport=%s\nuzytkownik=%s\nhaslo=%s\n' \
+        "$(value host)" "$(value port)" "$(value user)" "$(value password)" >"$work/dorv.ini")
+
+    # What the program sends for each action, once.
+    log=$dir/general.log
+    rm -f "$log"
+    mdb_client "$dir" -e "SET GLOBAL general_log_file = '$log'; SET GLOBAL general_log = 1"
+    (cd "$work" && "$actions" capture 2>"$work/capture.log")
+    mdb_client "$dir" -e "SET GLOBAL general_log = 0"
+    mkdir -p "$work/$size"
+    "$actions" scripts "$log" "$work/$size"
+    "$here/copy_client_script.sh" 1000 >"$work/$size/copy.sql"
+
+    echo "measuring $size descriptions, $n runs each"
+    if ! (cd "$work" && "$actions" measure "$n" "$work/$size" >"$work/$size/medians" 2>"$work/$size/runs"); then
+        grep -v 'propagateSizeHints\|XDG_RUNTIME_DIR' "$work/$size/runs" >&2
+        exit 1
+    fi
+    sed "s/^/$size /" "$work/$size/medians" >>"$results"
+done
+
+# Table and data file: action, size, ours, client, ratio.
+{
+    echo "# action size ours_ms client_ms ratio (memory: peak and current RSS after login, KiB)"
+    awk '$2 != "memory" { printf "%s %s %s %s %.2f\n", $2, $1, $3, $4, $3 / $4 }
+         $2 == "memory" { printf "memory %s %s %s -\n", $1, $3, $4 }' "$results"
+} >"$data"
+printf '\n%-10s %8s %10s %10s %7s\n' action size "ours ms" "client ms" ratio
+awk '!/^#/ && $1 != "memory" { printf "%-10s %8s %10.1f %10.1f %7.2f\n", $1, $2, $3, $4, $5 }' "$data"
+printf '\n%-10s %8s %10s %10s\n' memory size "peak MiB" "now MiB"
+awk '$1 == "memory" { printf "%-10s %8s %10.1f %10.1f\n", "after login", $2, $3 / 1024, $4 / 1024 }' "$data"
+
+gnuplot <<GNUPLOT
+set terminal pngcairo size 1200,800 font "DejaVu Sans,10"
+set output "$root/docs/speed.png"
+set multiplot layout 2,4 title "Median time of each action against catalogue size: ours and the mariadb client's least statements"
+set logscale xy
+set xrange [500:200000]
+set xlabel "descriptions"
+set ylabel "ms"
+set key top left
+set grid
+do for [a in "startup login keystroke title post insert copy"] {
+    set title a
+    plot "< grep '^".a." ' $data" using 2:3 with linespoints title "ours", \
+         "" using 2:4 with linespoints title "client"
+}
+unset logscale y
+set title "memory after login"
+set ylabel "MiB"
+plot "< grep '^memory ' $data" using 2:(\$3/1024) with linespoints title "peak", \
+     "" using 2:(\$4/1024) with linespoints title "current"
+unset multiplot
+GNUPLOT
+echo "figures in $data, plot in $root/docs/speed.png"
