@@ -5,6 +5,8 @@
 #include "platform/db/server_call.h"
 #include "platform/db/sql_text.h"
 
+#include <algorithm>
+
 namespace platform::db {
 
 // Keeps a detail table on its master's current key.
@@ -86,6 +88,10 @@ Value Table::masterKey() const {
 
 void Table::readRows(std::vector<Column>& columns, RowStore& rows) {
     std::string sql = "SELECT * FROM " + quoteIdentifier(tableName_);
+    if (!masterLink_ && fetchOnDemand_) {
+        readKeys(columns, rows);
+        return;
+    }
     if (!masterLink_) {
         fetchAll(*connection(), sql, {}, columns, rows);
         return;
@@ -93,6 +99,79 @@ void Table::readRows(std::vector<Column>& columns, RowStore& rows) {
     // No key (a master without rows, or a new one not yet saved) matches nothing.
     sql += " WHERE " + quoteIdentifier(masterLink_->detailField()) + " = ?";
     fetchAll(*connection(), sql, {masterKey()}, columns, rows);
+}
+
+namespace {
+
+std::size_t soleKey(const std::vector<Column>& columns) {
+    std::vector<std::size_t> identity = rowIdentity(columns);
+    return identity.size() == 1 && columns[identity[0]].primaryKey ? identity[0] : columns.size();
+}
+
+} // namespace
+
+void Table::readKeys(std::vector<Column>& columns, RowStore& rows) {
+    std::string table = quoteIdentifier(tableName_);
+    fetchAll(*connection(), "SELECT * FROM " + table + " LIMIT 0", {}, columns, rows);
+    std::size_t key = soleKey(columns);
+    if (key == columns.size()) {
+        fetchAll(*connection(), "SELECT * FROM " + table, {}, columns, rows);
+        return;
+    }
+    // Ordered by the key explicitly: a bare SELECT of the key alone may be
+    // answered from a secondary index, in that index's order.
+    std::vector<Column> keyColumn;
+    RowStore keys;
+    fetchAll(*connection(),
+             "SELECT " + quoteIdentifier(columns[key].name) + " FROM " + table + " ORDER BY " +
+                 quoteIdentifier(columns[key].name),
+             {}, keyColumn, keys);
+    rows.reset(columns.size());
+    std::vector<const char*> values(columns.size(), nullptr);
+    std::vector<unsigned long> lengths(columns.size(), 0);
+    for (std::size_t r = 0; r < keys.size(); ++r) {
+        RowStore::Cell cell = keys.cell(r, 0);
+        values[key] = cell.null ? nullptr : cell.text.data();
+        lengths[key] = (unsigned long)cell.text.size();
+        rows.append(values.data(), lengths.data(), true);
+    }
+}
+
+void Table::completeRows(RowStore& rows, std::size_t around) {
+    // A few rows either side: moving on to the next or previous row, or
+    // drawing a page of a grid, then costs one statement in many.
+    constexpr std::size_t before = 8, after = 24;
+    std::size_t key = soleKey(columns());
+    std::size_t from = around > before ? around - before : 0;
+    std::size_t to = std::min(rows.size(), around + after);
+    std::vector<std::size_t> wanted;
+    RowValues keys;
+    std::string marks;
+    for (std::size_t r = from; r < to; ++r) {
+        if (!rows.partial(r))
+            continue;
+        wanted.push_back(r);
+        keys.push_back(std::string(rows.cell(r, key).text));
+        marks += marks.empty() ? "?" : ", ?";
+    }
+    std::vector<Column> fetchedColumns;
+    RowStore fetched;
+    fetchAll(*connection(),
+             "SELECT * FROM " + quoteIdentifier(tableName_) + " WHERE " +
+                 quoteIdentifier(columns()[key].name) + " IN (" + marks + ")",
+             keys, fetchedColumns, fetched);
+    if (fetchedColumns.size() != columns().size())
+        throw DatabaseError("The columns of table " + tableName_ + " have changed");
+    for (std::size_t i = 0; i < wanted.size(); ++i) {
+        RowValues values = rows.values(wanted[i]);
+        for (std::size_t f = 0; f < fetched.size(); ++f) {
+            if (fetched.cell(f, key).text == *keys[i]) {
+                values = fetched.values(f);
+                break;
+            }
+        }
+        rows.replace(wanted[i], values);
+    }
 }
 
 void Table::initNewRow() {
