@@ -37,10 +37,10 @@ char* RowStore::allocate(std::size_t bytes) {
     if (bytes > chunkFree_) {
         // Large rows get a block of their own; the current chunk stays open.
         if (bytes > chunkBytes / 4) {
-            chunks_.push_back(std::make_unique<char[]>(bytes));
+            chunks_.push_back(std::make_unique_for_overwrite<char[]>(bytes));
             return chunks_.back().get();
         }
-        chunks_.push_back(std::make_unique<char[]>(chunkBytes));
+        chunks_.push_back(std::make_unique_for_overwrite<char[]>(chunkBytes));
         chunkNext_ = chunks_.back().get();
         chunkFree_ = chunkBytes;
     }

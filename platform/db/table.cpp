@@ -6,6 +6,7 @@
 #include "platform/db/sql_text.h"
 
 #include <algorithm>
+#include <charconv>
 
 namespace platform::db {
 
@@ -118,20 +119,33 @@ void Table::readKeys(std::vector<Column>& columns, RowStore& rows) {
         fetchAll(*connection(), "SELECT * FROM " + table, {}, columns, rows);
         return;
     }
-    // Ordered by the key explicitly: a bare SELECT of the key alone may be
-    // answered from a secondary index, in that index's order.
+    // The server answers a SELECT of the key alone from the smallest index
+    // that holds it, in that index's order, far faster than by walking the
+    // rows in key order (which reads every row's texts). The table's order
+    // is restored here; a key that is not a number is ordered by the server.
+    std::string keyName = quoteIdentifier(columns[key].name);
     std::vector<Column> keyColumn;
     RowStore keys;
-    fetchAll(*connection(),
-             "SELECT " + quoteIdentifier(columns[key].name) + " FROM " + table + " ORDER BY " +
-                 quoteIdentifier(columns[key].name),
-             {}, keyColumn, keys);
+    fetchAll(*connection(), "SELECT " + keyName + " FROM " + table, {}, keyColumn, keys);
+    std::vector<std::pair<long long, std::size_t>> order(keys.size());
+    for (std::size_t r = 0; r < keys.size(); ++r) {
+        std::string_view text = keys.cell(r, 0).text;
+        auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), order[r].first);
+        if (error != std::errc() || end != text.data() + text.size()) {
+            fetchAll(*connection(), "SELECT " + keyName + " FROM " + table + " ORDER BY " + keyName,
+                     {}, keyColumn, keys);
+            order.clear();
+            break;
+        }
+        order[r].second = r;
+    }
+    std::sort(order.begin(), order.end());
     rows.reset(columns.size());
     std::vector<const char*> values(columns.size(), nullptr);
     std::vector<unsigned long> lengths(columns.size(), 0);
-    for (std::size_t r = 0; r < keys.size(); ++r) {
-        RowStore::Cell cell = keys.cell(r, 0);
-        values[key] = cell.null ? nullptr : cell.text.data();
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        RowStore::Cell cell = keys.cell(order.empty() ? i : order[i].second, 0);
+        values[key] = cell.text.data();
         lengths[key] = (unsigned long)cell.text.size();
         rows.append(values.data(), lengths.data(), true);
     }
