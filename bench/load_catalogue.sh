@@ -31,6 +31,10 @@ dir=${BENCH_SERVER_DIR:-$root/build/bench-server}
 mkdir -p "$dir"
 dir=$(cd "$dir" && pwd)
 mdb_start "$dir"
+# Sized to hold the catalogue (about 300 MiB at 100,000 descriptions), as a
+# school's server would be; with the test servers' 64 MiB every read of
+# scattered rows goes to the disk and both sides of a benchmark measure it.
+mdb_client "$dir" -e 'SET GLOBAL innodb_buffer_pool_size = 1024 * 1024 * 1024'
 
 ms() { echo $(($(date +%s%N) / 1000000)); }
 started=$(ms)

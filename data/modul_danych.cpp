@@ -46,6 +46,8 @@ TModulDanych::TModulDanych(TPostep& postep, std::function<void(const std::except
     przygotuj(Connection_dorv, "dorv");
 
     przygotuj(ZT_ects_opis, Connection_www, "ects_opis");
+    // The descriptions' long texts are read only for the rows shown or edited.
+    ZT_ects_opis.setFetchOnDemand(true);
     ZQ_ects_opis.setConnection(&Connection_www);
     ZQ_ects_opis.setSql("SELECT * FROM `ects_opis` WHERE id_instytutu=1");
     przygotuj(ZT_jednostki, Connection_dorv, "jednostki");

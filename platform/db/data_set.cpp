@@ -88,6 +88,7 @@ void DataSet::open() {
     readRows(columns, rows);
     installColumns(std::move(columns));
     rows_ = std::move(rows);
+    rowsRearranged();
     rebuildView();
     state_ = DataSetState::Browse;
     cursor_ = recordCount() > 0 ? 0 : -1;
@@ -105,6 +106,7 @@ void DataSet::close() {
     assigned_.clear();
     modified_ = false;
     rows_.reset(0);
+    rowsRearranged();
     view_.clear();
     columns_.clear();
     cursor_ = -1;
@@ -135,7 +137,7 @@ void DataSet::rebuildView() {
         return;
     const Field& f = field(filterColumn_);
     for (std::size_t r = 0; r < rows_.size(); ++r) {
-        RowStore::Cell cell = rows_.cell(r, std::size_t(f.index()));
+        RowStore::Cell cell = storedCell(r, std::size_t(f.index()));
         if (!cell.null && cell.text == filterValue_)
             view_.push_back(r);
     }
@@ -144,7 +146,7 @@ void DataSet::rebuildView() {
 void DataSet::first() {
     checkActive();
     checkBrowseMode();
-    cursor_ = recordCount() > 0 ? 0 : -1;
+    moveCursor(recordCount() > 0 ? 0 : -1);
     bof_ = true;
     eof_ = cursor_ < 0;
     raiseDataChange(nullptr);
@@ -153,7 +155,7 @@ void DataSet::first() {
 void DataSet::last() {
     checkActive();
     checkBrowseMode();
-    cursor_ = recordCount() - 1;
+    moveCursor(recordCount() - 1);
     eof_ = true;
     bof_ = cursor_ < 0;
     raiseDataChange(nullptr);
@@ -166,7 +168,7 @@ void DataSet::next() {
         eof_ = true;
         return;
     }
-    ++cursor_;
+    moveCursor(cursor_ + 1);
     bof_ = eof_ = false;
     raiseDataChange(nullptr);
 }
@@ -178,7 +180,7 @@ void DataSet::prior() {
         bof_ = true;
         return;
     }
-    --cursor_;
+    moveCursor(cursor_ - 1);
     bof_ = eof_ = false;
     raiseDataChange(nullptr);
 }
@@ -189,7 +191,7 @@ void DataSet::moveTo(int index) {
     index = std::clamp(index, 0, recordCount() - 1);
     if (index == cursor_)
         return;
-    cursor_ = index;
+    moveCursor(index);
     bof_ = eof_ = false;
     raiseDataChange(nullptr);
 }
@@ -218,7 +220,29 @@ RowStore::Cell DataSet::currentCell(int column) const {
         return cellOf(editValues_[std::size_t(column)]);
     if (!active() || cursor_ < 0)
         return {};
-    return rows_.cell(storeIndex(cursor_), std::size_t(column));
+    return storedCell(storeIndex(cursor_), std::size_t(column));
+}
+
+RowStore::Cell DataSet::storedCell(std::size_t row, std::size_t column) const {
+    // Keys are held from the start; anything else may have to be fetched.
+    if (rows_.partial(row) && !columns_[column].primaryKey)
+        const_cast<DataSet*>(this)->completeRow(row);
+    return rows_.cell(row, column);
+}
+
+void DataSet::completeRow(std::size_t storeRow) {
+    if (rows_.partial(storeRow))
+        completeRows(rows_, storeRow);
+}
+
+void DataSet::moveCursor(int index) {
+    if (index >= 0)
+        completeRow(storeIndex(index));
+    cursor_ = index;
+}
+
+void DataSet::completeRows(RowStore&, std::size_t) {
+    throw DatabaseError("The dataset cannot fetch rows");
 }
 
 void DataSet::writeField(int column, Value value) {
@@ -259,6 +283,7 @@ void DataSet::edit() {
         insert();
         return;
     }
+    completeRow(storeIndex(cursor_));
     editValues_ = rows_.values(storeIndex(cursor_));
     assigned_.assign(columns_.size(), false);
     modified_ = false;
@@ -274,6 +299,7 @@ void DataSet::post() {
         writeInsert(values, assigned_);
         std::size_t at = insertAt_ < recordCount() ? storeIndex(insertAt_) : rows_.size();
         rows_.insert(at, values);
+        rowsRearranged();
         if (filtered_) {
             for (std::size_t& r : view_)
                 if (r >= at)
@@ -286,6 +312,9 @@ void DataSet::post() {
         if (std::find(assigned_.begin(), assigned_.end(), true) != assigned_.end()) {
             writeUpdate(rows_.values(row), editValues_, assigned_);
             rows_.replace(row, editValues_);
+            for (std::size_t c : rowIdentity(columns_))
+                if (assigned_[c])
+                    rowsRearranged();
         }
     } else {
         return;
@@ -332,6 +361,7 @@ void DataSet::remove() {
     std::size_t row = storeIndex(cursor_);
     writeDelete(rows_.values(row));
     rows_.erase(row);
+    rowsRearranged();
     if (filtered_) {
         view_.erase(view_.begin() + cursor_);
         for (std::size_t& r : view_)
@@ -374,6 +404,7 @@ void DataSet::reread(bool firstWhenGone) {
     readRows(columns, rows);
     installColumns(std::move(columns));
     rows_ = std::move(rows);
+    rowsRearranged();
     rebuildView();
     int found = current.empty() ? -1 : findKeyRow(current);
     if (found < 0)
@@ -419,15 +450,38 @@ bool DataSet::locate(std::string_view column, int value) {
     checkActive();
     checkBrowseMode();
     std::size_t c = std::size_t(field(column).index());
-    for (int i = 0; i < recordCount(); ++i) {
-        if (holdsInteger(rows_.cell(storeIndex(i), c), value)) {
-            cursor_ = i;
-            bof_ = eof_ = false;
-            raiseDataChange(nullptr);
-            return true;
+    int found = -1;
+    if (columns_[c].primaryKey && rowIdentity(columns_).size() == 1) {
+        long long row = rowOfKey(value);
+        found = row < 0 ? -1 : presentedIndexOf(std::size_t(row));
+    } else {
+        for (int i = 0; i < recordCount() && found < 0; ++i)
+            if (holdsInteger(storedCell(storeIndex(i), c), value))
+                found = i;
+    }
+    if (found < 0)
+        return false;
+    moveCursor(found);
+    bof_ = eof_ = false;
+    raiseDataChange(nullptr);
+    return true;
+}
+
+long long DataSet::rowOfKey(long long key) const {
+    if (keyRows_.empty() && rows_.size() > 0) {
+        std::size_t c = rowIdentity(columns_).front();
+        keyRows_.reserve(rows_.size());
+        for (std::size_t r = 0; r < rows_.size(); ++r) {
+            RowStore::Cell cell = rows_.cell(r, c);
+            long long k = 0;
+            auto [end, error] =
+                std::from_chars(cell.text.data(), cell.text.data() + cell.text.size(), k);
+            if (!cell.null && error == std::errc() && end == cell.text.data() + cell.text.size())
+                keyRows_.emplace(k, r); // the first row with the key wins
         }
     }
-    return false;
+    auto it = keyRows_.find(key);
+    return it == keyRows_.end() ? -1 : (long long)(it->second);
 }
 
 int DataSet::displayCount() const {
@@ -447,7 +501,7 @@ RowStore::Cell DataSet::displayCell(int row, int column) const {
     } else if (state_ == DataSetState::Edit && row == cursor_) {
         return cellOf(editValues_[std::size_t(column)]);
     }
-    return rows_.cell(storeIndex(row), std::size_t(column));
+    return storedCell(storeIndex(row), std::size_t(column));
 }
 
 void DataSet::moveToDisplayRow(int row) {

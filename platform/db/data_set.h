@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace platform::db {
@@ -99,6 +100,10 @@ protected:
     virtual void writeDelete(const RowValues& original);
     // A new row has been started; fill in what it gets from elsewhere.
     virtual void initNewRow() {}
+    // For datasets that read their rows' keys first (partial rows): makes
+    // whole the partial row `around` and may do so for rows near it. A row
+    // the server no longer has is made whole with its key alone.
+    virtual void completeRows(RowStore& rows, std::size_t around);
 
     // Reads the rows again and returns to the current row by its key; when
     // that row is gone, to the first row or to the same place.
@@ -122,6 +127,15 @@ private:
     int presentedIndexOf(std::size_t storeRow) const;
     void rebuildView();
     RowStore::Cell currentCell(int column) const;
+    // A held cell, fetched first when its row is held by its key only.
+    RowStore::Cell storedCell(std::size_t row, std::size_t column) const;
+    void completeRow(std::size_t storeRow);
+    // Makes the row whole before moving onto it, so that a failed fetch
+    // leaves the dataset where it was.
+    void moveCursor(int index);
+    // The store row holding this single-column integer key, or -1.
+    long long rowOfKey(long long key) const;
+    void rowsRearranged() { keyRows_.clear(); }
     void writeField(int column, Value value);
     int findKeyRow(const RowValues& keyOf) const;
 
@@ -132,6 +146,9 @@ private:
     std::vector<Column> columns_;
     std::vector<std::unique_ptr<Field>> fields_; // only grows
     RowStore rows_;
+    // Integer key -> store row, built at the first locate by key after the
+    // rows were read, added to or removed from.
+    mutable std::unordered_map<long long, std::size_t> keyRows_;
 
     bool filtered_ = false;
     std::string filterColumn_;

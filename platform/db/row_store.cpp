@@ -25,6 +25,8 @@ void RowStore::reset(std::size_t columns) {
     columns_ = columns;
     rows_.clear();
     rows_.shrink_to_fit();
+    partial_.clear();
+    partial_.shrink_to_fit();
     chunks_.clear();
     chunkFree_ = 0;
     chunkNext_ = nullptr;
@@ -35,10 +37,10 @@ char* RowStore::allocate(std::size_t bytes) {
     if (bytes > chunkFree_) {
         // Large rows get a block of their own; the current chunk stays open.
         if (bytes > chunkBytes / 4) {
-            chunks_.push_back(std::make_unique<char[]>(bytes));
+            chunks_.push_back(std::make_unique_for_overwrite<char[]>(bytes));
             return chunks_.back().get();
         }
-        chunks_.push_back(std::make_unique<char[]>(chunkBytes));
+        chunks_.push_back(std::make_unique_for_overwrite<char[]>(chunkBytes));
         chunkNext_ = chunks_.back().get();
         chunkFree_ = chunkBytes;
     }
@@ -68,7 +70,7 @@ RowValues RowStore::values(std::size_t row) const {
     return out;
 }
 
-void RowStore::append(const char* const* values, const unsigned long* lengths) {
+void RowStore::append(const char* const* values, const unsigned long* lengths, bool partial) {
     std::size_t bytes = columns_ * sizeof(std::uint32_t);
     for (std::size_t c = 0; c < columns_; ++c)
         bytes += values[c] ? lengths[c] : 0;
@@ -87,6 +89,10 @@ void RowStore::append(const char* const* values, const unsigned long* lengths) {
         std::memcpy(row + c * sizeof stored, &stored, sizeof stored);
     }
     rows_.push_back(row);
+    if (partial && partial_.empty())
+        partial_.assign(rows_.size() - 1, false);
+    if (partial || !partial_.empty())
+        partial_.push_back(partial);
 }
 
 const char* RowStore::pack(const RowValues& values) {
@@ -101,17 +107,30 @@ const char* RowStore::pack(const RowValues& values) {
     append(pointers.data(), lengths.data());
     const char* row = rows_.back();
     rows_.pop_back();
+    if (!partial_.empty())
+        partial_.pop_back();
     return row;
 }
 
 void RowStore::insert(std::size_t at, const RowValues& values) {
     const char* row = pack(values);
     rows_.insert(rows_.begin() + std::ptrdiff_t(at), row);
+    if (!partial_.empty())
+        partial_.insert(partial_.begin() + std::ptrdiff_t(at), false);
 }
 
-// The old block stays in the arena until the store is reset; edits are few.
-void RowStore::replace(std::size_t row, const RowValues& values) { rows_[row] = pack(values); }
+// The old block stays in the arena until the store is reset; edits and
+// fetched rows are few next to the rows held.
+void RowStore::replace(std::size_t row, const RowValues& values) {
+    rows_[row] = pack(values);
+    if (!partial_.empty())
+        partial_[row] = false;
+}
 
-void RowStore::erase(std::size_t row) { rows_.erase(rows_.begin() + std::ptrdiff_t(row)); }
+void RowStore::erase(std::size_t row) {
+    rows_.erase(rows_.begin() + std::ptrdiff_t(row));
+    if (!partial_.empty())
+        partial_.erase(partial_.begin() + std::ptrdiff_t(row));
+}
 
 } // namespace platform::db

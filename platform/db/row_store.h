@@ -12,7 +12,8 @@ namespace platform::db {
 
 // The rows a dataset holds, each packed into one block of a shared arena:
 // the end offsets of its values (high bit: NULL), then their bytes. Reading
-// a cell copies nothing.
+// a cell copies nothing. A row may be held partly (its key only) until the
+// dataset that owns it fetches the rest.
 class RowStore {
 public:
     struct Cell {
@@ -28,10 +29,12 @@ public:
     RowValues values(std::size_t row) const;
 
     // values[i] == nullptr stands for NULL.
-    void append(const char* const* values, const unsigned long* lengths);
+    void append(const char* const* values, const unsigned long* lengths, bool partial = false);
     void insert(std::size_t at, const RowValues& values);
+    // A replaced row is whole.
     void replace(std::size_t row, const RowValues& values);
     void erase(std::size_t row);
+    bool partial(std::size_t row) const { return !partial_.empty() && partial_[row]; }
 
 private:
     const char* pack(const RowValues& values);
@@ -39,6 +42,7 @@ private:
 
     std::size_t columns_ = 0;
     std::vector<const char*> rows_;
+    std::vector<bool> partial_; // empty while every row is whole
     std::vector<std::unique_ptr<char[]>> chunks_;
     std::size_t chunkFree_ = 0;
     char* chunkNext_ = nullptr;

@@ -5,6 +5,9 @@
 #include "platform/db/server_call.h"
 #include "platform/db/sql_text.h"
 
+#include <algorithm>
+#include <charconv>
+
 namespace platform::db {
 
 // Keeps a detail table on its master's current key.
@@ -86,6 +89,10 @@ Value Table::masterKey() const {
 
 void Table::readRows(std::vector<Column>& columns, RowStore& rows) {
     std::string sql = "SELECT * FROM " + quoteIdentifier(tableName_);
+    if (!masterLink_ && fetchOnDemand_) {
+        readKeys(columns, rows);
+        return;
+    }
     if (!masterLink_) {
         fetchAll(*connection(), sql, {}, columns, rows);
         return;
@@ -93,6 +100,92 @@ void Table::readRows(std::vector<Column>& columns, RowStore& rows) {
     // No key (a master without rows, or a new one not yet saved) matches nothing.
     sql += " WHERE " + quoteIdentifier(masterLink_->detailField()) + " = ?";
     fetchAll(*connection(), sql, {masterKey()}, columns, rows);
+}
+
+namespace {
+
+std::size_t soleKey(const std::vector<Column>& columns) {
+    std::vector<std::size_t> identity = rowIdentity(columns);
+    return identity.size() == 1 && columns[identity[0]].primaryKey ? identity[0] : columns.size();
+}
+
+} // namespace
+
+void Table::readKeys(std::vector<Column>& columns, RowStore& rows) {
+    std::string table = quoteIdentifier(tableName_);
+    fetchAll(*connection(), "SELECT * FROM " + table + " LIMIT 0", {}, columns, rows);
+    std::size_t key = soleKey(columns);
+    if (key == columns.size()) {
+        fetchAll(*connection(), "SELECT * FROM " + table, {}, columns, rows);
+        return;
+    }
+    // The server answers a SELECT of the key alone from the smallest index
+    // that holds it, in that index's order, far faster than by walking the
+    // rows in key order (which reads every row's texts). The table's order
+    // is restored here; a key that is not a number is ordered by the server.
+    std::string keyName = quoteIdentifier(columns[key].name);
+    std::vector<Column> keyColumn;
+    RowStore keys;
+    fetchAll(*connection(), "SELECT " + keyName + " FROM " + table, {}, keyColumn, keys);
+    std::vector<std::pair<long long, std::size_t>> order(keys.size());
+    for (std::size_t r = 0; r < keys.size(); ++r) {
+        std::string_view text = keys.cell(r, 0).text;
+        auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), order[r].first);
+        if (error != std::errc() || end != text.data() + text.size()) {
+            fetchAll(*connection(), "SELECT " + keyName + " FROM " + table + " ORDER BY " + keyName,
+                     {}, keyColumn, keys);
+            order.clear();
+            break;
+        }
+        order[r].second = r;
+    }
+    std::sort(order.begin(), order.end());
+    rows.reset(columns.size());
+    std::vector<const char*> values(columns.size(), nullptr);
+    std::vector<unsigned long> lengths(columns.size(), 0);
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        RowStore::Cell cell = keys.cell(order.empty() ? i : order[i].second, 0);
+        values[key] = cell.text.data();
+        lengths[key] = (unsigned long)cell.text.size();
+        rows.append(values.data(), lengths.data(), true);
+    }
+}
+
+void Table::completeRows(RowStore& rows, std::size_t around) {
+    // A few rows either side: moving on to the next or previous row, or
+    // drawing a page of a grid, then costs one statement in many.
+    constexpr std::size_t before = 8, after = 24;
+    std::size_t key = soleKey(columns());
+    std::size_t from = around > before ? around - before : 0;
+    std::size_t to = std::min(rows.size(), around + after);
+    std::vector<std::size_t> wanted;
+    RowValues keys;
+    std::string marks;
+    for (std::size_t r = from; r < to; ++r) {
+        if (!rows.partial(r))
+            continue;
+        wanted.push_back(r);
+        keys.push_back(std::string(rows.cell(r, key).text));
+        marks += marks.empty() ? "?" : ", ?";
+    }
+    std::vector<Column> fetchedColumns;
+    RowStore fetched;
+    fetchAll(*connection(),
+             "SELECT * FROM " + quoteIdentifier(tableName_) + " WHERE " +
+                 quoteIdentifier(columns()[key].name) + " IN (" + marks + ")",
+             keys, fetchedColumns, fetched);
+    if (fetchedColumns.size() != columns().size())
+        throw DatabaseError("The columns of table " + tableName_ + " have changed");
+    for (std::size_t i = 0; i < wanted.size(); ++i) {
+        RowValues values = rows.values(wanted[i]);
+        for (std::size_t f = 0; f < fetched.size(); ++f) {
+            if (fetched.cell(f, key).text == *keys[i]) {
+                values = fetched.values(f);
+                break;
+            }
+        }
+        rows.replace(wanted[i], values);
+    }
 }
 
 void Table::initNewRow() {

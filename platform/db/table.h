@@ -23,6 +23,11 @@ public:
     bool readOnly() const { return readOnly_; }
     void setReadOnly(bool on) { readOnly_ = on; }
     bool canModify() const override { return !readOnly_; }
+    // Reads only the keys when opened (in the order of the table's key,
+    // which is the server's order for the whole table) and fetches the rest
+    // of a row when it is first needed. For a table with one key column and
+    // no master; otherwise every row is read whole.
+    void setFetchOnDemand(bool on) { fetchOnDemand_ = on; }
 
     // Follows `master` on `masterField` = `detailField`; null ends it.
     void setMaster(DataSource* master, std::string masterField, std::string detailField);
@@ -35,6 +40,7 @@ protected:
                      const std::vector<bool>& changed) override;
     void writeDelete(const RowValues& original) override;
     void initNewRow() override;
+    void completeRows(RowStore& rows, std::size_t around) override;
 
 private:
     class MasterLink;
@@ -42,9 +48,11 @@ private:
     std::string whereRowIs(const RowValues& original, RowValues& parameters) const;
     void readBack(RowValues& values);
     Value masterKey() const;
+    void readKeys(std::vector<Column>& columns, RowStore& rows);
 
     std::string tableName_;
     bool readOnly_ = false;
+    bool fetchOnDemand_ = false;
     std::unique_ptr<MasterLink> masterLink_;
 };
 

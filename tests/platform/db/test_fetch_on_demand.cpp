@@ -1,0 +1,213 @@
+// A table that holds its rows' keys and fetches the rest of a row when it is
+// needed must present exactly what a table read whole presents.
+#include "platform/db/connection.h"
+#include "platform/db/query.h"
+#include "platform/db/table.h"
+#include "tests/support/settings_folder.h"
+#include "tests/support/test_server.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace platform::db;
+using test_support::errorOf;
+using test_support::queryValue;
+using test_support::runAsAdmin;
+
+namespace {
+
+// 120 descriptions stored out of key order, so that the table's order (its
+// key) differs from the order of insertion; institute 7 first appears at
+// key 13.
+std::string catalogue() {
+    std::string sql = "INSERT INTO www.ects_opis (id_opisu, id_instytutu, id_jez, nazwa, cele,"
+                      " sem, archiwalny) VALUES ";
+    for (int i = 0; i < 120; ++i) {
+        int key = (i * 37) % 120 + 1;
+        std::string k = std::to_string(key);
+        sql += (i ? ", (" : "(") + k + ", " + std::to_string(key % 13 == 0 ? 7 : 3) + ", " +
+               std::to_string(key % 2 + 1) + ", 'Przedmiot " + k + "', " +
+               (key % 10 == 0 ? std::string("NULL") : "REPEAT('cel " + k + " ', 50)") + ", " +
+               std::to_string(key % 7) + ", " + std::to_string(key % 10 == 3) + ")";
+    }
+    return sql;
+}
+
+class FetchOnDemand : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test_support::resetDatabases(catalogue());
+        for (Connection* c : {&www, &wholeWww})
+            test_support::configure(*c, "www");
+        lazy.setConnection(&www);
+        lazy.setTableName("ects_opis");
+        lazy.setFetchOnDemand(true);
+        whole.setConnection(&wholeWww);
+        whole.setTableName("ects_opis");
+    }
+
+    static std::vector<std::string> row(DataSet& d) {
+        std::vector<std::string> values;
+        for (int f = 1; f <= d.fieldCount(); ++f)
+            values.push_back(d.fieldByNumber(f).isNull() ? "<NULL>"
+                                                         : d.fieldByNumber(f).asText());
+        return values;
+    }
+
+    std::string killConnectionOf(Connection& connection) {
+        Query id;
+        id.setConnection(&connection);
+        id.setSql("SELECT CONNECTION_ID() AS id");
+        id.open();
+        std::string thread = id.field("id").asText();
+        runAsAdmin("KILL CONNECTION " + thread);
+        return thread;
+    }
+
+    Connection www, wholeWww;
+    Table lazy, whole;
+};
+
+TEST_F(FetchOnDemand, PresentsTheSameRowsInTheSameOrderAsTheWholeTable) {
+    lazy.open();
+    whole.open();
+    ASSERT_EQ(lazy.recordCount(), 120);
+    ASSERT_EQ(lazy.fieldCount(), whole.fieldCount());
+    for (int f = 1; f <= lazy.fieldCount(); ++f)
+        EXPECT_EQ(lazy.fieldByNumber(f).kind(), whole.fieldByNumber(f).kind());
+
+    // Forwards, then backwards from the end, then by jumps: every row whole
+    // and equal, whichever way it was reached.
+    for (lazy.first(), whole.first(); !whole.eof(); lazy.next(), whole.next())
+        ASSERT_EQ(row(lazy), row(whole)) << "row " << whole.recNo();
+    EXPECT_TRUE(lazy.eof());
+    lazy.close();
+    lazy.open();
+    for (lazy.last(), whole.last(); !whole.bof(); lazy.prior(), whole.prior())
+        ASSERT_EQ(row(lazy), row(whole)) << "row " << whole.recNo();
+    lazy.close();
+    lazy.open();
+    for (int to : {77, 3, 119, 40, 41, 0}) {
+        lazy.moveTo(to);
+        whole.moveTo(to);
+        ASSERT_EQ(row(lazy), row(whole)) << "row " << to;
+    }
+    for (int r = 0; r < 120; r += 9)
+        EXPECT_EQ(lazy.displayCell(r, 3).text, whole.displayCell(r, 3).text) << "row " << r;
+}
+
+TEST_F(FetchOnDemand, ARowIsReadWhenItIsFirstNeededNotWhenTheTableOpens) {
+    lazy.open();
+    EXPECT_EQ(lazy.field("nazwa").asText(), "Przedmiot 1");
+    runAsAdmin("UPDATE www.ects_opis SET nazwa = 'Zmieniona' WHERE id_opisu IN (2, 100)");
+    lazy.next();
+    EXPECT_EQ(lazy.field("nazwa").asText(), "Przedmiot 2") << "came with the first row";
+    ASSERT_TRUE(lazy.locate("id_opisu", 100));
+    EXPECT_EQ(lazy.field("nazwa").asText(), "Zmieniona") << "fetched after the change";
+}
+
+TEST_F(FetchOnDemand, LocatesByKeyAndByOtherColumnsInTheTablesOrder) {
+    lazy.open();
+    struct Case {
+        const char* column;
+        int value;
+        bool found;
+        int key;
+    };
+    for (const Case& c : std::vector<Case>{{"id_opisu", 57, true, 57},
+                                           {"ID_OPISU", 120, true, 120},
+                                           {"id_opisu", 121, false, 120},
+                                           {"id_instytutu", 7, true, 13},
+                                           {"sem", 6, true, 6},
+                                           {"id_opisu", 0, false, 6},
+                                           {"id_instytutu", 99, false, 6}}) {
+        EXPECT_EQ(lazy.locate(c.column, c.value), c.found) << c.column << " " << c.value;
+        EXPECT_EQ(lazy.field("id_opisu").asInteger(), c.key) << c.column << " " << c.value;
+        EXPECT_EQ(lazy.field("nazwa").asText(), "Przedmiot " + std::to_string(c.key));
+    }
+}
+
+TEST_F(FetchOnDemand, InsertsDeletesAndRefreshesKeepKeysAndPlaces) {
+    test_support::configureAdmin(www, "www"); // the program's account may not delete
+    lazy.open();
+    ASSERT_TRUE(lazy.locate("id_opisu", 60));
+    lazy.insert();
+    lazy.field("nazwa").setText("Nowy");
+    lazy.field("id_instytutu").setText("5");
+    lazy.post();
+    int added = lazy.field("id_opisu").asInteger();
+    EXPECT_EQ(added, 121);
+    EXPECT_EQ(lazy.recNo(), 59) << "the new row stands where it was inserted";
+    EXPECT_EQ(lazy.field("archiwalny").asText(), "0") << "the server's default is read back";
+
+    ASSERT_TRUE(lazy.locate("id_opisu", 60));
+    EXPECT_EQ(lazy.recNo(), 60) << "rows after the new one moved down";
+    ASSERT_TRUE(lazy.locate("id_opisu", added));
+    EXPECT_EQ(lazy.recNo(), 59);
+
+    lazy.remove();
+    EXPECT_EQ(queryValue("SELECT COUNT(*) FROM www.ects_opis WHERE id_opisu = 121"), "0");
+    EXPECT_FALSE(lazy.locate("id_opisu", added));
+    ASSERT_TRUE(lazy.locate("id_opisu", 61));
+    EXPECT_EQ(lazy.recNo(), 60);
+
+    // Read again: the table's order returns, and the cursor stays on its key.
+    runAsAdmin("UPDATE www.ects_opis SET nazwa = 'Odświeżona' WHERE id_opisu = 61");
+    lazy.refresh();
+    EXPECT_EQ(lazy.field("id_opisu").asInteger(), 61);
+    EXPECT_EQ(lazy.recNo(), 60);
+    EXPECT_EQ(lazy.field("nazwa").asText(), "Odświeżona");
+}
+
+TEST_F(FetchOnDemand, ARowGoneFromTheServerShowsItsKeyAloneAndCannotBeChanged) {
+    lazy.open();
+    runAsAdmin("DELETE FROM www.ects_opis WHERE id_opisu = 90");
+    ASSERT_TRUE(lazy.locate("id_opisu", 90));
+    EXPECT_EQ(lazy.field("nazwa").asText(), "");
+    EXPECT_TRUE(lazy.field("nazwa").isNull());
+    lazy.edit();
+    lazy.field("nazwa").setText("Za późno");
+    EXPECT_EQ(errorOf([&] { lazy.post(); }), "The row was changed or deleted by another user");
+    EXPECT_EQ(lazy.state(), DataSetState::Edit);
+    lazy.cancel();
+    lazy.next();
+    EXPECT_EQ(lazy.field("nazwa").asText(), "Przedmiot 91");
+}
+
+TEST_F(FetchOnDemand, AMoveWhoseRowCannotBeFetchedFailsAndLeavesTheCursor) {
+    lazy.open();
+    ASSERT_TRUE(lazy.locate("id_opisu", 10));
+    killConnectionOf(www);
+    EXPECT_EQ(errorOf([&] { lazy.moveTo(99); }).rfind("SQL Error: ", 0), 0u);
+    EXPECT_EQ(lazy.recNo(), 9);
+    EXPECT_EQ(lazy.field("nazwa").asText(), "Przedmiot 10");
+    lazy.moveTo(99);
+    EXPECT_EQ(lazy.field("nazwa").asText(), "Przedmiot 100") << "the next move connects again";
+}
+
+TEST_F(FetchOnDemand, FiltersOnAColumnThatIsNotTheKey) {
+    lazy.open();
+    lazy.setFilter("id_instytutu", "7");
+    lazy.setFiltered(true);
+    std::vector<int> keys;
+    for (lazy.first(); !lazy.eof(); lazy.next())
+        keys.push_back(lazy.field("id_opisu").asInteger());
+    EXPECT_EQ(keys, (std::vector<int>{13, 26, 39, 52, 65, 78, 91, 104, 117}));
+    EXPECT_FALSE(lazy.locate("id_opisu", 2)) << "a row the filter hides is not found";
+}
+
+TEST_F(FetchOnDemand, ATableWithoutASingleKeyIsReadWhole) {
+    Table users;
+    users.setConnection(&www);
+    users.setTableName("ects_users_upr");
+    users.setFetchOnDemand(true);
+    runAsAdmin("INSERT INTO www.ects_users_upr VALUES (1, 3), (1, 7)");
+    users.open();
+    ASSERT_EQ(users.recordCount(), 2);
+    users.last();
+    EXPECT_EQ(users.fieldByNumber(2).asInteger(), 7);
+}
+
+} // namespace
