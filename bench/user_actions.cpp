@@ -473,7 +473,9 @@ bool contains(const std::string& s, const char* what) { return s.find(what) != s
 // description's details; a filter change or title click runs the list; a
 // post or insert writes the description and runs the list again.
 bool needed(const std::string& action, const std::string& sql) {
-    bool list = contains(sql, "FROM `ects_opis` WHERE");
+    // Rows picked by key are the program's own fetching, not the list.
+    bool list = contains(sql, "FROM `ects_opis` WHERE") && !contains(sql, "`id_opisu` IN") &&
+                !contains(sql, "`id_opisu` =");
     bool dictionary = contains(sql, "jezyki") || contains(sql, "ects_formy_zajec") ||
                       contains(sql, "jednostki") || contains(sql, "kadra");
     if (action == "startup")
@@ -516,13 +518,19 @@ int scripts(const std::string& log_path, const std::string& dir) {
 // --- modes -----------------------------------------------------------------------------
 
 int startup(int argc, char** argv) {
+    auto start = Clock::now();
     Application app(argc, argv);
     record_boxes(app);
+    double application = ms_since(start);
     utworz_program(app);
+    double program = ms_since(start);
     Forma_logowanie->show();
     settle();
     std::printf("ready\n");
     std::fflush(stdout);
+    // Where the start-up's time goes, after main() begins.
+    std::fprintf(stderr, "startup phases: application %.1f ms, windows and data %.1f ms, shown %.1f ms\n",
+                 application, program, ms_since(start));
     std::_Exit(0); // the start-up ends here; tearing down is not part of it
 }
 
