@@ -50,8 +50,13 @@ for size in "${sizes[@]}"; do
     log=$dir/general.log
     rm -f "$log"
     mdb_client "$dir" -e "SET GLOBAL general_log_file = '$log'; SET GLOBAL general_log = 1"
-    (cd "$work" && "$actions" capture 2>"$work/capture.log")
+    captured=0
+    (cd "$work" && "$actions" capture 2>"$work/capture.log") || captured=$?
     mdb_client "$dir" -e "SET GLOBAL general_log = 0"
+    if [ "$captured" -ne 0 ]; then
+        grep -v 'propagateSizeHints\|XDG_RUNTIME_DIR' "$work/capture.log" >&2
+        exit 1
+    fi
     mkdir -p "$work/$size"
     "$actions" scripts "$log" "$work/$size"
     "$here/copy_client_script.sh" 1000 >"$work/$size/copy.sql"
@@ -73,7 +78,10 @@ done
 printf '\n%-10s %8s %10s %10s %7s\n' action size "ours ms" "client ms" ratio
 awk '!/^#/ && $1 != "memory" { printf "%-10s %8s %10.1f %10.1f %7.2f\n", $1, $2, $3, $4, $5 }' "$data"
 printf '\n%-10s %8s %10s %10s\n' memory size "peak MiB" "now MiB"
-awk '$1 == "memory" { printf "%-10s %8s %10.1f %10.1f\n", "after login", $2, $3 / 1024, $4 / 1024 }' "$data"
+awk '$1 == "memory" { printf "%-10s %8s %10.1f %10.1f\n", "after login", $2, $3 / 1024, $4 / 1024
+                      if (!first) first = $3; last = $3 }
+     END { if (first) printf "peak at the largest size / at the smallest: %.2f\n", last / first }' "$data"
+echo "every run's figures: $work/SIZE/runs; the statements each action sent: $work/SIZE/ACTION.all.sql"
 
 gnuplot <<GNUPLOT
 set terminal pngcairo size 1200,800 font "DejaVu Sans,10"
