@@ -99,6 +99,7 @@ do for [a in "startup login keystroke title post insert copy"] {
          "" using 2:4 with linespoints title "client"
 }
 unset logscale y
+set yrange [0:*]
 set title "memory after login"
 set ylabel "MiB"
 plot "< grep '^memory ' $data" using 2:(\$3/1024) with linespoints title "peak", \
