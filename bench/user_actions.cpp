@@ -534,12 +534,23 @@ int startup(int argc, char** argv) {
     std::_Exit(0); // the start-up ends here; tearing down is not part of it
 }
 
+// The program, up to its login window, for as long as it lives.
+class Program {
+public:
+    Program(int& argc, char** argv) : app_(argc, argv) {
+        record_boxes(app_);
+        utworz_program(app_);
+        Forma_logowanie->show();
+        settle();
+    }
+    ~Program() { zakoncz_program(); }
+
+private:
+    Application app_;
+};
+
 int capture(int argc, char** argv) {
-    Application app(argc, argv);
-    record_boxes(app);
-    utworz_program(app);
-    Forma_logowanie->show();
-    settle();
+    Program program(argc, argv);
     std::string next;
     Actions a;
     a.preparing = [] { announce("preparing"); };
@@ -556,7 +567,6 @@ int capture(int argc, char** argv) {
         a.insert(0);
         announce("done");
     });
-    zakoncz_program();
     return 0;
 }
 
@@ -579,11 +589,7 @@ int measure(int argc, char** argv, int runs, const std::string& dir) {
         theirs["startup"].push_back(client.whole(scripts["startup"]));
     }
 
-    Application app(argc, argv);
-    record_boxes(app);
-    utworz_program(app);
-    Forma_logowanie->show();
-    settle();
+    Program program(argc, argv);
     Actions a;
     Memory after_login;
     for (int run = 0; run < runs; ++run) {
@@ -615,7 +621,6 @@ int measure(int argc, char** argv, int runs, const std::string& dir) {
         std::printf("\n");
     }
     std::printf("memory %ld %ld\n", after_login.peak_kib, after_login.current_kib);
-    zakoncz_program();
     return 0;
 }
 
