@@ -67,25 +67,38 @@ protected:
     // What was typed may reach the server as a parameter of a prepared
     // statement (its "Execute" line), never inside the text of a statement:
     // neither as it is nor escaped. One- and two-byte strings are too short
-    // to tell from the program's own statements.
-    void expectNoTypedTextInStatements() {
-        const std::string statements =
-            "SELECT COUNT(*) FROM mysql.general_log WHERE command_type IN ('Query', 'Prepare')"
-            " AND user_host LIKE 'dorv_app[%' AND LOCATE(UNHEX('";
-        ASSERT_NE(queryValue("SELECT COUNT(*) FROM mysql.general_log WHERE command_type = 'Prepare'"
+    // to tell from the program's own statements. Gives how many typed
+    // strings were found in "Execute" lines: the log writes some control
+    // characters otherwise than the escaping here, so not quite all.
+    int expectNoTypedTextInStatements() {
+        auto lines = [](const char* commands, const std::string& bytes) {
+            return "SELECT COUNT(*) FROM mysql.general_log WHERE command_type IN (" +
+                   std::string(commands) + ") AND user_host LIKE 'dorv_app[%'" +
+                   " AND LOCATE(UNHEX('" + hex(bytes) + "'), argument) > 0";
+        };
+        EXPECT_NE(queryValue("SELECT COUNT(*) FROM mysql.general_log WHERE command_type = 'Prepare'"
                              " AND user_host LIKE 'dorv_app[%'"),
                   "0")
             << "the log records the program's statements";
-        int checked = 0;
+        int checked = 0, asParameters = 0;
         for (const std::string& text : typed_) {
             if (text.size() < 3)
                 continue;
             ++checked;
-            for (const std::string& form : {text, test_support::escapedForSql(text)})
-                EXPECT_EQ(queryValue(statements + hex(form) + "'), argument) > 0"), "0")
+            bool sent = false;
+            for (const std::string& form : {text, test_support::escapedForSql(text)}) {
+                EXPECT_EQ(queryValue(lines("'Query', 'Prepare'", form)), "0")
                     << "in a statement's text: " << text.substr(0, 80);
+                sent = sent || queryValue(lines("'Execute'", form)) != "0";
+            }
+            asParameters += sent;
         }
         EXPECT_GT(checked, 90);
+        RecordProperty("checked", checked);
+        RecordProperty("parameters", asParameters);
+        RecordProperty("stored", stored_);
+        RecordProperty("refused", refused_);
+        return asParameters;
     }
     QString enterTyped(QWidget* box, const std::string& text) {
         QString held = enter(box, QString::fromStdString(text));
@@ -104,6 +117,7 @@ protected:
         click(navigator, NavigatorButton::Post);
         const std::string where = text.substr(0, 40);
         if (boxes.empty()) {
+            ++stored_;
             EXPECT_EQ(table.state(), DataSetState::Browse) << where;
             if (limit.kind == Limit::Number)
                 return;
@@ -116,6 +130,7 @@ protected:
             return;
         }
         ASSERT_EQ(boxes.size(), 1u) << where;
+        ++refused_;
         if (limit.kind != Limit::Number) {
             EXPECT_FALSE(limit.fits(held)) << boxes[0];
             EXPECT_NE(boxes[0].find("Data too long for column '" + column + "'"),
@@ -130,6 +145,7 @@ protected:
 
     test_support::SettingsFolder folder_;
     std::set<std::string> typed_;
+    int stored_ = 0, refused_ = 0;
 };
 
 TEST_F(HostileInput, LoginNameAndPasswordMatchNoUserAndChangeNoStatement) {
@@ -146,7 +162,7 @@ TEST_F(HostileInput, LoginNameAndPasswordMatchNoUserAndChangeNoStatement) {
         EXPECT_EQ(f.e_haslo->text(), password);
         EXPECT_FALSE(Forma_glowna->isVisible());
     }
-    expectNoTypedTextInStatements();
+    EXPECT_GT(expectNoTypedTextInStatements(), 60) << "sent as parameters of the login query";
 }
 
 TEST_F(HostileInput, FilterBoxesFindNothingAndTheListRecovers) {
@@ -189,19 +205,17 @@ TEST_F(HostileInput, EditorBoxesStoreExactlyWhatFitsAndKeepWhatDoesNot) {
         {f.DBMemo1, "cele", {Limit::Bytes, 65535}},
         {f.DBMemo2, "tresci", {Limit::Bytes, 65535}},
     };
-    int stored = 0, refused = 0;
     for (const std::string& text : hostileInputs()) {
         for (const Box& b : editor) {
             ASSERT_EQ(opis.field("id_opisu").asInteger(), 1);
             enterTyped(b.box, text);
             ASSERT_EQ(opis.state(), DataSetState::Edit) << b.column;
             postAndCheck(f.DBNavigator1, opis, b.box, b.column, "id_opisu", b.limit, text);
-            (boxes.empty() ? stored : refused)++;
         }
     }
-    EXPECT_GT(stored, 500);
-    EXPECT_GT(refused, 50);
-    expectNoTypedTextInStatements();
+    EXPECT_GT(stored_, 500);
+    EXPECT_GT(refused_, 50);
+    EXPECT_GT(expectNoTypedTextInStatements(), 60);
 }
 
 TEST_F(HostileInput, DetailEditBoxesStoreExactlyWhatFitsAndKeepWhatDoesNot) {
@@ -236,7 +250,7 @@ TEST_F(HostileInput, DetailEditBoxesStoreExactlyWhatFitsAndKeepWhatDoesNot) {
         EXPECT_EQ(queryValue("SELECT COUNT(*) FROM www." + d.table.tableName() +
                              " WHERE id_opisu = 1"),
                   std::to_string(d.table.recordCount()));
-    expectNoTypedTextInStatements();
+    EXPECT_GT(expectNoTypedTextInStatements(), 60);
 }
 
 TEST_F(HostileInput, DictionaryBoxesStoreExactlyWhatFitsAndKeepWhatDoesNot) {
@@ -250,7 +264,7 @@ TEST_F(HostileInput, DictionaryBoxesStoreExactlyWhatFitsAndKeepWhatDoesNot) {
             postAndCheck(f.DBNavigator1, forms, box, column, "id", {Limit::Characters, 255}, text);
         }
     }
-    expectNoTypedTextInStatements();
+    EXPECT_GT(expectNoTypedTextInStatements(), 60);
 }
 
 } // namespace
