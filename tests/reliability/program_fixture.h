@@ -22,7 +22,7 @@
 #include <vector>
 
 // The whole program on the offscreen screen, with its message boxes
-// recorded instead of shown; the settings file must be in place before Start.
+// recorded instead of shown; the settings file must be in place before start().
 class ProgramFixture : public ::testing::Test {
 protected:
     using Application = platform::ui::Application;

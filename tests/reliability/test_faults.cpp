@@ -1,6 +1,5 @@
 #include "data/lista_opisow.h"
 #include "data/postep.h"
-#include "platform/db/database_error.h"
 #include "platform/ui/db_edit.h"
 #include "platform/ui/db_memo.h"
 #include "platform/ui/filter_combo_box.h"
@@ -12,6 +11,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
 #include <fstream>
 #include <random>
 
@@ -39,7 +39,7 @@ class Faults : public ProgramFixture {
 protected:
     void SetUp() override { test_support::resetDatabases(catalogue); }
 
-    // Types into the description's name and posts: the box there is, if any.
+    // Types into the description's name and posts: the boxes that brought.
     std::vector<std::string> postName(const std::string& name) {
         boxes.clear();
         TForma_glowna& f = *Forma_glowna;

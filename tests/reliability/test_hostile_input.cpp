@@ -179,8 +179,9 @@ TEST_F(HostileInput, FilterBoxesFindNothingAndTheListRecovers) {
             for (const std::string& box : boxes) {
                 EXPECT_EQ(filter, f.combo_semestr) << box;
                 EXPECT_NE(box.find("|Semestr '"), std::string::npos) << box;
-                if (held.indexOf(QChar(0)) < 0)
+                if (held.indexOf(QChar(0)) < 0) {
                     EXPECT_NE(box.find("' nie jest liczbą całkowitą"), std::string::npos) << box;
+                }
             }
             EXPECT_TRUE(!list.active() || list.recordCount() == 0) << text.substr(0, 40);
             enter(filter, filter == f.combo_instytut ? "Instytut Politechniczny" : "");
