@@ -4,6 +4,7 @@
 #include "data/modul_danych.h"
 #include "platform/ui/application.h"
 #include "platform/ui/modal.h"
+#include "platform/ui/report_errors.h"
 #include "ui/etykieta.h"
 #include "ui/form_glowna.h"
 #include "ui/pasek.h"
@@ -93,7 +94,10 @@ TForma_logowanie::TForma_logowanie() {
     setTabOrder(BitBtn1, BitBtn2);
     e_login->setFocus();
 
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    // The check needs the server: its error is shown here, not unwound
+    // through the button's event handling.
+    connect(BitBtn1, &QPushButton::clicked, this,
+            [this] { platform::ui::reportErrors([this] { BitBtn1Click(); }); });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
 }
 

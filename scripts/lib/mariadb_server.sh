@@ -66,7 +66,13 @@ mdb_start() {
     mdb_install "$dir" || return 1
     sock=$(mdb_socket_path "$dir")
     for try in 1 2 3 4 5; do
-        port=$(mdb_pick_port)
+        # A restarted server takes its former port when that is free, so
+        # that clients set up for it find it again.
+        if [ "$try" = 1 ] && [ -f "$dir/port" ] && ! mdb_port_in_use "$(cat "$dir/port")"; then
+            port=$(cat "$dir/port")
+        else
+            port=$(mdb_pick_port)
+        fi
         rm -f "$sock" "$dir/mariadbd.pid"
         # Detached and with every descriptor redirected, so neither a
         # terminal's Ctrl-C nor a caller waiting on our output holds it.

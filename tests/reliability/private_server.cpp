@@ -1,0 +1,106 @@
+#include "tests/reliability/private_server.h"
+
+#include <mysql.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace test_support {
+
+namespace {
+
+std::string readFile(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::string value;
+    in >> value;
+    return value;
+}
+
+} // namespace
+
+PrivateServer::PrivateServer() {
+    char pattern[] = "/tmp/dorv-private.XXXXXX";
+    if (!::mkdtemp(pattern))
+        throw std::runtime_error("private server: no temporary folder");
+    dir_ = pattern;
+    password_ = "private-" + std::to_string(::getpid());
+    const std::string dir = dir_.string();
+    shell("mdb_start '" + dir + "' && mdb_client '" + dir + "' <'" DORV_SOURCE_DIR
+          "/data/schema.sql' && mdb_app_account '" + dir + "' dorv_app '" + password_ + "'");
+    // Whatever ends this process, the server goes with it.
+    shell("setsid bash -c \"while kill -0 " + std::to_string(::getpid()) + " 2>/dev/null && [ -d '" +
+          dir + "' ]; do sleep 1; done; source '" DORV_SOURCE_DIR
+          "/scripts/lib/mariadb_server.sh'; mdb_stop '" + dir + "'; rm -rf '" + dir +
+          "'\" </dev/null >/dev/null 2>&1 &");
+}
+
+PrivateServer::~PrivateServer() {
+    closeAdmin();
+    const std::string dir = dir_.string();
+    try {
+        shell("mdb_stop '" + dir + "'; rm -rf '" + dir + "'");
+    } catch (const std::exception&) {
+        // The watcher removes it.
+    }
+}
+
+void PrivateServer::stop() {
+    closeAdmin();
+    shell("mdb_stop '" + dir_.string() + "'");
+}
+
+void PrivateServer::start() {
+    shell("mdb_start '" + dir_.string() + "'");
+}
+
+void PrivateServer::writeSettings(const std::filesystem::path& file) const {
+    std::ofstream(file) << "[polaczenie]\nhost=127.0.0.1\nport=" << readFile(dir_ / "port")
+                        << "\nuzytkownik=dorv_app\nhaslo=" << password_ << "\n";
+}
+
+std::string PrivateServer::query(std::string_view sql) {
+    if (!admin_) {
+        admin_ = mysql_init(nullptr);
+        mysql_optionsv(admin_, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+        if (!mysql_real_connect(admin_, "localhost", "root", "", nullptr, 0,
+                                readFile(dir_ / "socket").c_str(), CLIENT_MULTI_STATEMENTS)) {
+            std::string error = mysql_error(admin_);
+            closeAdmin();
+            throw std::runtime_error("private server: " + error);
+        }
+    }
+    if (mysql_real_query(admin_, sql.data(), sql.size()) != 0)
+        throw std::runtime_error("private server: " + std::string(mysql_error(admin_)));
+    std::string value;
+    for (;;) {
+        if (MYSQL_RES* result = mysql_store_result(admin_)) {
+            MYSQL_ROW row = mysql_fetch_row(result);
+            value = row && row[0] ? row[0] : "";
+            mysql_free_result(result);
+        }
+        int next = mysql_next_result(admin_);
+        if (next > 0)
+            throw std::runtime_error("private server: " + std::string(mysql_error(admin_)));
+        if (next < 0)
+            return value;
+    }
+}
+
+void PrivateServer::shell(const std::string& commands) const {
+    const std::string script = "source '" DORV_SOURCE_DIR "/scripts/lib/mariadb_server.sh'; " + commands;
+    std::string quoted;
+    for (char c : script)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    if (std::system(("bash -c '" + quoted + "'").c_str()) != 0)
+        throw std::runtime_error("private server: failed: " + commands);
+}
+
+void PrivateServer::closeAdmin() {
+    if (admin_)
+        mysql_close(admin_);
+    admin_ = nullptr;
+}
+
+} // namespace test_support

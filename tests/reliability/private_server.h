@@ -1,0 +1,42 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+typedef struct st_mysql MYSQL;
+
+namespace test_support {
+
+// A MariaDB server of the test's own, with the schema and the program's
+// account, for tests that stop and start it: the run's shared server is
+// left alone. Removed with its data when the object goes, and also when the
+// test process dies without destroying it.
+class PrivateServer {
+public:
+    PrivateServer();
+    ~PrivateServer();
+    PrivateServer(const PrivateServer&) = delete;
+    PrivateServer& operator=(const PrivateServer&) = delete;
+
+    // Both keep the port, so that a running program finds the server again.
+    void stop();
+    void start();
+
+    // A dorv.ini that points the program at this server.
+    void writeSettings(const std::filesystem::path& file) const;
+
+    // Runs statements as the administrator; the first value of the last
+    // result ("" for none or NULL).
+    std::string query(std::string_view sql);
+
+private:
+    void shell(const std::string& commands) const;
+    void closeAdmin();
+
+    std::filesystem::path dir_;
+    std::string password_;
+    MYSQL* admin_ = nullptr;
+};
+
+} // namespace test_support

@@ -1,0 +1,316 @@
+#include "data/lista_opisow.h"
+#include "data/postep.h"
+#include "platform/ui/db_edit.h"
+#include "platform/ui/db_memo.h"
+#include "platform/ui/filter_combo_box.h"
+#include "tests/reliability/private_server.h"
+#include "tests/reliability/program_fixture.h"
+#include "tests/support/settings_folder.h"
+#include "tests/support/test_server.h"
+
+#include <QPushButton>
+#include <QTimer>
+
+#include <algorithm>
+#include <fstream>
+#include <random>
+
+using platform::db::DataSetState;
+using test_support::queryValue;
+using test_support::runAsAdmin;
+
+namespace {
+
+const char* catalogue =
+    "INSERT INTO dorv.jednostki VALUES (1, 'Instytut Politechniczny');"
+    "INSERT INTO www.jezyki VALUES (1, 'Polski');"
+    "INSERT INTO www.ects_opis (id_opisu, id_instytutu, id_jez, nazwa, kod_przedmiotu, sem,"
+    " archiwalny) VALUES (1, 1, 1, 'Bazy danych', 'BD', 3, 0), (2, 1, 1, 'Algebra', 'ALG', 1, 0);"
+    "INSERT INTO www.ects_users VALUES (1, 'k', PASSWORD('h'), '2.1', 1, '')";
+
+bool startsWith(const std::string& text, const std::string& start) {
+    return text.rfind(start, 0) == 0;
+}
+
+// The error box's caption.
+std::string title() { return platform::ui::Application::instance()->title().toStdString(); }
+
+class Faults : public ProgramFixture {
+protected:
+    void SetUp() override { test_support::resetDatabases(catalogue); }
+
+    // Types into the description's name and posts: the boxes that brought.
+    std::vector<std::string> postName(const std::string& name) {
+        boxes.clear();
+        TForma_glowna& f = *Forma_glowna;
+        if (f.DBEdit2->text().toStdString() != name)
+            enter(f.DBEdit2, QString::fromStdString(name));
+        click(f.DBNavigator1, NavigatorButton::Post);
+        return boxes;
+    }
+    // The typing is still there, unsaved, ready for the next post.
+    void expectKept(const std::string& name) {
+        EXPECT_EQ(ModulDanych->ZT_ects_opis.state(), DataSetState::Edit);
+        EXPECT_EQ(Forma_glowna->DBEdit2->text().toStdString(), name);
+        EXPECT_EQ(ModulDanych->ZT_ects_opis.field("nazwa").asText(), name);
+    }
+    // Starts a new reading and types it in its edit box.
+    void typeReading(const std::string& reading) {
+        TForma_glowna& f = *Forma_glowna;
+        f.PageControl1->setCurrentWidget(f.TabSheet4);
+        f.DBEdit5->setFocus();
+        click(f.DBNavigator6, NavigatorButton::Insert);
+        enter(f.DBEdit5, QString::fromStdString(reading));
+    }
+    std::vector<std::string> postReading() {
+        boxes.clear();
+        click(Forma_glowna->DBNavigator6, NavigatorButton::Post);
+        return boxes;
+    }
+    void expectReadingKept(const std::string& reading) {
+        EXPECT_EQ(ModulDanych->ZT_ects_wyst_lektury.state(), DataSetState::Insert);
+        EXPECT_EQ(Forma_glowna->DBEdit5->text().toStdString(), reading);
+    }
+    // Every program connection the server has, killed.
+    void killProgramConnections() {
+        std::string ids = queryValue("SELECT GROUP_CONCAT(id) FROM information_schema.PROCESSLIST"
+                                     " WHERE user = 'dorv_app'");
+        ASSERT_FALSE(ids.empty());
+        std::string kills;
+        for (std::size_t from = 0; from < ids.size();) {
+            std::size_t comma = std::min(ids.find(',', from), ids.size());
+            kills += "KILL CONNECTION " + ids.substr(from, comma - from) + ";";
+            from = comma + 1;
+        }
+        runAsAdmin(kills);
+    }
+
+    test_support::SettingsFolder folder_;
+};
+
+TEST_F(Faults, AStoppedServerGivesTheErrorBoxAndTheNextActionAfterItsReturnWorks) {
+    test_support::PrivateServer server;
+    server.query(catalogue);
+    server.writeSettings(folder_.path() / "dorv.ini");
+    start();
+    ASSERT_TRUE(boxes.empty()) << boxes[0];
+    showCatalogue("k", "h");
+    TForma_glowna& f = *Forma_glowna;
+    ASSERT_EQ(ModulDanych->ZQ_ects_opis.recordCount(), 2);
+
+    server.stop();
+    // Every action that needs the server: one box each, and the program goes on.
+    boxes.clear();
+    enter(f.combo_semestr, "3");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(startsWith(boxes[0], title() + "|SQL Error: ")) << boxes[0];
+    auto boxesOf = [&](const std::vector<std::string>& shown) {
+        EXPECT_EQ(shown.size(), 1u);
+        for (const std::string& b : shown)
+            EXPECT_NE(b.find("SQL Error: "), std::string::npos) << b;
+    };
+    boxes.clear();
+    Forma_logowanie->show();
+    QTest::mouseClick(Forma_logowanie->BitBtn1, Qt::LeftButton);
+    boxesOf(boxes);
+    QApplication::setActiveWindow(&f);
+    typeReading("Date");
+    boxesOf(postReading());
+    expectReadingKept("Date");
+    boxesOf(postReading());
+    expectReadingKept("Date");
+    f.PageControl1->setCurrentWidget(f.TabSheet1);
+    boxesOf(postName("Bazy danych po awarii"));
+    expectKept("Bazy danych po awarii");
+
+    server.start();
+    EXPECT_TRUE(postName("Bazy danych po awarii").empty()) << boxes[0];
+    EXPECT_EQ(server.query("SELECT nazwa FROM www.ects_opis WHERE id_opisu = 1"),
+              "Bazy danych po awarii");
+    EXPECT_TRUE(postReading().empty()) << boxes[0];
+    EXPECT_EQ(server.query("SELECT COUNT(*) FROM www.ects_wyst_lektury WHERE lektura = 'Date'"), "1")
+        << "written once: a failed write is not repeated behind the user's back";
+    boxes.clear();
+    enter(f.combo_semestr, "");
+    EXPECT_TRUE(boxes.empty()) << boxes[0];
+    EXPECT_EQ(ModulDanych->ZQ_ects_opis.recordCount(), 2);
+    EXPECT_EQ(std::string(ModulDanych->ZQ_ects_opis.displayCell(0, 3).text), "Bazy danych po awarii");
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        shown = Forma_glowna->isVisible();
+        Forma_glowna->close();
+    });
+    QTest::mouseClick(Forma_logowanie->BitBtn1, Qt::LeftButton);
+    EXPECT_TRUE(shown) << "the login works again";
+
+    // Ended while the server is away: nothing to save, nothing asked.
+    server.stop();
+    boxes.clear();
+    f.close();
+    Forma_logowanie->close();
+    EXPECT_TRUE(boxes.empty()) << boxes[0];
+}
+
+TEST_F(Faults, AKilledConnectionFailsThePostOnceAndTheNextPostStores) {
+    start();
+    showCatalogue("k", "h");
+    enter(Forma_glowna->DBEdit2, "Bazy danych II");
+    killProgramConnections();
+    std::vector<std::string> shown = postName("Bazy danych II");
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(startsWith(shown[0], title() + "|SQL Error: ")) << shown[0];
+    expectKept("Bazy danych II");
+    EXPECT_EQ(queryValue("SELECT nazwa FROM www.ects_opis WHERE id_opisu = 1"), "Bazy danych");
+    EXPECT_TRUE(postName("Bazy danych II").empty()) << boxes[0];
+    EXPECT_EQ(queryValue("SELECT nazwa FROM www.ects_opis WHERE id_opisu = 1"), "Bazy danych II");
+
+    typeReading("Ullman");
+    killProgramConnections();
+    EXPECT_EQ(postReading().size(), 1u);
+    expectReadingKept("Ullman");
+    EXPECT_TRUE(postReading().empty()) << boxes[0];
+    EXPECT_EQ(queryValue("SELECT COUNT(*) FROM www.ects_wyst_lektury WHERE lektura = 'Ullman'"), "1");
+}
+
+// The program's rights on an account of the test's own, so that taking one
+// away touches no other test.
+class RefusedPosts : public Faults {
+protected:
+    void SetUp() override {
+        Faults::SetUp();
+        std::ifstream in(DORV_SOURCE_DIR "/data/grants.sql");
+        std::string grants((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (std::size_t at; (at = grants.find("'dorv_app'")) != std::string::npos;)
+            grants.replace(at, 10, "'dorv_refused'");
+        grants.erase(0, grants.find("GRANT"));
+        runAsAdmin("DROP USER IF EXISTS 'dorv_refused'@'%';"
+                   "CREATE USER 'dorv_refused'@'%' IDENTIFIED BY 'r';" + grants);
+        const auto& s = test_support::testServer();
+        std::ofstream(folder_.path() / "dorv.ini")
+            << "[polaczenie]\nhost=" << s.host << "\nport=" << s.port
+            << "\nuzytkownik=dorv_refused\nhaslo=r\n";
+    }
+    void TearDown() override {
+        Faults::TearDown();
+        runAsAdmin("DROP USER IF EXISTS 'dorv_refused'@'%'");
+    }
+};
+
+TEST_F(RefusedPosts, ARevokedRightGivesTheServersMessageAndKeepsTheTyping) {
+    start();
+    showCatalogue("k", "h");
+    runAsAdmin("REVOKE UPDATE ON www.ects_opis FROM 'dorv_refused'@'%';"
+               "REVOKE INSERT ON www.ects_wyst_lektury FROM 'dorv_refused'@'%'");
+    std::vector<std::string> shown = postName("Bazy danych (nowa nazwa)");
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].find("UPDATE command denied to user 'dorv_refused'"), std::string::npos)
+        << shown[0];
+    expectKept("Bazy danych (nowa nazwa)");
+    typeReading("Date");
+    shown = postReading();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].find("INSERT command denied"), std::string::npos) << shown[0];
+    expectReadingKept("Date");
+
+    runAsAdmin("GRANT UPDATE ON www.ects_opis TO 'dorv_refused'@'%';"
+               "GRANT INSERT ON www.ects_wyst_lektury TO 'dorv_refused'@'%'");
+    EXPECT_TRUE(postReading().empty()) << boxes[0];
+    Forma_glowna->PageControl1->setCurrentWidget(Forma_glowna->TabSheet1);
+    EXPECT_TRUE(postName("Bazy danych (nowa nazwa)").empty()) << boxes[0];
+    EXPECT_EQ(queryValue("SELECT CONCAT(o.nazwa, '|', l.lektura) FROM www.ects_opis o"
+                         " JOIN www.ects_wyst_lektury l USING (id_opisu)"),
+              "Bazy danych (nowa nazwa)|Date");
+}
+
+TEST_F(RefusedPosts, AValueTooLongInStrictModeGivesTheServersMessageAndKeepsTheTyping) {
+    start();
+    showCatalogue("k", "h");
+    const std::string name(256, 'n');
+    std::vector<std::string> shown = postName(name);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], title() + "|SQL Error: Data too long for column 'nazwa' at row 1.");
+    expectKept(name);
+    EXPECT_EQ(queryValue("SELECT nazwa FROM www.ects_opis WHERE id_opisu = 1"), "Bazy danych");
+    EXPECT_TRUE(postName(name.substr(1)).empty()) << boxes[0];
+    EXPECT_EQ(queryValue("SELECT nazwa FROM www.ects_opis WHERE id_opisu = 1"), name.substr(1));
+}
+
+TEST_F(Faults, TwoInstancesEditingOneDescriptionEachStoreTheirColumns) {
+    start();
+    showCatalogue("k", "h");
+    std::vector<std::string> errors;
+    TBez_postepu quiet;
+    TModulDanych other(quiet, [&](const std::exception& e) { errors.push_back(e.what()); });
+    other.DataModuleCreate();
+    ASSERT_TRUE(errors.empty()) << errors[0];
+    platform::db::Table& theirs = other.ZT_ects_opis;
+    ASSERT_EQ(theirs.field("id_opisu").asInteger(), 1);
+
+    TForma_glowna& f = *Forma_glowna;
+    f.PageControl1->setCurrentWidget(f.TabSheet3);
+    enter(f.DBEdit2, "Nazwa z pierwszego");
+    enter(f.DBMemo1, "Cele z pierwszego");
+    theirs.edit();
+    theirs.field("kod_przedmiotu").setText("KOD2");
+    theirs.field("cele").setText("Cele z drugiego");
+    EXPECT_TRUE(postName("Nazwa z pierwszego").empty()) << boxes[0];
+    theirs.post();
+    EXPECT_EQ(queryValue("SELECT CONCAT_WS('|', nazwa, kod_przedmiotu, cele) FROM www.ects_opis"
+                         " WHERE id_opisu = 1"),
+              "Nazwa z pierwszego|KOD2|Cele z drugiego")
+        << "each post stores its changed columns; the later one wins the shared one";
+
+    // The lists after their next run.
+    TFiltry_listy filters;
+    filters.instytut = "Instytut Politechniczny";
+    buduj_liste_opisow(other, filters);
+    Forma_glowna->buduj_zapytanie();
+    for (TModulDanych* m : {ModulDanych, &other}) {
+        auto& list = m->ZQ_ects_opis;
+        ASSERT_EQ(list.field("id_opisu").asInteger(), 1);
+        EXPECT_EQ(list.field("nazwa").asText(), "Nazwa z pierwszego");
+        EXPECT_EQ(list.field("kod_przedmiotu").asText(), "KOD2");
+        EXPECT_EQ(list.field("cele").asText(), "Cele z drugiego");
+    }
+}
+
+// Broken settings: what can be read is used; otherwise one error box, and
+// the login window comes either way.
+TEST_F(Faults, ABrokenSettingsFileGivesAtMostOneBoxAndTheLoginWindowComes) {
+    const auto& s = test_support::testServer();
+    const std::string good = "[polaczenie]\nhost=" + s.host + "\nport=" + std::to_string(s.port) +
+                             "\nuzytkownik=" + s.user + "\nhaslo=" + s.password + "\n";
+    std::string junk(1 << 16, '\0');
+    std::mt19937 random(9);
+    for (char& c : junk)
+        c = char(random());
+    std::string keysOnly = good.substr(good.find('\n') + 1);
+    std::string huge(8 << 20, 'x');
+    struct Case { const char* name; std::string text; bool connects; } cases[] = {
+        {"binary junk", junk, false},
+        {"binary junk, then the section", junk + "\n" + good, true},
+        {"the section in binary junk", good + junk, true},
+        {"an 8 MiB line", huge, false},
+        {"an 8 MiB line, then the section", huge + "\n" + good, true},
+        {"keys without a section", keysOnly, false},
+        {"a host of 100,000 characters", "[polaczenie]\nhost=" + std::string(100000, 'h') + "\n" +
+                                             keysOnly.substr(keysOnly.find("port")), false},
+        {"a port of junk", "[polaczenie]\nport=\xff\xfe\x01\n" + keysOnly, false},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(folder_.path() / "dorv.ini", std::ios::binary) << c.text;
+        boxes.clear();
+        start();
+        EXPECT_EQ(boxes.size(), c.connects ? 0u : 1u) << c.name;
+        for (const std::string& b : boxes)
+            EXPECT_TRUE(startsWith(b, title() + "|SQL Error: ") ||
+                        startsWith(b, title() + "|dorv.ini: the port"))
+                << c.name << ": " << b;
+        EXPECT_EQ(ModulDanych->Connection_www.isConnected(), c.connects) << c.name;
+        Forma_logowanie->show();
+        EXPECT_TRUE(Forma_logowanie->isVisible()) << c.name;
+        end();
+    }
+}
+
+} // namespace
