@@ -71,7 +71,8 @@ TForma_slowniki::TForma_slowniki() {
     uklad->addWidget(Panel1);
 
     // "Zamknij" comes first, so it has the focus when the window opens.
-    setTabOrder(BitBtn1, DBGrid1);
+    setTabOrder(BitBtn1, PageControl1);
+    setTabOrder(PageControl1, DBGrid1);
     setTabOrder(DBGrid1, DBEdit1);
     setTabOrder(DBEdit1, DBEdit2);
 

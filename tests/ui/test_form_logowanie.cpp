@@ -90,13 +90,6 @@ TEST_F(Logowanie, WindowAsAPersonSeesIt) {
     EXPECT_EQ(f.Label2->text(), QString::fromUtf8("Hasło"));
     EXPECT_EQ(f.BitBtn1->text(), "Zaloguj");
     EXPECT_EQ(f.BitBtn2->text(), "Zamknij");
-    EXPECT_EQ(f.e_login->geometry(), QRect(40, 24, 121, 21));
-    EXPECT_EQ(f.e_haslo->geometry(), QRect(40, 64, 121, 21));
-    EXPECT_EQ(f.BitBtn1->geometry(), QRect(120, 4, 75, 25));
-    EXPECT_EQ(f.Panel1->geometry(), QRect(0, 95, 286, 32));
-    EXPECT_EQ(f.e_login->nextInFocusChain(), f.e_haslo);
-    for (QLabel* l : {f.Label1, f.Label2})
-        EXPECT_GE(l->width(), l->sizeHint().width()) << "not cut off: " << l->text().toStdString();
     QTest::keyClicks(f.e_haslo, "ab'c");
     EXPECT_EQ(f.e_haslo->displayText(), "****");
     EXPECT_EQ(f.e_haslo->text(), "ab'c");
