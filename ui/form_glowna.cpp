@@ -403,10 +403,9 @@ void TForma_glowna::buduj_strone_dodatkowa() {
 void TForma_glowna::buduj_lewa_strone() {
     TModulDanych& m = *ModulDanych;
     // A panel with a one-pixel raised bevel, which its docked contents keep clear of.
-    auto* lewy = new QFrame(this);
-    lewy->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    panek_lewy = lewy;
+    panek_lewy = new QFrame(this);
     panek_lewy->setObjectName("panek_lewy");
+    panek_lewy->setFrameStyle(QFrame::Panel | QFrame::Raised);
 
     GroupBox9 = new QGroupBox("Filtry", panek_lewy);
     GroupBox9->setObjectName("GroupBox9");

@@ -1,4 +1,6 @@
 #include "app/program.h"
+#include "platform/ui/db_navigator.h"
+#include "platform/ui/db_radio_group.h"
 #include "tests/platform/ui/application_environment.h"
 #include "tests/support/settings_folder.h"
 #include "tests/support/test_server.h"
@@ -6,37 +8,34 @@
 #include "ui/form_glowna.h"
 #include "ui/form_logowanie.h"
 #include "ui/form_slowniki.h"
-#include "platform/ui/db_navigator.h"
-#include "platform/ui/db_radio_group.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
-#include <QRadioButton>
-#include <QStyle>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
-#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QStyle>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
-#include <QTabWidget>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <set>
-#include <string_view>
 
 using platform::ui::NavigatorButton;
 
 namespace {
 
-// Every caption of every window fits in its rectangle with the font in use.
+// Every window at its designed size as a person sees it: captions that fit,
+// controls where they are placed, the tab order and the navigators' hints.
 class Wyglad : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -89,23 +88,33 @@ protected:
     test_support::SettingsFolder folder_;
 };
 
+std::vector<QWidget*> okna() {
+    return {Forma_pasek_postepu, Forma_logowanie, Forma_slowniki, Forma_glowna};
+}
+
+// Shows the window at its designed size with each page laid out in turn:
+// pages are laid out when they are shown.
+template <class F> void naKazdejStronie(QWidget* w, F&& f) {
+    w->show();
+    auto* strony = w->findChild<QTabWidget*>();
+    for (int s = 0; s < (strony ? strony->count() : 1); ++s) {
+        if (strony)
+            strony->setCurrentIndex(s);
+        QApplication::processEvents();
+        f(s);
+    }
+    if (strony)
+        strony->setCurrentIndex(0);
+    w->hide();
+}
+
 TEST_F(Wyglad, NoCaptionIsCutOffOrRunsIntoAnother) {
-    for (QWidget* window : std::initializer_list<QWidget*>{Forma_logowanie, Forma_slowniki,
-                                                           Forma_glowna, Forma_pasek_postepu}) {
-        window->show();
-        // Pages are laid out when they are shown: look at each.
-        auto* pages = window->findChild<QTabWidget*>();
-        for (int page = 0; page < (pages ? pages->count() : 1); ++page) {
-            if (pages)
-                pages->setCurrentIndex(page);
-            QApplication::processEvents();
+    for (QWidget* window : okna()) {
+        naKazdejStronie(window, [&](int page) {
             std::string where = window->objectName().toStdString() + " page " + std::to_string(page);
             EXPECT_EQ(cutOff(window), std::vector<std::string>{}) << where;
             EXPECT_EQ(overlapping(window), std::vector<std::string>{}) << where;
-        }
-        if (pages)
-            pages->setCurrentIndex(0);
-        window->hide();
+        });
     }
 }
 
@@ -238,9 +247,8 @@ const Rozmiar rozmiary[] = {
     {"Forma_glowna", 717, 527},
 };
 
-QWidget* okno(std::string_view nazwa) {
-    for (QWidget* w : std::initializer_list<QWidget*>{Forma_logowanie, Forma_slowniki, Forma_glowna,
-                                                      Forma_pasek_postepu})
+QWidget* okno(const std::string& nazwa) {
+    for (QWidget* w : okna())
         if (w->objectName().toStdString() == nazwa)
             return w;
     return nullptr;
@@ -274,21 +282,6 @@ std::string opis(const QRect& r) {
            std::to_string(r.width()) + " x " + std::to_string(r.height());
 }
 
-// Shows the window at its designed size with each page laid out in turn.
-template <class F> void naKazdejStronie(QWidget* w, F&& f) {
-    w->show();
-    auto* strony = w->findChild<QTabWidget*>();
-    for (int s = 0; s < (strony ? strony->count() : 1); ++s) {
-        if (strony)
-            strony->setCurrentIndex(s);
-        QApplication::processEvents();
-        f(s);
-    }
-    if (strony)
-        strony->setCurrentIndex(0);
-    w->hide();
-}
-
 TEST_F(Wyglad, EveryWindowHasItsDesignedClientSize) {
     for (const Rozmiar& r : rozmiary) {
         QWidget* w = okno(r.okno);
@@ -302,8 +295,7 @@ TEST_F(Wyglad, EveryWindowHasItsDesignedClientSize) {
 }
 
 TEST_F(Wyglad, EveryControlIsWhereItsWindowPlacesIt) {
-    for (QWidget* w : {okno("Forma_pasek_postepu"), okno("Forma_logowanie"),
-                       okno("Forma_slowniki"), okno("Forma_glowna")}) {
+    for (QWidget* w : okna()) {
         std::set<std::string> sprawdzone;
         naKazdejStronie(w, [&](int) {
             for (const Miejsce& m : miejsca) {
