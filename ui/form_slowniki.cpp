@@ -31,7 +31,8 @@ TForma_slowniki::TForma_slowniki() {
     BitBtn1 = new QPushButton("Zamknij", Panel1);
     BitBtn1->setObjectName("BitBtn1");
     BitBtn1->setGeometry(448, 8, 75, 25);
-    BitBtn1->setAutoDefault(false);
+    // Enter, like Space, presses it while it has the focus.
+    BitBtn1->setAutoDefault(true);
 
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName("PageControl1");

@@ -6,6 +6,7 @@
 #include "ui/form_glowna.h"
 #include "ui/form_logowanie.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -207,6 +208,25 @@ TEST_F(Logowanie, EnterAndEscapePressNeitherButton) {
     EXPECT_TRUE(boxes.empty());
     EXPECT_TRUE(Forma_logowanie->isVisible());
     EXPECT_FALSE(Forma_logowanie->ZQ_uprawnienia.active()) << "no check ran";
+}
+
+TEST_F(Logowanie, ZalogujPressedFromTheKeyboardWhileItHasTheFocus) {
+    for (Qt::Key key : {Qt::Key_Space, Qt::Key_Return}) {
+        QApplication::setActiveWindow(Forma_logowanie);
+        type("kowalska", "tajne");
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            shown = Forma_glowna->isVisible();
+            Forma_glowna->close();
+        });
+        Forma_logowanie->e_haslo->setFocus();
+        QTest::keyClick(Forma_logowanie->e_haslo, Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), Forma_logowanie->BitBtn1);
+        QTest::keyClick(Forma_logowanie->BitBtn1, key);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(shown) << key;
+    }
+    EXPECT_TRUE(boxes.empty());
 }
 
 } // namespace
