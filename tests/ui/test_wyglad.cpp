@@ -70,6 +70,15 @@ protected:
             if (visible(g) && g->width() < m.horizontalAdvance(g->title()) + 12)
                 cut.push_back(name(g, g->title()));
         }
+        // Every tab whole within its row, so the row needs no scroll arrows.
+        for (QTabBar* t : window->findChildren<QTabBar*>()) {
+            for (int i = 0; visible(t) && i < t->count(); ++i) {
+                QRect r = t->tabRect(i);
+                if (!t->rect().contains(r) ||
+                    r.width() < QFontMetrics(t->font()).horizontalAdvance(t->tabText(i)))
+                    cut.push_back(name(t, t->tabText(i)));
+            }
+        }
         return cut;
     }
 
