@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs every Debian package the project needs that is missing. Safe to
-# run again: with everything present it does nothing.
+# Installs every Debian package the project needs that is missing, and any
+# further ones named as arguments. Safe to run again: with everything present
+# it does nothing.
 set -euo pipefail
 
 packages=(
@@ -10,6 +11,7 @@ packages=(
     libgtest-dev
     xvfb xauth x11-utils imagemagick fonts-dejavu-core
     time bc
+    "$@"
 )
 
 missing=()
