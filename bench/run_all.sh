@@ -22,7 +22,7 @@ build=$root/build/bench
 export BENCH_SERVER_DIR=${BENCH_SERVER_DIR:-$root/build/bench-server}
 export QT_QPA_PLATFORM=offscreen
 
-"$root/scripts/setup.sh" "$here/packages"
+"$root/scripts/setup.sh" gnuplot-nox
 if [ ! -f "$build/CMakeCache.txt" ]; then
     cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDORV_TESTS=OFF >/dev/null
 fi

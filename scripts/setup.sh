@@ -1,9 +1,7 @@
 #!/usr/bin/env bash
-# Installs every Debian package the project needs that is missing. Safe to
-# run again: with everything present it does nothing.
-#
-#   scripts/setup.sh [LIST...]   LIST: a file of further packages, one a line
-#                                (bench/packages for the benchmarks)
+# Installs every Debian package the project needs that is missing, and any
+# further ones named as arguments. Safe to run again: with everything present
+# it does nothing.
 set -euo pipefail
 
 packages=(
@@ -13,12 +11,8 @@ packages=(
     libgtest-dev
     xvfb xauth x11-utils imagemagick fonts-dejavu-core
     time bc
+    "$@"
 )
-for list in "$@"; do
-    while read -r p; do
-        [ -z "$p" ] || packages+=("$p")
-    done <"$list"
-done
 
 missing=()
 for p in "${packages[@]}"; do

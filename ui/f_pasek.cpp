@@ -1,9 +1,12 @@
 #include "ui/f_pasek.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QProgressBar>
 #include <QScreen>
 #include <QShowEvent>
+#include <QThread>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -41,7 +44,16 @@ void TForma_pasek_postepu::pokaz()
     show();
     // The sequence runs before the event loop: let the window system map the
     // window now, or the steps would be painted into a window nobody sees.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // Under a window manager that takes a round trip to it, so wait for the
+    // window to be exposed, though not for ever.
+    QElapsedTimer czas;
+    czas.start();
+    do {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        if (windowHandle() && windowHandle()->isExposed())
+            break;
+        QThread::msleep(5);
+    } while (czas.elapsed() < 2000);
 }
 
 void TForma_pasek_postepu::ustaw_podpis(const std::string& podpis)

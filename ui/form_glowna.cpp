@@ -30,6 +30,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
+#include <QProxyStyle>
 #include <QShowEvent>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -53,6 +54,18 @@ QVBoxLayout* pionowo(QWidget* w, int margines = 0) {
     l->setSpacing(0);
     return l;
 }
+
+// Less room beside each tab title, so that the four titles fit in the
+// 390-pixel part in this font without scroll arrows.
+class WezszeZakladki : public QProxyStyle {
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                    const QWidget* widget) const override {
+        if (metric == PM_TabBarTabHSpace)
+            return 16;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
 
 DbEdit* pole(QWidget* rodzic, const char* nazwa, DataSource* zrodlo, const char* kolumna, int x,
              int y, int w) {
@@ -97,13 +110,19 @@ struct TForma_glowna::Lista {
     DbGrid* siatka;
     DbEdit* edycja;
     DbNavigator* nawigator;
+
+    void nazwij(const char* g, const char* s, const char* e, const char* n) {
+        grupa->setObjectName(g);
+        siatka->setObjectName(s);
+        edycja->setObjectName(e);
+        nawigator->setObjectName(n);
+    }
 };
 
 TForma_glowna::TForma_glowna() {
     Forma_glowna = this;
     setObjectName("Forma_glowna");
     setWindowTitle("Rivorur ARO");
-    resize(717, 527);
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
     TModulDanych& m = *ModulDanych;
@@ -114,6 +133,8 @@ TForma_glowna::TForma_glowna() {
     Sowniki1->setObjectName("Sowniki1");
     Import1 = MainMenu1->addAction("Import");
     Import1->setObjectName("Import1");
+    // The designed client area lies below the menu bar.
+    resize(717, 527 + MainMenu1->sizeHint().height());
 
     Panel_dol = pasek(this, "Panel_dol", 25);
     Panel_dol->setFrameStyle(QFrame::NoFrame);
@@ -135,10 +156,17 @@ TForma_glowna::TForma_glowna() {
     PageControl1 = new QTabWidget(Panel_prawy);
     PageControl1->setObjectName("PageControl1");
     pionowo(Panel_prawy)->addWidget(PageControl1);
+    auto* zakladki = new WezszeZakladki;
+    zakladki->setParent(PageControl1->tabBar());
+    PageControl1->tabBar()->setStyle(zakladki);
     TabSheet1 = new QWidget;
     TabSheet2 = new QWidget;
     TabSheet3 = new QWidget;
     TabSheet4 = new QWidget;
+    TabSheet1->setObjectName("TabSheet1");
+    TabSheet2->setObjectName("TabSheet2");
+    TabSheet3->setObjectName("TabSheet3");
+    TabSheet4->setObjectName("TabSheet4");
     PageControl1->addTab(TabSheet1, u("Inf. ogólne"));
     PageControl1->addTab(TabSheet2, u("Inf. organizacyjne"));
     PageControl1->addTab(TabSheet3, u("Cele / Treści"));
@@ -265,12 +293,13 @@ namespace {
 
 // A list whose grid fills the group above a strip with its edit box and the
 // navigator along the bottom.
-QFrame* uloz_wypelniajaco(QGroupBox* grupa, QWidget* siatka, QWidget* nawigator, int pasek_wys) {
+QFrame* uloz_wypelniajaco(QGroupBox* grupa, QWidget* siatka, QWidget* nawigator,
+                          const char* nazwa_paska, int pasek_wys) {
     auto* l = new QVBoxLayout(grupa);
     l->setContentsMargins(2, 2, 2, 2);
     l->setSpacing(0);
     l->addWidget(siatka, 1);
-    QFrame* p = pasek(grupa, "pasek", pasek_wys);
+    QFrame* p = pasek(grupa, nazwa_paska, pasek_wys);
     l->addWidget(p);
     nawigator->setFixedHeight(18);
     l->addWidget(nawigator);
@@ -292,13 +321,16 @@ void TForma_glowna::buduj_strone_organizacyjna() {
     Lista wym = lista(TabSheet2, "Wymagania wstępne", &m.DS_ZT_ects_wyst_wymag, "wymaganie");
     Lista formy = lista(TabSheet2, "Formy zaliczania", &m.DS_ZT_ects_wyst_form_zalicz, "forma");
     Lista jezyki = lista(TabSheet2, "Języki prowadzenia zajęć", &m.DS_ZT_ects_wyst__jezyka, "jezyk");
+    wym.nazwij("grupa_wymagan", "DBGrid2", "DBEdit1", "DBNavigator2");
+    formy.nazwij("grupa_form_zaliczania", "DBGrid4", "DBEdit3", "DBNavigator4");
+    jezyki.nazwij("grupa_jezykow", "DBGrid5", "DBEdit4", "DBNavigator5");
     DBGrid2 = wym.siatka, DBEdit1 = wym.edycja, DBNavigator2 = wym.nawigator;
     DBGrid4 = formy.siatka, DBEdit3 = formy.edycja, DBNavigator4 = formy.nawigator;
     DBGrid5 = jezyki.siatka, DBEdit4 = jezyki.edycja, DBNavigator5 = jezyki.nawigator;
 
     uloz_stale(formy.grupa, DBGrid4, DBEdit3, DBNavigator4);
     uloz_stale(jezyki.grupa, DBGrid5, DBEdit4, DBNavigator5);
-    QFrame* p = uloz_wypelniajaco(wym.grupa, DBGrid2, DBNavigator2, 36);
+    QFrame* p = uloz_wypelniajaco(wym.grupa, DBGrid2, DBNavigator2, "pasek_wymagan", 36);
     DBEdit1->setParent(p);
     DBEdit1->setGeometry(8, 7, 361, 21);
 
@@ -326,6 +358,8 @@ void TForma_glowna::buduj_strone_celow() {
     };
     auto [cele, m1] = memo("Cele nauczania", "DBMemo1", "cele");
     auto [tresci, m2] = memo("Treści nauczania", "DBMemo2", "tresci");
+    cele->setObjectName("grupa_celow");
+    tresci->setObjectName("grupa_tresci");
     DBMemo1 = m1;
     DBMemo2 = m2;
     cele->setFixedHeight(177);
@@ -338,10 +372,12 @@ void TForma_glowna::buduj_strone_dodatkowa() {
     TModulDanych& m = *ModulDanych;
     Lista lek = lista(TabSheet4, "Literatura towarzysząca", &m.DS_ZT_ects_wyst_lektury, "lektura");
     Lista dod = lista(TabSheet4, "Informacje dodatkowe", &m.DS_ZT_ects_wyst_dodatkowe, "dodatkowe");
+    lek.nazwij("grupa_literatury", "DBGrid6", "DBEdit5", "DBNavigator6");
+    dod.nazwij("grupa_dodatkowych", "DBGrid7", "DBEdit6", "DBNavigator7");
     DBGrid6 = lek.siatka, DBEdit5 = lek.edycja, DBNavigator6 = lek.nawigator;
     DBGrid7 = dod.siatka, DBEdit6 = dod.edycja, DBNavigator7 = dod.nawigator;
 
-    QFrame* p = uloz_wypelniajaco(lek.grupa, DBGrid6, DBNavigator6, 33);
+    QFrame* p = uloz_wypelniajaco(lek.grupa, DBGrid6, DBNavigator6, "pasek_literatury", 33);
     DBEdit5->setParent(p);
     DBEdit5->setGeometry(4, 6, 281, 21);
     DBCheckBox1 = new DbCheckBox("Podstaw.", p);
@@ -350,7 +386,7 @@ void TForma_glowna::buduj_strone_dodatkowa() {
     DBCheckBox1->setFieldName("podstawowa");
     DBCheckBox1->setDataSource(&m.DS_ZT_ects_wyst_lektury);
     zmiesc_tekst(DBCheckBox1);
-    QFrame* q = uloz_wypelniajaco(dod.grupa, DBGrid7, DBNavigator7, 33);
+    QFrame* q = uloz_wypelniajaco(dod.grupa, DBGrid7, DBNavigator7, "pasek_dodatkowych", 33);
     DBEdit6->setParent(q);
     DBEdit6->setGeometry(6, 6, 363, 21);
     dod.grupa->setFixedHeight(224);
@@ -366,8 +402,10 @@ void TForma_glowna::buduj_strone_dodatkowa() {
 
 void TForma_glowna::buduj_lewa_strone() {
     TModulDanych& m = *ModulDanych;
-    panek_lewy = new QWidget(this);
+    // A panel with a one-pixel raised bevel, which its docked contents keep clear of.
+    panek_lewy = new QFrame(this);
     panek_lewy->setObjectName("panek_lewy");
+    panek_lewy->setFrameStyle(QFrame::Panel | QFrame::Raised);
 
     GroupBox9 = new QGroupBox("Filtry", panek_lewy);
     GroupBox9->setObjectName("GroupBox9");

@@ -90,7 +90,7 @@ public:
     platform::ui::DbEdit* DBEdit6;
     platform::ui::DbNavigator* DBNavigator7;
 
-    QWidget* panek_lewy;
+    QFrame* panek_lewy;
     QGroupBox* GroupBox9;
     platform::ui::FilterComboBox* combo_instytut;
     platform::ui::FilterComboBox* Combo_jezyk;

@@ -62,9 +62,11 @@ TForma_logowanie::TForma_logowanie() {
     BitBtn2 = new QPushButton("Zamknij", Panel1);
     BitBtn2->setObjectName("BitBtn2");
     BitBtn2->setGeometry(200, 4, 75, 25);
+    // No default button: Enter in a box presses nothing. Enter or Space on
+    // a button that has the focus presses that button.
     for (QPushButton* b : {BitBtn1, BitBtn2}) {
-        b->setAutoDefault(false);
         b->setDefault(false);
+        b->setAutoDefault(true);
     }
 
     e_haslo = new QLineEdit(this);

@@ -31,7 +31,8 @@ TForma_slowniki::TForma_slowniki() {
     BitBtn1 = new QPushButton("Zamknij", Panel1);
     BitBtn1->setObjectName("BitBtn1");
     BitBtn1->setGeometry(448, 8, 75, 25);
-    BitBtn1->setAutoDefault(false);
+    // Enter, like Space, presses it while it has the focus.
+    BitBtn1->setAutoDefault(true);
 
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName("PageControl1");
@@ -71,7 +72,8 @@ TForma_slowniki::TForma_slowniki() {
     uklad->addWidget(Panel1);
 
     // "Zamknij" comes first, so it has the focus when the window opens.
-    setTabOrder(BitBtn1, DBGrid1);
+    setTabOrder(BitBtn1, PageControl1);
+    setTabOrder(PageControl1, DBGrid1);
     setTabOrder(DBGrid1, DBEdit1);
     setTabOrder(DBEdit1, DBEdit2);
 

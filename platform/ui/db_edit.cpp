@@ -30,8 +30,13 @@ void DbEdit::showField()
     db::Field* field = link_.field();
     QString text = field ? QString::fromStdString(field->asText()) : QString();
     // Only a real change: setText() would move the cursor to the end.
-    if (text != this->text())
+    if (text != this->text()) {
         setText(text);
+        // A value too long for the box is read from its start, unless the
+        // user is typing in it.
+        if (!hasFocus())
+            setCursorPosition(0);
+    }
     setEnabled(link_.active());
     setReadOnly(!link_.canWrite());
 }

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QPalette>
 #include <QScopedValueRollback>
 #include <QTimer>
@@ -153,6 +154,20 @@ void DbGrid::followDataSet()
             selectionModel()->select(target, QItemSelectionModel::ClearAndSelect);
     }
     indicator_->viewport()->update();
+}
+
+// Tab moves between the cells; Ctrl+Tab is the way on to the next control
+// (with Shift, the previous one).
+void DbGrid::keyPressEvent(QKeyEvent* event)
+{
+    bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
+    if (tab && event->modifiers().testFlag(Qt::ControlModifier)) {
+        QWidget::focusNextPrevChild(event->key() == Qt::Key_Tab &&
+                                    !event->modifiers().testFlag(Qt::ShiftModifier));
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
 }
 
 void DbGrid::changeEvent(QEvent* event)

@@ -11,6 +11,8 @@ DbMemo::DbMemo(QWidget* parent)
     , link_([this] { showField(); }, FieldLink::OwnWrites::Ignore)
 {
     setLineWrapMode(QPlainTextEdit::NoWrap);
+    // Tab goes on to the next control, as in the other edit boxes.
+    setTabChangesFocus(true);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     connect(this, &QPlainTextEdit::textChanged, this, &DbMemo::write);

@@ -108,10 +108,6 @@ protected:
         QToolButton* button = n->button(b);
         QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
     }
-    void save(const char* name) {
-        if (const char* folder = std::getenv("DORV_SCREENSHOTS"))
-            f->grab().save(QString(folder) + "/" + name);
-    }
 
     test_support::SettingsFolder folder_;
     TModulDanych* m = nullptr;
@@ -131,7 +127,6 @@ TEST_F(Katalog, ShowingFillsTheFiltersAndListsTheFirstInstitute) {
     EXPECT_EQ(items(f->combo_semestr), (QStringList{"", "1", "2", "3", "4", "5", "6", "7"}));
     EXPECT_TRUE(listed().empty());
     EXPECT_EQ(f->focusWidget(), f->DBLookupComboBox1) << "the institute lookup has the focus";
-    save("catalogue-general.png");
     f->close();
 
     showAs("r"); // a restricted user, in the unit table's order
@@ -254,7 +249,6 @@ TEST_F(Katalog, DetailRowsAreAddedEditedAndDeleted) {
     EXPECT_EQ(queryValue("SELECT CONCAT(id_opisu, '|', podstawowa) FROM www.ects_wyst_lektury"
                          " WHERE lektura = 'Garcia-Molina'"),
               "1|1");
-    save("catalogue-additional.png");
     click(f->DBNavigator6, NavigatorButton::Delete);
     EXPECT_EQ(queryValue("SELECT COUNT(*) FROM www.ects_wyst_lektury WHERE id_opisu = 1"), "2");
 

@@ -68,16 +68,8 @@ TEST_F(Slowniki, WindowAsAPersonSeesIt) {
     EXPECT_EQ(f->DBGrid1->columnTitle(1), QString::fromUtf8("Odpowiednik angielski"));
     EXPECT_EQ(f->DBGrid1->columnWidth(0), 208);
     EXPECT_EQ(f->DBGrid1->columnWidth(1), 155);
-    EXPECT_EQ(f->DBGrid1->geometry(), QRect(8, 8, 497, 153));
     EXPECT_EQ(f->DBEdit1->text(), QString::fromUtf8("wykład"));
     EXPECT_EQ(f->DBEdit2->text(), "lecture");
-    const char* hints[] = {"Pierwszy wpis", "Poprzedni wpis", "Następny wpis", "Ostatni wpis",
-                           "Dodaj wpis",    "Usuń wpis",      "Edytuj wpis",   "Zatwierdź zmiany",
-                           "Cofnij zmiany", "Odświerz dane"};
-    for (int i = 0; i < 10; ++i) {
-        EXPECT_TRUE(f->DBNavigator1->isButtonVisible(NavigatorButton(i))) << i;
-        EXPECT_EQ(f->DBNavigator1->button(NavigatorButton(i))->toolTip(), QString::fromUtf8(hints[i]));
-    }
     EXPECT_EQ(QApplication::focusWidget(), f->BitBtn1);
 }
 

@@ -5,6 +5,7 @@
 #include "platform/db/query.h"
 #include "tests/platform/ui/data_controls_fixture.h"
 
+#include <QLineEdit>
 #include <QScrollBar>
 
 using namespace platform::db;
@@ -58,6 +59,20 @@ TEST_F(DbEditTest, ShowsTheFieldOfTheCurrentRowAndFollowsEveryMove)
     formy.close();
     EXPECT_EQ(edit.text(), "");
     EXPECT_FALSE(edit.isEnabled());
+}
+
+TEST_F(DbEditTest, ALongValueShowsItsBeginningUnlessTheBoxIsBeingTypedIn)
+{
+    openTable(formy, "ects_formy_zajec");
+    edit.resize(40, 21);
+    QLineEdit elsewhere;
+    test_support::showActive(elsewhere);
+    formy.next();
+    EXPECT_EQ(edit.cursorPosition(), 0) << "not focused: from the start";
+    test_support::showActive(edit);
+    edit.setFocus();
+    formy.first();
+    EXPECT_EQ(edit.cursorPosition(), edit.text().size()) << "focused: ready to type on";
 }
 
 TEST_F(DbEditTest, TypingEntersEditStateAndPostStoresTheTextByteForByte)

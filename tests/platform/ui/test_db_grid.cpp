@@ -340,6 +340,35 @@ TEST_F(DbGridTest, TheDeleteKeyDeletesNoRow)
     EXPECT_EQ(test_support::queryValue("SELECT COUNT(*) FROM www.ects_formy_zajec"), "3");
 }
 
+TEST_F(DbGridTest, TabMovesBetweenCellsAndCtrlTabGoesOnToTheNextControl)
+{
+    formsGrid();
+    QWidget window;
+    auto* before = new QLineEdit(&window);
+    auto* inWindow = new DbGrid(&window);
+    auto* after = new QLineEdit(&window);
+    inWindow->addColumn("forma");
+    inWindow->addColumn("forma_a");
+    inWindow->setDataSource(&source);
+    test_support::showActive(window);
+    inWindow->setFocus();
+    inWindow->setCurrentIndex(inWindow->model()->index(0, 0));
+
+    QTest::keyClick(inWindow, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), inWindow);
+    EXPECT_EQ(inWindow->currentIndex(), inWindow->model()->index(0, 1));
+    QTest::keyClick(inWindow, Qt::Key_Tab);
+    EXPECT_EQ(inWindow->currentIndex(), inWindow->model()->index(1, 0)) << "on to the next row";
+    EXPECT_EQ(formy.recNo(), 1);
+
+    QTest::keyClick(inWindow, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::focusWidget(), after);
+    inWindow->setFocus();
+    QTest::keyClick(inWindow, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), before);
+    EXPECT_EQ(formy.state(), DataSetState::Browse);
+}
+
 struct ReadOnlyCase {
     const char* label;
     bool query;        // a query dataset cannot be changed at all

@@ -1,0 +1,133 @@
+#!/usr/bin/env bash
+# Takes the pictures of docs/screenshots/ (or of the folder given): the demo
+# program on a virtual display with a small window manager, walked through by
+# xdotool as a person would: the progress window, the login window, the
+# message of the day, the catalogue window on each of its four pages, the
+# dictionary and the error box of a start whose server cannot be reached.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+out=$(mkdir -p "${1:-$root/docs/screenshots}" && cd "${1:-$root/docs/screenshots}" && pwd)
+# shellcheck source=lib/mariadb_server.sh
+source "$root/scripts/lib/mariadb_server.sh"
+# shellcheck source=lib/demo.sh
+source "$root/scripts/lib/demo.sh"
+
+"$root/scripts/setup.sh" xdotool openbox
+demo_prepare "$root"
+
+sql() { mdb_client "$server" -N -e "$1"; }
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    local pid
+    [ -z "${locker:-}" ] || sql "KILL $locker" 2>/dev/null || true
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+demo_virtual_display "$work/xvfb.log" 1024x768x24
+pids+=("$xvfb")
+openbox --sm-disable >"$work/openbox.log" 2>&1 &
+pids+=("$!")
+for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.1
+done
+# The pointer stays out of the way, so no hint or highlight shows.
+park() { xdotool mousemove 1020 760; }
+park
+
+# Waits until a window whose title matches appears; prints its id.
+wait_window() {
+    local title=$1 id
+    for _ in $(seq 300); do
+        id=$(xdotool search --onlyvisible --name "$title" 2>/dev/null | head -1 || true)
+        if [ -n "$id" ]; then echo "$id"; return 0; fi
+        kill -0 "$app" 2>/dev/null || break
+        sleep 0.1
+    done
+    echo "No window \"$title\" appeared; the program said:" >&2
+    cat "$work/program.log" >&2
+    return 1
+}
+
+# Saves a window with its frame, once it has had a moment to paint.
+shot() {
+    sleep 0.5
+    import -window "$1" -frame "$work/shot.png"
+    convert "$work/shot.png" -strip "$out/$2"
+    echo "  $out/$2"
+}
+
+start_program() {
+    (cd "$1" && exec "$program") >"$work/program.log" 2>&1 &
+    app=$!
+    pids+=("$app")
+}
+
+echo "Taking the screenshots:"
+
+# The opening sequence takes a fraction of a second. A lock on the
+# description table holds it at step 5, with four of the thirteen steps done.
+mdb_client "$server" -e "LOCK TABLES www.ects_opis WRITE; SELECT SLEEP(300)" >/dev/null 2>&1 &
+pids+=("$!")
+for _ in $(seq 100); do
+    locker=$(sql "SELECT ID FROM information_schema.PROCESSLIST WHERE INFO = 'SELECT SLEEP(300)'")
+    [ -n "$locker" ] && break
+    sleep 0.1
+done
+start_program "$demo"
+id=$(wait_window 'Przygotowanie do pracy')
+for _ in $(seq 100); do
+    [ "$(sql "SELECT COUNT(*) FROM information_schema.PROCESSLIST
+              WHERE STATE LIKE 'Waiting for table%'")" != 0 ] && break
+    sleep 0.1
+done
+shot "$id" progress.png
+sql "KILL $locker"
+locker=
+
+id=$(wait_window '^Logowanie$')
+xdotool type --delay 40 kowalska
+xdotool key Tab
+xdotool type --delay 40 'Opisy-2026'
+shot "$id" login.png
+# On to "Zaloguj" and press it: Enter in the boxes logs nobody in.
+xdotool key Tab space
+
+id=$(wait_window '^Komunikat$')
+shot "$id" message-of-the-day.png
+xdotool key Return
+
+id=$(wait_window '^Rivorur ARO$')
+shot "$id" catalogue-general.png
+# A tab row takes no focus from a click, so each page is clicked on; the
+# tabs' middles, in the window.
+for page in organisational:458 aims:556 additional:645; do
+    xdotool mousemove --window "$id" "${page#*:}" 36 click 1
+    park
+    shot "$id" "catalogue-${page%%:*}.png"
+done
+
+xdotool mousemove --window "$id" 30 10 click 1
+park
+dictionary=$(wait_window 'owniki$')
+shot "$dictionary" dictionary.png
+kill "$app"
+wait "$app" 2>/dev/null || true
+
+# A start whose settings name a port nobody listens on.
+mkdir "$work/bad"
+cat >"$work/bad/dorv.ini" <<INI
+[polaczenie]
+host=127.0.0.1
+port=$(mdb_pick_port)
+uzytkownik=dorv_app
+haslo=none
+INI
+start_program "$work/bad"
+id=$(wait_window '^Dorv_www$')
+shot "$id" start-error.png
+kill "$app"
