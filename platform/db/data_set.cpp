@@ -477,11 +477,14 @@ long long DataSet::rowOfKey(long long key) const {
             auto [end, error] =
                 std::from_chars(cell.text.data(), cell.text.data() + cell.text.size(), k);
             if (!cell.null && error == std::errc() && end == cell.text.data() + cell.text.size())
-                keyRows_.emplace(k, r); // the first row with the key wins
+                keyRows_.emplace_back(k, r);
         }
+        if (!std::is_sorted(keyRows_.begin(), keyRows_.end()))
+            std::sort(keyRows_.begin(), keyRows_.end());
     }
-    auto it = keyRows_.find(key);
-    return it == keyRows_.end() ? -1 : (long long)(it->second);
+    // Of rows sharing a key, the first wins.
+    auto it = std::lower_bound(keyRows_.begin(), keyRows_.end(), std::pair(key, std::size_t(0)));
+    return it == keyRows_.end() || it->first != key ? -1 : (long long)(it->second);
 }
 
 int DataSet::displayCount() const {

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace platform::db {
@@ -146,9 +146,10 @@ private:
     std::vector<Column> columns_;
     std::vector<std::unique_ptr<Field>> fields_; // only grows
     RowStore rows_;
-    // Integer key -> store row, built at the first locate by key after the
-    // rows were read, added to or removed from.
-    mutable std::unordered_map<long long, std::size_t> keyRows_;
+    // (integer key, store row) in key order, built at the first locate by
+    // key after the rows were read, added to or removed from. Rows are
+    // mostly read in key order already, so building it seldom sorts.
+    mutable std::vector<std::pair<long long, std::size_t>> keyRows_;
 
     bool filtered_ = false;
     std::string filterColumn_;

@@ -52,6 +52,11 @@ char* RowStore::allocate(std::size_t bytes) {
 
 RowStore::Cell RowStore::cell(std::size_t row, std::size_t column) const {
     const char* r = rows_[row];
+    if (partial(row)) {
+        if (column != keyColumn_)
+            return {};
+        return {std::string_view(r + sizeof(std::uint32_t), endAt(r, 0)), false};
+    }
     std::uint32_t end = endAt(r, column);
     if (end & nullBit)
         return {};
@@ -70,7 +75,7 @@ RowValues RowStore::values(std::size_t row) const {
     return out;
 }
 
-void RowStore::append(const char* const* values, const unsigned long* lengths, bool partial) {
+void RowStore::append(const char* const* values, const unsigned long* lengths) {
     std::size_t bytes = columns_ * sizeof(std::uint32_t);
     for (std::size_t c = 0; c < columns_; ++c)
         bytes += values[c] ? lengths[c] : 0;
@@ -89,10 +94,22 @@ void RowStore::append(const char* const* values, const unsigned long* lengths, b
         std::memcpy(row + c * sizeof stored, &stored, sizeof stored);
     }
     rows_.push_back(row);
-    if (partial && partial_.empty())
-        partial_.assign(rows_.size() - 1, false);
-    if (partial || !partial_.empty())
-        partial_.push_back(partial);
+    if (!partial_.empty())
+        partial_.push_back(false);
+}
+
+void RowStore::appendKey(std::size_t keyColumn, std::string_view key) {
+    if (key.size() >= nullBit)
+        throw DatabaseError("Row too large");
+    std::uint32_t length = std::uint32_t(key.size());
+    char* row = allocate(sizeof length + key.size());
+    std::memcpy(row, &length, sizeof length);
+    std::memcpy(row + sizeof length, key.data(), key.size());
+    if (partial_.empty())
+        partial_.assign(rows_.size(), false);
+    rows_.push_back(row);
+    partial_.push_back(true);
+    keyColumn_ = keyColumn;
 }
 
 const char* RowStore::pack(const RowValues& values) {

@@ -12,8 +12,9 @@ namespace platform::db {
 
 // The rows a dataset holds, each packed into one block of a shared arena:
 // the end offsets of its values (high bit: NULL), then their bytes. Reading
-// a cell copies nothing. A row may be held partly (its key only) until the
-// dataset that owns it fetches the rest.
+// a cell copies nothing. A row may be held partly, as its key alone (a few
+// bytes, every other cell NULL), until the dataset that owns it fetches the
+// rest.
 class RowStore {
 public:
     struct Cell {
@@ -28,8 +29,11 @@ public:
     Cell cell(std::size_t row, std::size_t column) const;
     RowValues values(std::size_t row) const;
 
+    void reserve(std::size_t rows) { rows_.reserve(rows); }
     // values[i] == nullptr stands for NULL.
-    void append(const char* const* values, const unsigned long* lengths, bool partial = false);
+    void append(const char* const* values, const unsigned long* lengths);
+    // A partial row; every partial row of a store has its key in one column.
+    void appendKey(std::size_t keyColumn, std::string_view key);
     void insert(std::size_t at, const RowValues& values);
     // A replaced row is whole.
     void replace(std::size_t row, const RowValues& values);
@@ -43,6 +47,7 @@ private:
     std::size_t columns_ = 0;
     std::vector<const char*> rows_;
     std::vector<bool> partial_; // empty while every row is whole
+    std::size_t keyColumn_ = 0;
     std::vector<std::unique_ptr<char[]>> chunks_;
     std::size_t chunkFree_ = 0;
     char* chunkNext_ = nullptr;

@@ -141,14 +141,9 @@ void Table::readKeys(std::vector<Column>& columns, RowStore& rows) {
     }
     std::sort(order.begin(), order.end());
     rows.reset(columns.size());
-    std::vector<const char*> values(columns.size(), nullptr);
-    std::vector<unsigned long> lengths(columns.size(), 0);
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-        RowStore::Cell cell = keys.cell(order.empty() ? i : order[i].second, 0);
-        values[key] = cell.text.data();
-        lengths[key] = (unsigned long)cell.text.size();
-        rows.append(values.data(), lengths.data(), true);
-    }
+    rows.reserve(keys.size());
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        rows.appendKey(key, keys.cell(order.empty() ? i : order[i].second, 0).text);
 }
 
 void Table::completeRows(RowStore& rows, std::size_t around) {
