@@ -125,6 +125,12 @@ void configureAdmin(platform::db::Connection& connection, const std::string& dat
 
 void runAsAdmin(std::string_view sql) { run(sql); }
 
+unsigned long killConnection(platform::db::Connection& connection) {
+    unsigned long thread = mysql_thread_id(connection.handle());
+    run("KILL CONNECTION " + std::to_string(thread));
+    return thread;
+}
+
 std::string queryValue(std::string_view sql) {
     auto rows = run(sql);
     return rows.empty() || rows[0].empty() ? "" : rows[0][0];

@@ -41,6 +41,11 @@ void resetDatabases(std::string_view rows = {});
 // the tables themselves.
 void recreateDatabases(std::string_view rows = {});
 
+// Ends the connection's link on the server's side, as a lost link would;
+// the connection itself does not know yet. Gives the server's number of
+// the link that was ended.
+unsigned long killConnection(platform::db::Connection& connection);
+
 // Reads one value with the administrator's account ("" for NULL or no row).
 std::string queryValue(std::string_view sql);
 

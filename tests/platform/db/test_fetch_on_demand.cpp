@@ -1,7 +1,6 @@
 // A table that holds its rows' keys and fetches the rest of a row when it is
 // needed must present exactly what a table read whole presents.
 #include "platform/db/connection.h"
-#include "platform/db/query.h"
 #include "platform/db/table.h"
 #include "tests/support/settings_folder.h"
 #include "tests/support/test_server.h"
@@ -54,16 +53,6 @@ protected:
             values.push_back(d.fieldByNumber(f).isNull() ? "<NULL>"
                                                          : d.fieldByNumber(f).asText());
         return values;
-    }
-
-    std::string killConnectionOf(Connection& connection) {
-        Query id;
-        id.setConnection(&connection);
-        id.setSql("SELECT CONNECTION_ID() AS id");
-        id.open();
-        std::string thread = id.field("id").asText();
-        runAsAdmin("KILL CONNECTION " + thread);
-        return thread;
     }
 
     Connection www, wholeWww;
@@ -179,7 +168,7 @@ TEST_F(FetchOnDemand, ARowGoneFromTheServerShowsItsKeyAloneAndCannotBeChanged) {
 TEST_F(FetchOnDemand, AMoveWhoseRowCannotBeFetchedFailsAndLeavesTheCursor) {
     lazy.open();
     ASSERT_TRUE(lazy.locate("id_opisu", 10));
-    killConnectionOf(www);
+    test_support::killConnection(www);
     EXPECT_EQ(errorOf([&] { lazy.moveTo(99); }).rfind("SQL Error: ", 0), 0u);
     EXPECT_EQ(lazy.recNo(), 9);
     EXPECT_EQ(lazy.field("nazwa").asText(), "Przedmiot 10");

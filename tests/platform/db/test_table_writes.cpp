@@ -194,12 +194,7 @@ TEST_F(TableWrites, WritingNeedsEditOrInsertState) {
 }
 
 TEST_F(TableWrites, AKilledConnectionFailsThePostOnceAndTheNextUseConnectsAgain) {
-    Query id;
-    id.setConnection(&www);
-    id.setSql("SELECT CONNECTION_ID() AS id");
-    id.open();
-    std::string killed = id.field("id").asText();
-    runAsAdmin("KILL CONNECTION " + killed);
+    unsigned long killed = test_support::killConnection(www);
 
     opis.edit();
     opis.field("nazwa").setText("Analiza po awarii");
@@ -213,9 +208,11 @@ TEST_F(TableWrites, AKilledConnectionFailsThePostOnceAndTheNextUseConnectsAgain)
 
     opis.post();
     EXPECT_EQ(queryValue("SELECT nazwa FROM www.ects_opis WHERE id_opisu = 3"), "Analiza po awarii");
-    id.close();
+    Query id;
+    id.setConnection(&www);
+    id.setSql("SELECT CONNECTION_ID() AS id");
     id.open();
-    EXPECT_NE(id.field("id").asText(), killed);
+    EXPECT_NE(id.field("id").asText(), std::to_string(killed));
 }
 
 TEST_F(TableWrites, RefreshRereadsAndStaysOnTheRowWithoutAStateChange) {
