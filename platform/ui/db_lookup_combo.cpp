@@ -5,11 +5,14 @@
 #include "platform/ui/report_errors.h"
 #include "platform/ui/utf8.h"
 
+#include <QStandardItemModel>
+
 namespace platform::ui {
 
-// Any change of the list dataset rebuilds the items: the dictionaries behind
-// lookups are small, and a partial update would have to mirror the
-// dataset's filter and pending-insert rules.
+// Any change of the list dataset rebuilds the items: a partial update would
+// have to mirror the dataset's filter and pending-insert rules. The staff
+// list grows with the school, so a rebuild fills the model in one step and
+// the shown value is found through a key index, not by searching the items.
 class DbLookupCombo::ListLink : public db::DataLink {
 public:
     explicit ListLink(DbLookupCombo& owner) : owner_(owner) {}
@@ -24,7 +27,9 @@ DbLookupCombo::DbLookupCombo(QWidget* parent)
     : QComboBox(parent)
     , link_([this] { showValue(); })
     , list_(std::make_unique<ListLink>(*this))
+    , items_(new QStandardItemModel(this))
 {
+    setModel(items_);
     setEditable(false);
     connect(this, &QComboBox::activated, this, &DbLookupCombo::pick);
     showValue();
@@ -56,6 +61,8 @@ void DbLookupCombo::setListSource(db::DataSource* source)
 
 void DbLookupCombo::setKeyField(std::string name)
 {
+    if (name == keyField_)
+        return;
     keyField_ = std::move(name);
     rebuildList();
 }
@@ -80,13 +87,16 @@ void DbLookupCombo::setListFields(std::vector<std::string> names)
 
 void DbLookupCombo::setFieldDelimiter(QString delimiter)
 {
+    if (delimiter == delimiter_)
+        return;
     delimiter_ = std::move(delimiter);
     rebuildList();
 }
 
 void DbLookupCombo::rebuildList()
 {
-    clear();
+    QList<QStandardItem*> column;
+    rowOfKey_.clear();
     db::DataSet* set = list_->dataSource() ? list_->dataSource()->dataSet() : nullptr;
     db::Field* key = set && set->active() ? set->findField(keyField_) : nullptr;
     if (key) {
@@ -107,9 +117,17 @@ void DbLookupCombo::rebuildList()
                     text += separator;
                 text += fromUtf8(set->displayCell(row, shown[i]).text);
             }
-            addItem(text, fromUtf8(keyCell.text));
+            auto* item = new QStandardItem(text);
+            QString keyText = fromUtf8(keyCell.text);
+            item->setData(keyText, Qt::UserRole);
+            if (!rowOfKey_.contains(keyText))
+                rowOfKey_.insert(keyText, int(column.size()));
+            column.append(item);
         }
     }
+    items_->clear();
+    if (!column.isEmpty())
+        items_->appendColumn(column);
     showValue();
 }
 
@@ -118,7 +136,7 @@ void DbLookupCombo::showValue()
     db::Field* field = link_.field();
     int index = -1;
     if (field && !field->isNull())
-        index = findData(QString::fromStdString(field->asText()));
+        index = rowOfKey_.value(QString::fromStdString(field->asText()), -1);
     setCurrentIndex(index);
     setEnabled(link_.active());
 }

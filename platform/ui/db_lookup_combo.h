@@ -3,7 +3,10 @@
 #include "platform/ui/field_link.h"
 
 #include <QComboBox>
+#include <QHash>
 #include <QString>
+
+class QStandardItemModel;
 
 #include <memory>
 #include <string>
@@ -58,6 +61,9 @@ private:
     std::string keyField_;
     std::vector<std::string> listFields_;
     QString delimiter_ = QStringLiteral(" ");
+    QStandardItemModel* items_;
+    QHash<QString, int> rowOfKey_; // the first row holding each key
+
 };
 
 } // namespace platform::ui
