@@ -17,4 +17,9 @@ std::vector<std::size_t> rowIdentity(const std::vector<Column>& columns) {
     return identity;
 }
 
+std::size_t soleKey(const std::vector<Column>& columns) {
+    std::vector<std::size_t> identity = rowIdentity(columns);
+    return identity.size() == 1 && columns[identity[0]].primaryKey ? identity[0] : columns.size();
+}
+
 } // namespace platform::db

@@ -23,4 +23,8 @@ bool hasPrimaryKey(const std::vector<Column>& columns);
 // without one every column but long texts and binary data.
 std::vector<std::size_t> rowIdentity(const std::vector<Column>& columns);
 
+// The one column of a single-column primary key, or columns.size() when the
+// key has several columns or there is none.
+std::size_t soleKey(const std::vector<Column>& columns);
+
 } // namespace platform::db

@@ -4,7 +4,6 @@
 #include "platform/db/database_error.h"
 
 #include <algorithm>
-#include <charconv>
 
 namespace platform::db {
 
@@ -18,11 +17,7 @@ bool sameName(std::string_view a, std::string_view b) {
 }
 
 bool holdsInteger(RowStore::Cell cell, int value) {
-    if (cell.null)
-        return false;
-    int parsed = 0;
-    auto [end, error] = std::from_chars(cell.text.data(), cell.text.data() + cell.text.size(), parsed);
-    return error == std::errc() && end == cell.text.data() + cell.text.size() && parsed == value;
+    return !cell.null && wholeNumber(cell.text) == value;
 }
 
 RowStore::Cell cellOf(const Value& value) {
@@ -451,7 +446,7 @@ bool DataSet::locate(std::string_view column, int value) {
     checkBrowseMode();
     std::size_t c = std::size_t(field(column).index());
     int found = -1;
-    if (columns_[c].primaryKey && rowIdentity(columns_).size() == 1) {
+    if (c == soleKey(columns_)) {
         long long row = rowOfKey(value);
         found = row < 0 ? -1 : presentedIndexOf(std::size_t(row));
     } else {
@@ -469,15 +464,12 @@ bool DataSet::locate(std::string_view column, int value) {
 
 long long DataSet::rowOfKey(long long key) const {
     if (keyRows_.empty() && rows_.size() > 0) {
-        std::size_t c = rowIdentity(columns_).front();
+        std::size_t c = soleKey(columns_);
         keyRows_.reserve(rows_.size());
         for (std::size_t r = 0; r < rows_.size(); ++r) {
             RowStore::Cell cell = rows_.cell(r, c);
-            long long k = 0;
-            auto [end, error] =
-                std::from_chars(cell.text.data(), cell.text.data() + cell.text.size(), k);
-            if (!cell.null && error == std::errc() && end == cell.text.data() + cell.text.size())
-                keyRows_.emplace_back(k, r);
+            if (std::optional<long long> k = wholeNumber(cell.text); k && !cell.null)
+                keyRows_.emplace_back(*k, r);
         }
         if (!std::is_sorted(keyRows_.begin(), keyRows_.end()))
             std::sort(keyRows_.begin(), keyRows_.end());

@@ -19,6 +19,14 @@ int parseInteger(std::string_view text) {
     return value;
 }
 
+std::optional<long long> wholeNumber(std::string_view text) {
+    long long value = 0;
+    auto [stop, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || stop != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
 bool Field::isNull() const { return owner_->currentCell(index_).null; }
 
 std::string Field::asText() const { return std::string(owner_->currentCell(index_).text); }

@@ -2,6 +2,7 @@
 
 #include "platform/db/column.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -45,5 +46,8 @@ private:
 
 // The whole number a text holds, or an error naming the text.
 int parseInteger(std::string_view text);
+// The whole number a text holds exactly as the server writes one (no sign
+// but '-', nothing around it), or nothing.
+std::optional<long long> wholeNumber(std::string_view text);
 
 } // namespace platform::db

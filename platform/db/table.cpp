@@ -6,7 +6,6 @@
 #include "platform/db/sql_text.h"
 
 #include <algorithm>
-#include <charconv>
 
 namespace platform::db {
 
@@ -102,15 +101,6 @@ void Table::readRows(std::vector<Column>& columns, RowStore& rows) {
     fetchAll(*connection(), sql, {masterKey()}, columns, rows);
 }
 
-namespace {
-
-std::size_t soleKey(const std::vector<Column>& columns) {
-    std::vector<std::size_t> identity = rowIdentity(columns);
-    return identity.size() == 1 && columns[identity[0]].primaryKey ? identity[0] : columns.size();
-}
-
-} // namespace
-
 void Table::readKeys(std::vector<Column>& columns, RowStore& rows) {
     std::string table = quoteIdentifier(tableName_);
     fetchAll(*connection(), "SELECT * FROM " + table + " LIMIT 0", {}, columns, rows);
@@ -129,15 +119,14 @@ void Table::readKeys(std::vector<Column>& columns, RowStore& rows) {
     fetchAll(*connection(), "SELECT " + keyName + " FROM " + table, {}, keyColumn, keys);
     std::vector<std::pair<long long, std::size_t>> order(keys.size());
     for (std::size_t r = 0; r < keys.size(); ++r) {
-        std::string_view text = keys.cell(r, 0).text;
-        auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), order[r].first);
-        if (error != std::errc() || end != text.data() + text.size()) {
+        std::optional<long long> number = wholeNumber(keys.cell(r, 0).text);
+        if (!number) {
             fetchAll(*connection(), "SELECT " + keyName + " FROM " + table + " ORDER BY " + keyName,
                      {}, keyColumn, keys);
             order.clear();
             break;
         }
-        order[r].second = r;
+        order[r] = {*number, r};
     }
     std::sort(order.begin(), order.end());
     rows.reset(columns.size());
@@ -172,13 +161,13 @@ void Table::completeRows(RowStore& rows, std::size_t around) {
     if (fetchedColumns.size() != columns().size())
         throw DatabaseError("The columns of table " + tableName_ + " have changed");
     for (std::size_t i = 0; i < wanted.size(); ++i) {
-        RowValues values = rows.values(wanted[i]);
-        for (std::size_t f = 0; f < fetched.size(); ++f) {
-            if (fetched.cell(f, key).text == *keys[i]) {
+        RowValues values;
+        for (std::size_t f = 0; f < fetched.size() && values.empty(); ++f)
+            if (fetched.cell(f, key).text == *keys[i])
                 values = fetched.values(f);
-                break;
-            }
-        }
+        // A row the server no longer has is made whole with its key alone.
+        if (values.empty())
+            values = rows.values(wanted[i]);
         rows.replace(wanted[i], values);
     }
 }
