@@ -27,15 +27,18 @@ void przygotuj(Table& tabela, Connection& polaczenie, const char* nazwa) {
     tabela.setTableName(nazwa);
 }
 
-// Missing or empty means the default port.
-unsigned port_z_ustawien(const std::string& tekst) {
+// A whole number from the settings, up to `najwiecej`; missing or empty
+// gives `domyslna`.
+unsigned liczba_z_ustawien(const std::string& tekst, unsigned domyslna, unsigned najwiecej,
+                           const char* co) {
     if (tekst == "Brak" || tekst.empty())
-        return 0;
-    unsigned port = 0;
-    auto [koniec, blad] = std::from_chars(tekst.data(), tekst.data() + tekst.size(), port);
-    if (blad != std::errc() || koniec != tekst.data() + tekst.size() || port > 65535)
-        throw DatabaseError("dorv.ini: the port '" + tekst + "' is not a port number");
-    return port;
+        return domyslna;
+    unsigned liczba = 0;
+    auto [koniec, blad] = std::from_chars(tekst.data(), tekst.data() + tekst.size(), liczba);
+    if (blad != std::errc() || koniec != tekst.data() + tekst.size() || liczba > najwiecej)
+        throw DatabaseError(std::string("dorv.ini: ") + co + " '" + tekst + "' is not " +
+                            (najwiecej == 65535 ? "a port number" : "a number of seconds"));
+    return liczba;
 }
 
 } // namespace
@@ -91,11 +94,19 @@ void TModulDanych::DataModuleCreate() {
         host_serwera = czytaj_ini(sciezka, sekcja, "host");
         std::string uzytkownik = czytaj_ini(sciezka, sekcja, "uzytkownik");
         std::string haslo = czytaj_ini(sciezka, sekcja, "haslo");
-        unsigned port = port_z_ustawien(czytaj_ini(sciezka, sekcja, "port"));
+        unsigned port = liczba_z_ustawien(czytaj_ini(sciezka, sekcja, "port"), 0, 65535, "the port");
+        // How long one read or write may wait for the server (0: for ever).
+        constexpr unsigned doba = 24 * 3600;
+        unsigned odczyt = liczba_z_ustawien(czytaj_ini(sciezka, sekcja, "czas_odczytu"),
+                                            Connection::defaultTimeout, doba, "czas_odczytu");
+        unsigned zapis = liczba_z_ustawien(czytaj_ini(sciezka, sekcja, "czas_zapisu"),
+                                           Connection::defaultTimeout, doba, "czas_zapisu");
         for (Connection* polaczenie : {&Connection_www, &Connection_dorv}) {
             polaczenie->setUser(uzytkownik);
             polaczenie->setPassword(haslo);
             polaczenie->setPort(port);
+            polaczenie->setReadTimeout(odczyt);
+            polaczenie->setWriteTimeout(zapis);
         }
         otworz_dane();
     } catch (const std::exception& blad) {

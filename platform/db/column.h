@@ -14,6 +14,7 @@ struct Column {
     FieldKind kind = FieldKind::Other;
     bool primaryKey = false;
     bool autoIncrement = false;
+    bool numeric = false;
     bool longOrBinary = false; // long texts and binary data: never used to find a row
 };
 

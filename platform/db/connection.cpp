@@ -15,16 +15,23 @@ namespace platform::db {
 namespace {
 
 constexpr const char* noServerText = "Can not connect to SQL server";
+constexpr const char* lostWorkText =
+    "SQL Error: The connection to the server was lost before the changes were committed; "
+    "they were not stored";
 constexpr unsigned connectTimeoutSeconds = 15;
+
+// Strict mode is added to whatever the server's own default is, so that a
+// value too long or not a number is refused with the server's message
+// instead of being stored cut or changed.
+// (The server takes the leading comma of an empty mode, and a mode named
+// twice, as it takes the mode once.)
+constexpr const char* sessionStatement =
+    "SET SESSION sql_mode = CONCAT(@@SESSION.sql_mode, ',STRICT_ALL_TABLES')";
 
 void initialiseLibrary() {
     static std::once_flag once;
     std::call_once(once, [] { mysql_library_init(0, nullptr, nullptr); });
 }
-
-} // namespace
-
-namespace {
 
 [[noreturn]] void raiseText(const char* text, unsigned code) {
     if (text == nullptr || *text == '\0')
@@ -49,6 +56,8 @@ Connection::~Connection() { disconnect(); }
 void Connection::connect() {
     if (handle_)
         return;
+    if (lostInTransaction_)
+        throw DatabaseError(lostWorkText, CR_SERVER_LOST);
     if (!hostGiven_)
         throw DatabaseError(noServerText);
     MYSQL* m = mysql_init(nullptr);
@@ -62,6 +71,12 @@ void Connection::connect() {
     mysql_optionsv(m, MYSQL_OPT_PROTOCOL, &protocol);
     unsigned timeout = connectTimeoutSeconds;
     mysql_optionsv(m, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
+    // A network that silently drops packets must not freeze the window.
+    unsigned readTimeout = readTimeout_, writeTimeout = writeTimeout_;
+    if (readTimeout)
+        mysql_optionsv(m, MYSQL_OPT_READ_TIMEOUT, &readTimeout);
+    if (writeTimeout)
+        mysql_optionsv(m, MYSQL_OPT_WRITE_TIMEOUT, &writeTimeout);
 
     // CLIENT_FOUND_ROWS: an update counts the row it found even when no
     // value changed, so a missing row can be told from an unchanged one.
@@ -71,9 +86,13 @@ void Connection::connect() {
     if (!mysql_real_connect(m, host_.c_str(), user_.c_str(), password_.c_str(), database,
                             port_ ? port_ : defaultPort, nullptr, CLIENT_FOUND_ROWS))
         raiseClientError(m);
+    if (mysql_real_query(m, sessionStatement, std::char_traits<char>::length(sessionStatement)))
+        raiseClientError(m);
     if (mysql_autocommit(m, autoCommit_))
         raiseClientError(m);
     handle_ = guard.release();
+    inTransaction_ = false;
+    lastUsed_ = std::chrono::steady_clock::now();
 }
 
 void Connection::disconnect() {
@@ -81,6 +100,7 @@ void Connection::disconnect() {
         return;
     mysql_close(handle_);
     handle_ = nullptr;
+    inTransaction_ = false;
 }
 
 void Connection::execute(const std::string& sql) {
@@ -92,18 +112,62 @@ void Connection::execute(const std::string& sql) {
         mysql_free_result(result);
 }
 
+void Connection::begin() {
+    if (!autoCommit_ || inTransaction_)
+        return;
+    // Nothing has been done on the link yet: a link found lost here is
+    // replaced once, as for a read.
+    for (int attempt = 0;; ++attempt) {
+        try {
+            execute("START TRANSACTION");
+            break;
+        } catch (const DatabaseError& e) {
+            if (attempt > 0 || !isLostLink(e.serverCode()))
+                throw;
+        }
+    }
+    inTransaction_ = true;
+}
+
 void Connection::commit() {
-    if (mysql_commit(handle()) != 0)
+    if (lostInTransaction_ || !handle_)
+        throw DatabaseError(lostWorkText, CR_SERVER_LOST);
+    if (mysql_commit(handle_) != 0) {
+        // Whether a commit whose answer was lost took effect, only a new
+        // link can tell; the transaction is over either way.
+        inTransaction_ = false;
         raiseLastError();
+    }
+    inTransaction_ = false;
+    lastUsed_ = std::chrono::steady_clock::now();
 }
 
 void Connection::rollback() {
-    if (mysql_rollback(handle()) != 0)
+    if (lostInTransaction_ || !handle_) {
+        lostInTransaction_ = false;
+        inTransaction_ = false;
+        throw DatabaseError(lostWorkText, CR_SERVER_LOST);
+    }
+    inTransaction_ = false;
+    if (mysql_rollback(handle_) != 0)
         raiseLastError();
 }
 
 st_mysql* Connection::handle() {
+    if (lostInTransaction_)
+        throw DatabaseError(lostWorkText, CR_SERVER_LOST);
+    auto now = std::chrono::steady_clock::now();
+    // The server may have dropped a link left idle (its idle timeout, a
+    // restart): find out now rather than with the user's next statement.
+    if (handle_ && now - lastUsed_ >= idleCheck_ && mysql_ping(handle_) != 0) {
+        noteFailure(CR_SERVER_GONE_ERROR);
+        if (lostInTransaction_)
+            throw DatabaseError(lostWorkText, CR_SERVER_LOST);
+    }
     connect();
+    lastUsed_ = now;
+    if (!autoCommit_)
+        inTransaction_ = true;
     return handle_;
 }
 
@@ -116,17 +180,24 @@ void Connection::raiseLastError() {
     }
 }
 
-void Connection::noteFailure(unsigned serverCode) {
+bool Connection::isLostLink(unsigned serverCode) {
     switch (serverCode) {
     case CR_SERVER_GONE_ERROR:
     case CR_SERVER_LOST:
     case CR_SERVER_LOST_EXTENDED:
     case ER_CONNECTION_KILLED:
-        disconnect();
-        break;
+        return true;
     default:
-        break;
+        return false;
     }
+}
+
+void Connection::noteFailure(unsigned serverCode) {
+    if (!isLostLink(serverCode) || !handle_)
+        return;
+    bool unfinished = inTransaction_;
+    disconnect();
+    lostInTransaction_ = unfinished;
 }
 
 } // namespace platform::db

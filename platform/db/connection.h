@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 
 struct st_mysql;
@@ -9,6 +10,11 @@ namespace platform::db {
 // A link to one database of a MySQL or MariaDB server over the client
 // library. Settings may change only while it is closed; they take effect at
 // the next connect().
+//
+// The session is the program's own whatever the server's defaults: every
+// connect sets strict mode (a value the column cannot hold is refused, not
+// cut), utf8mb4 and the read and write timeouts. A link lost inside a
+// transaction is never silently replaced: every use fails until rollback().
 class Connection {
 public:
     Connection();
@@ -34,32 +40,49 @@ public:
     void setPassword(std::string password) { password_ = std::move(password); }
     bool autoCommit() const { return autoCommit_; }
     void setAutoCommit(bool on) { autoCommit_ = on; }
+    // How long, in seconds, one read from or write to the server may wait
+    // before the link counts as lost.
+    unsigned readTimeout() const { return readTimeout_; }
+    void setReadTimeout(unsigned seconds) { readTimeout_ = seconds; }
+    unsigned writeTimeout() const { return writeTimeout_; }
+    void setWriteTimeout(unsigned seconds) { writeTimeout_ = seconds; }
+    // A link left unused this long is checked before its next use.
+    std::chrono::milliseconds idleCheck() const { return idleCheck_; }
+    void setIdleCheck(std::chrono::milliseconds after) { idleCheck_ = after; }
 
     // Does nothing when already connected. A connection that was never
     // given a host does not guess one.
     void connect();
-    // Does nothing when not connected.
+    // Does nothing when not connected. Unfinished work is dropped.
     void disconnect();
     bool isConnected() const { return handle_ != nullptr; }
 
     // Runs one statement that returns no rows.
     void execute(const std::string& sql);
-    // End the current transaction (with auto-commit off).
+    // A transaction on an auto-commit connection; with auto-commit off one
+    // is always open. Neither commit nor rollback ever connects: on a lost
+    // link they fail, since the session that did the work is gone.
+    void begin();
     void commit();
     void rollback();
+    bool inTransaction() const { return inTransaction_; }
 
-    // The open client handle; connects first when closed.
+    // The open client handle; connects first when closed, and connects
+    // again when an idle link turns out to be gone.
     st_mysql* handle();
 
     // After an error: when it says the link to the server is gone, the
     // handle is dropped so that the next use connects again. Nothing is
-    // repeated: the statement that failed stays failed.
+    // repeated here: the statement that failed stays failed.
     void noteFailure(unsigned serverCode);
+    static bool isLostLink(unsigned serverCode);
 
     static constexpr unsigned defaultPort = 3306;
+    static constexpr unsigned defaultTimeout = 30;
 
 private:
     [[noreturn]] void raiseLastError();
+    void prepareSession();
 
     std::string protocol_ = "mysql-4.1";
     std::string host_;
@@ -69,6 +92,12 @@ private:
     std::string user_;
     std::string password_;
     bool autoCommit_ = true;
+    unsigned readTimeout_ = defaultTimeout;
+    unsigned writeTimeout_ = defaultTimeout;
+    std::chrono::milliseconds idleCheck_ = std::chrono::seconds(30);
+    std::chrono::steady_clock::time_point lastUsed_;
+    bool inTransaction_ = false;
+    bool lostInTransaction_ = false;
     st_mysql* handle_ = nullptr;
 };
 

@@ -42,6 +42,11 @@ void DataSet::detach(DataSource* source) { std::erase(sources_, source); }
 
 void DataSet::raiseStateChange(DataSetState previous) {
     bool opened = previous == DataSetState::Inactive;
+    auto rowChanges = [](DataSetState s) {
+        return s == DataSetState::Inactive || s == DataSetState::Insert;
+    };
+    if (rowChanges(previous) || rowChanges(state_))
+        ++rowToken_;
     for (DataSource* source : std::vector<DataSource*>(sources_)) {
         if (std::find(sources_.begin(), sources_.end(), source) == sources_.end())
             continue;
@@ -52,6 +57,8 @@ void DataSet::raiseStateChange(DataSetState previous) {
 }
 
 void DataSet::raiseDataChange(Field* field) {
+    if (!field)
+        ++rowToken_;
     for (DataSource* source : std::vector<DataSource*>(sources_)) {
         if (!active())
             return;
@@ -85,6 +92,7 @@ void DataSet::open() {
     rows_ = std::move(rows);
     rowsRearranged();
     rebuildView();
+    ++generation_;
     state_ = DataSetState::Browse;
     cursor_ = recordCount() > 0 ? 0 : -1;
     bof_ = true;
@@ -97,6 +105,7 @@ void DataSet::close() {
         return;
     DataSetState previous = state_;
     state_ = DataSetState::Inactive;
+    ++generation_;
     editValues_.clear();
     assigned_.clear();
     modified_ = false;
@@ -141,19 +150,15 @@ void DataSet::rebuildView() {
 void DataSet::first() {
     checkActive();
     checkBrowseMode();
-    moveCursor(recordCount() > 0 ? 0 : -1);
-    bof_ = true;
-    eof_ = cursor_ < 0;
-    raiseDataChange(nullptr);
+    int index = recordCount() > 0 ? 0 : -1;
+    moveAndReport(index, true, index < 0);
 }
 
 void DataSet::last() {
     checkActive();
     checkBrowseMode();
-    moveCursor(recordCount() - 1);
-    eof_ = true;
-    bof_ = cursor_ < 0;
-    raiseDataChange(nullptr);
+    int index = recordCount() - 1;
+    moveAndReport(index, index < 0, true);
 }
 
 void DataSet::next() {
@@ -163,9 +168,7 @@ void DataSet::next() {
         eof_ = true;
         return;
     }
-    moveCursor(cursor_ + 1);
-    bof_ = eof_ = false;
-    raiseDataChange(nullptr);
+    moveAndReport(cursor_ + 1, false, false);
 }
 
 void DataSet::prior() {
@@ -175,9 +178,7 @@ void DataSet::prior() {
         bof_ = true;
         return;
     }
-    moveCursor(cursor_ - 1);
-    bof_ = eof_ = false;
-    raiseDataChange(nullptr);
+    moveAndReport(cursor_ - 1, false, false);
 }
 
 void DataSet::moveTo(int index) {
@@ -186,9 +187,56 @@ void DataSet::moveTo(int index) {
     index = std::clamp(index, 0, recordCount() - 1);
     if (index == cursor_)
         return;
-    moveCursor(index);
-    bof_ = eof_ = false;
-    raiseDataChange(nullptr);
+    moveAndReport(index, false, false);
+}
+
+void DataSet::moveAndReport(int index, bool bof, bool eof) {
+    // The row is made whole before anything moves, so that a failed fetch
+    // leaves the dataset where it was.
+    if (index >= 0)
+        completeRow(storeIndex(index));
+    Place former{cursor_, bof_, eof_};
+    cursor_ = index;
+    bof_ = bof;
+    eof_ = eof;
+    reportNewRow([this, former] { restorePlace(former); });
+}
+
+void DataSet::restorePlace(const Place& place) {
+    cursor_ = place.cursor;
+    bof_ = place.bof;
+    eof_ = place.eof;
+}
+
+void DataSet::reportNewRow(const std::function<void()>& undo) {
+    const std::uint64_t generation = generation_;
+    // A handler that closed or re-read the dataset has left it on rows of
+    // its own: there is no former row to go back to.
+    auto canUndo = [&] { return active() && generation_ == generation; };
+    try {
+        for (DataSource* source : std::vector<DataSource*>(sources_))
+            if (std::find(sources_.begin(), sources_.end(), source) != sources_.end())
+                source->prepareMove();
+    } catch (...) {
+        if (canUndo())
+            undo();
+        throw;
+    }
+    try {
+        raiseDataChange(nullptr);
+    } catch (...) {
+        if (canUndo()) {
+            undo();
+            restoring_ = true;
+            try {
+                raiseDataChange(nullptr);
+            } catch (...) {
+                // The first error is the one the user is told of.
+            }
+            restoring_ = false;
+        }
+        throw;
+    }
 }
 
 Field* DataSet::findField(std::string_view name) {
@@ -230,12 +278,6 @@ void DataSet::completeRow(std::size_t storeRow) {
         completeRows(rows_, storeRow);
 }
 
-void DataSet::moveCursor(int index) {
-    if (index >= 0)
-        completeRow(storeIndex(index));
-    cursor_ = index;
-}
-
 void DataSet::completeRows(RowStore&, std::size_t) {
     throw DatabaseError("The dataset cannot fetch rows");
 }
@@ -263,6 +305,7 @@ void DataSet::insert() {
     editValues_.assign(columns_.size(), std::nullopt);
     assigned_.assign(columns_.size(), false);
     modified_ = false;
+    staleRow_ = false;
     initNewRow();
     state_ = DataSetState::Insert;
     raiseStateChange(DataSetState::Browse);
@@ -282,6 +325,7 @@ void DataSet::edit() {
     editValues_ = rows_.values(storeIndex(cursor_));
     assigned_.assign(columns_.size(), false);
     modified_ = false;
+    staleRow_ = false;
     state_ = DataSetState::Edit;
     raiseStateChange(DataSetState::Browse);
 }
@@ -305,8 +349,14 @@ void DataSet::post() {
     } else if (previous == DataSetState::Edit) {
         std::size_t row = storeIndex(cursor_);
         if (std::find(assigned_.begin(), assigned_.end(), true) != assigned_.end()) {
-            writeUpdate(rows_.values(row), editValues_, assigned_);
-            rows_.replace(row, editValues_);
+            RowValues stored = editValues_;
+            try {
+                writeUpdate(rows_.values(row), stored, assigned_);
+            } catch (const RowChangedError&) {
+                staleRow_ = true;
+                throw;
+            }
+            rows_.replace(row, stored);
             for (std::size_t c : rowIdentity(columns_))
                 if (assigned_[c])
                     rowsRearranged();
@@ -326,6 +376,10 @@ void DataSet::cancel() {
     DataSetState previous = state_;
     if (previous != DataSetState::Edit && previous != DataSetState::Insert)
         return;
+    std::size_t key = soleKey(columns_);
+    if (previous == DataSetState::Edit && staleRow_ && key < columns_.size())
+        rows_.forget(storeIndex(cursor_), key);
+    staleRow_ = false;
     state_ = DataSetState::Browse;
     editValues_.clear();
     assigned_.clear();
@@ -390,15 +444,33 @@ void DataSet::refresh() { reread(false); }
 void DataSet::reread(bool firstWhenGone) {
     checkActive();
     checkBrowseMode();
+    HeldRows fresh;
+    readRows(fresh.columns, fresh.rows);
+    replaceRows(std::move(fresh), firstWhenGone);
+}
+
+DataSet::HeldRows DataSet::replaceRows(HeldRows rows, bool firstWhenGone) {
+    checkActive();
+    Place former{cursor_, bof_, eof_};
+    installRows(rows, firstWhenGone);
+    ++generation_;
+    auto held = std::make_shared<HeldRows>(std::move(rows));
+    reportNewRow([this, held, former] {
+        installRows(*held, false);
+        restorePlace(former);
+    });
+    return std::move(*held);
+}
+
+void DataSet::installRows(HeldRows& rows, bool firstWhenGone) {
     RowValues current;
     if (cursor_ >= 0)
         current = rows_.values(storeIndex(cursor_));
     int formerIndex = cursor_;
-    std::vector<Column> columns;
-    RowStore rows;
-    readRows(columns, rows);
-    installColumns(std::move(columns));
-    rows_ = std::move(rows);
+    std::vector<Column> formerColumns = columns_;
+    installColumns(std::move(rows.columns));
+    std::swap(rows_, rows.rows);
+    rows.columns = std::move(formerColumns);
     rowsRearranged();
     rebuildView();
     int found = current.empty() ? -1 : findKeyRow(current);
@@ -406,7 +478,6 @@ void DataSet::reread(bool firstWhenGone) {
         found = firstWhenGone ? 0 : std::max(formerIndex, 0);
     cursor_ = std::min(found, recordCount() - 1);
     bof_ = eof_ = cursor_ < 0;
-    raiseDataChange(nullptr);
 }
 
 void DataSet::setFilter(std::string column, std::string value) {
@@ -456,9 +527,7 @@ bool DataSet::locate(std::string_view column, int value) {
     }
     if (found < 0)
         return false;
-    moveCursor(found);
-    bof_ = eof_ = false;
-    raiseDataChange(nullptr);
+    moveAndReport(found, false, false);
     return true;
 }
 
@@ -518,7 +587,7 @@ void DataSet::writeInsert(RowValues&, const std::vector<bool>&) {
     throw DatabaseError("Cannot modify a read-only dataset");
 }
 
-void DataSet::writeUpdate(const RowValues&, const RowValues&, const std::vector<bool>&) {
+void DataSet::writeUpdate(const RowValues&, RowValues&, const std::vector<bool>&) {
     throw DatabaseError("Cannot modify a read-only dataset");
 }
 

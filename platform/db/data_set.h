@@ -6,6 +6,8 @@
 #include "platform/db/row_store.h"
 #include "platform/db/value.h"
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -21,6 +23,12 @@ class DataSource;
 // changed. Every change of state or row is reported to the attached data
 // sources after the dataset has finished its own work, so a handler may
 // close, reopen, move or locate it.
+//
+// A move is all or nothing: the links get ready for the new row first
+// (detail rows read, their pending edits ended), and only then is the move
+// reported. When getting ready fails, nothing has moved; when a handler
+// fails, the dataset goes back to its former row and its links are told so
+// (handlers are not run again), and the error goes on.
 class DataSet {
 public:
     DataSet() = default;
@@ -82,6 +90,14 @@ public:
     // a data change on success, also onto the current row.
     bool locate(std::string_view column, int value);
 
+    // Changes whenever the current row becomes another row (a move, a
+    // re-read, an insert begun or ended, a close), never while one row is
+    // edited: what a control loaded is tied to the row it was loaded from.
+    std::uint64_t rowToken() const { return rowToken_; }
+    // While a failed move is being undone: handlers are not run, and links
+    // go back to what they showed before.
+    bool restoring() const { return restoring_; }
+
     // Rows as a grid shows them: the presented rows, with a pending insert
     // in its place and a pending edit's values.
     int displayCount() const;
@@ -95,7 +111,8 @@ protected:
     // Writing, for datasets that can change. `values` may be completed with
     // what the server gave the new row.
     virtual void writeInsert(RowValues& values, const std::vector<bool>& assigned);
-    virtual void writeUpdate(const RowValues& original, const RowValues& values,
+    // `values` may be completed with the row as the server then holds it.
+    virtual void writeUpdate(const RowValues& original, RowValues& values,
                              const std::vector<bool>& changed);
     virtual void writeDelete(const RowValues& original);
     // A new row has been started; fill in what it gets from elsewhere.
@@ -108,6 +125,13 @@ protected:
     // Reads the rows again and returns to the current row by its key; when
     // that row is gone, to the first row or to the same place.
     void reread(bool firstWhenGone);
+    // Puts rows read elsewhere in place of the held ones, as reread does,
+    // and reports it; what was held comes back out.
+    struct HeldRows {
+        std::vector<Column> columns;
+        RowStore rows;
+    };
+    HeldRows replaceRows(HeldRows rows, bool firstWhenGone);
     const std::vector<Column>& columns() const { return columns_; }
     // Sets a value of the new row without counting it as the user's change.
     void presetValue(int column, Value value);
@@ -121,6 +145,19 @@ private:
     void raiseStateChange(DataSetState previous);
     void raiseDataChange(Field* field);
 
+    struct Place {
+        int cursor;
+        bool bof, eof;
+    };
+    // Reports that the current row became another one, all or nothing: the
+    // links get ready first, and `undo` puts the former row back when they
+    // cannot, or when a handler fails.
+    void reportNewRow(const std::function<void()>& undo);
+    void moveAndReport(int index, bool bof, bool eof);
+    void restorePlace(const Place& place);
+    // Installs rows and finds the current row among them again.
+    void installRows(HeldRows& rows, bool firstWhenGone);
+
     void checkActive() const;
     void installColumns(std::vector<Column> columns);
     std::size_t storeIndex(int presented) const;
@@ -130,9 +167,6 @@ private:
     // A held cell, fetched first when its row is held by its key only.
     RowStore::Cell storedCell(std::size_t row, std::size_t column) const;
     void completeRow(std::size_t storeRow);
-    // Makes the row whole before moving onto it, so that a failed fetch
-    // leaves the dataset where it was.
-    void moveCursor(int index);
     // The store row holding this single-column integer key, or -1.
     long long rowOfKey(long long key) const;
     void rowsRearranged() { keyRows_.clear(); }
@@ -164,6 +198,15 @@ private:
     std::vector<bool> assigned_;
     bool modified_ = false;
     int insertAt_ = 0;
+    // The edit's post was refused because another user changed the row: on
+    // cancel the row is read afresh, so that what the other user stored shows.
+    bool staleRow_ = false;
+
+    std::uint64_t rowToken_ = 0;
+    // Counts reads of the rows (open, close, re-read): a failed move is not
+    // undone onto rows that are no longer there.
+    std::uint64_t generation_ = 0;
+    bool restoring_ = false;
 };
 
 } // namespace platform::db

@@ -59,6 +59,12 @@ bool DataSource::stillLinked(DataLink* link) const {
     return std::find(links_.begin(), links_.end(), link) != links_.end();
 }
 
+void DataSource::prepareMove() {
+    for (DataLink* link : orderedLinks())
+        if (stillLinked(link))
+            link->prepareMove();
+}
+
 void DataSource::notifyStateChange() {
     for (DataLink* link : orderedLinks())
         if (stillLinked(link))
@@ -75,7 +81,7 @@ void DataSource::notifyDataChange(Field* field) {
         if (stillLinked(link))
             link->dataChanged(field);
     }
-    if (active() && onDataChange)
+    if (active() && !dataSet_->restoring() && onDataChange)
         onDataChange(*this, field);
 }
 

@@ -25,6 +25,10 @@ public:
     // Detail links hear of a change before the controls do.
     virtual bool isDetailLink() const { return false; }
     virtual void stateChanged() {}
+    // The dataset is about to report that its current row became another
+    // one: get ready for it (read what the new row needs) without showing
+    // anything yet. An error here stops the move before anything has moved.
+    virtual void prepareMove() {}
     // `field` names the field whose value changed; null for a move or reload.
     virtual void dataChanged(Field* field) { (void)field; }
 
@@ -49,7 +53,9 @@ public:
     std::function<void(DataSource&)> onStateChange;
     std::function<void(DataSource&, Field*)> onDataChange;
 
-    // Raised by the dataset.
+    // Raised by the dataset. While the dataset undoes a failed move, the
+    // links hear of it but the handler is not run again.
+    void prepareMove();
     void notifyStateChange();
     void notifyDataChange(Field* field);
 

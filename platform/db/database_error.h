@@ -18,4 +18,10 @@ private:
     unsigned serverCode_;
 };
 
+// A change whose row another user changed or deleted since it was read.
+class RowChangedError : public DatabaseError {
+public:
+    RowChangedError() : DatabaseError("The row was changed or deleted by another user") {}
+};
+
 } // namespace platform::db

@@ -7,6 +7,7 @@
 
 #include <mysql.h>
 
+#include <cstdlib>
 #include <memory>
 
 namespace platform::db {
@@ -59,6 +60,7 @@ std::vector<Column> describe(MYSQL_RES* meta) {
         columns[i].kind = kindOf(f);
         columns[i].primaryKey = f.flags & PRI_KEY_FLAG;
         columns[i].autoIncrement = f.flags & AUTO_INCREMENT_FLAG;
+        columns[i].numeric = IS_NUM(f.type);
         columns[i].longOrBinary = isBlob(f.type) || (f.charsetnr == binaryCharset &&
                                                      kindOf(f) == FieldKind::Other &&
                                                      (f.type == MYSQL_TYPE_STRING ||
@@ -188,6 +190,23 @@ void fetchPrepared(MYSQL* m, const std::string& sql, const RowValues& parameters
     }
 }
 
+// A statement that left a warning did not do what was asked (a value cut,
+// rounded or changed): it fails with the server's words for the first one.
+[[noreturn]] void raiseFirstWarning(MYSQL* m) {
+    std::string text = "The server changed the values it was given";
+    unsigned code = 0;
+    if (mysql_real_query(m, "SHOW WARNINGS LIMIT 1", 21) == 0) {
+        if (MYSQL_RES* result = mysql_store_result(m)) {
+            if (MYSQL_ROW row = mysql_fetch_row(result); row && row[1] && row[2]) {
+                code = unsigned(std::strtoul(row[1], nullptr, 10));
+                text = row[2];
+            }
+            mysql_free_result(result);
+        }
+    }
+    throw DatabaseError("SQL Error: " + text, code);
+}
+
 // Runs `call`; an error that ends the link to the server lets the connection
 // know, so that it connects again at its next use.
 template <class Call>
@@ -204,13 +223,25 @@ auto noted(Connection& connection, Call&& call) {
 
 void fetchAll(Connection& connection, const std::string& sql, const RowValues& parameters,
               std::vector<Column>& columns, RowStore& rows) {
-    noted(connection, [&] {
-        MYSQL* m = connection.handle();
-        if (parameters.empty())
-            fetchText(m, sql, columns, rows);
-        else
-            fetchPrepared(m, sql, parameters, columns, rows);
-    });
+    // A link found lost by a read that carries no unfinished work is
+    // replaced once and the read run again; inside a transaction the work
+    // done on the old link is gone, so the read fails with it.
+    const bool unfinishedWork = connection.inTransaction() || !connection.autoCommit();
+    for (int attempt = 0;; ++attempt) {
+        try {
+            noted(connection, [&] {
+                MYSQL* m = connection.handle();
+                if (parameters.empty())
+                    fetchText(m, sql, columns, rows);
+                else
+                    fetchPrepared(m, sql, parameters, columns, rows);
+            });
+            return;
+        } catch (const DatabaseError& e) {
+            if (attempt > 0 || unfinishedWork || !Connection::isLostLink(e.serverCode()))
+                throw;
+        }
+    }
 }
 
 WriteOutcome executeWrite(Connection& connection, const std::string& sql,
@@ -228,8 +259,44 @@ WriteOutcome PreparedWrite::execute(const RowValues& parameters) {
     return noted(connection_, [&] {
         BoundParameters bound;
         bindAndExecute(statement_, parameters, bound);
-        return WriteOutcome{mysql_stmt_affected_rows(statement_), mysql_stmt_insert_id(statement_)};
+        WriteOutcome outcome{mysql_stmt_affected_rows(statement_), mysql_stmt_insert_id(statement_)};
+        if (mysql_stmt_warning_count(statement_) > 0)
+            raiseFirstWarning(connection_.handle());
+        return outcome;
     });
+}
+
+void writeUnit(Connection& connection, const std::function<void()>& work,
+               const std::function<bool()>& stored) {
+    if (!connection.autoCommit()) {
+        work();
+        return;
+    }
+    connection.begin();
+    try {
+        work();
+    } catch (...) {
+        try {
+            connection.rollback();
+        } catch (const DatabaseError&) {
+            // A lost link has dropped the transaction on the server already.
+        }
+        throw;
+    }
+    try {
+        connection.commit();
+    } catch (const DatabaseError& e) {
+        if (!Connection::isLostLink(e.serverCode()) || !stored)
+            throw;
+        bool reached = false;
+        try {
+            reached = stored();
+        } catch (const DatabaseError&) {
+            // Cannot tell: report the commit's own failure.
+        }
+        if (!reached)
+            throw;
+    }
 }
 
 } // namespace platform::db

@@ -3,6 +3,7 @@
 #include "platform/db/column.h"
 #include "platform/db/value.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,9 @@ struct WriteOutcome {
     unsigned long long insertId = 0;
 };
 
-// Runs one writing statement as a prepared statement with bound values.
+// Runs one writing statement as a prepared statement with bound values. A
+// statement that leaves a warning fails with it: the caller's transaction
+// is then to be rolled back.
 WriteOutcome executeWrite(Connection& connection, const std::string& sql,
                           const RowValues& parameters);
 
@@ -41,5 +44,13 @@ private:
     Connection& connection_;
     st_mysql_stmt* statement_;
 };
+
+// Runs one change as a unit: `work` writes, and may read back what it
+// wrote, in a transaction committed at the end (on a connection without
+// auto-commit, in the caller's own transaction). Any failure rolls it back,
+// and nothing is repeated. When the link is lost at the commit itself,
+// `stored`, if given, tells over a new link whether the change took effect.
+void writeUnit(Connection& connection, const std::function<void()>& work,
+               const std::function<bool()>& stored);
 
 } // namespace platform::db

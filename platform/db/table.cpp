@@ -6,10 +6,15 @@
 #include "platform/db/sql_text.h"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 namespace platform::db {
 
-// Keeps a detail table on its master's current key.
+// Keeps a detail table on its master's current key. The rows for a new key
+// are read while the master gets ready to move, so that a failed read
+// leaves master and details on the former row; they are shown when the move
+// is reported. Rows already held for the key are not read again.
 class Table::MasterLink : public DataLink {
 public:
     MasterLink(Table& detail, std::string masterField, std::string detailField)
@@ -27,37 +32,99 @@ public:
         if (previous == DataSetState::Inactive && lastState_ != DataSetState::Inactive)
             return;
         // A saved insert brings a key; a closed master leaves nothing to show.
-        if (followed_ != detail_.masterKey() || lastState_ == DataSetState::Inactive)
-            follow();
+        if (ready() && !detail_.holdsRowsOf(detail_.masterKey()))
+            followStoredChange();
+    }
+
+    void prepareMove() override {
+        pending_.reset();
+        if (!ready())
+            return;
+        Value key = detail_.masterKey();
+        if (detail_.holdsRowsOf(key))
+            return;
+        detail_.checkBrowseMode();
+        pending_ = read(key);
     }
 
     void dataChanged(Field* field) override {
-        if (field == nullptr || sameField(*field))
-            follow();
+        if (field != nullptr && !sameField(*field))
+            return;
+        std::optional<Rows> pending = std::exchange(pending_, std::nullopt);
+        if (!ready())
+            return;
+        Value key = detail_.masterKey();
+        if (detail_.holdsRowsOf(key))
+            return;
+        if (dataSource()->dataSet()->restoring() && former_ && former_->key == key) {
+            install(std::exchange(former_, std::nullopt).value());
+        } else if (pending && pending->key == key) {
+            install(std::move(*pending));
+        } else {
+            detail_.checkBrowseMode();
+            install(read(key));
+        }
     }
 
 private:
+    struct Rows {
+        Value key;
+        HeldRows held;
+    };
+
+    // While the master is edited its details keep their rows.
+    bool ready() const {
+        DataSetState masterState = dataSource()->state();
+        return detail_.active() && masterState != DataSetState::Edit &&
+               masterState != DataSetState::Insert;
+    }
+
     bool sameField(const Field& field) const {
         DataSet* master = dataSource()->dataSet();
         return master && master->findField(masterField_) == &field;
     }
 
-    void follow() {
-        DataSetState masterState = dataSource()->state();
-        // While the master is edited its details keep their rows.
-        if (masterState == DataSetState::Edit || masterState == DataSetState::Insert)
-            return;
-        if (!detail_.active())
-            return;
-        detail_.checkBrowseMode();
-        followed_ = detail_.masterKey();
-        detail_.reread(true);
+    Rows read(const Value& key) {
+        Rows rows{key, {}};
+        detail_.readDetailRows(key, rows.held.columns, rows.held.rows);
+        return rows;
+    }
+
+    void install(Rows rows) {
+        Value formerKey = detail_.heldKey_;
+        bool formerKnown = detail_.heldKnown_;
+        HeldRows replaced = detail_.replaceRows(std::move(rows.held), true);
+        detail_.heldKey_ = rows.key;
+        detail_.heldKnown_ = true;
+        former_.reset();
+        if (formerKnown)
+            former_ = Rows{formerKey, std::move(replaced)};
+    }
+
+    // The master's new key comes from a change already stored (a saved
+    // insert). The change must not read as failed, and the details must not
+    // go on showing another row's details: when they cannot be read they
+    // show none until the master's next move reads them.
+    void followStoredChange() {
+        try {
+            detail_.checkBrowseMode();
+            install(read(detail_.masterKey()));
+        } catch (const DatabaseError&) {
+            HeldRows nothing;
+            nothing.columns = detail_.columns();
+            nothing.rows.reset(nothing.columns.size());
+            detail_.replaceRows(std::move(nothing), true);
+            detail_.heldKnown_ = false;
+            former_.reset();
+        }
     }
 
     Table& detail_;
     std::string masterField_;
     std::string detailField_;
-    Value followed_;
+    std::optional<Rows> pending_;
+    // The rows the last move replaced, put back when that move is undone.
+    std::optional<Rows> former_;
     DataSetState lastState_ = DataSetState::Inactive;
 };
 
@@ -96,9 +163,18 @@ void Table::readRows(std::vector<Column>& columns, RowStore& rows) {
         fetchAll(*connection(), sql, {}, columns, rows);
         return;
     }
+    Value key = masterKey();
+    readDetailRows(key, columns, rows);
+    heldKey_ = key;
+    heldKnown_ = true;
+}
+
+void Table::readDetailRows(const Value& key, std::vector<Column>& columns, RowStore& rows) {
     // No key (a master without rows, or a new one not yet saved) matches nothing.
-    sql += " WHERE " + quoteIdentifier(masterLink_->detailField()) + " = ?";
-    fetchAll(*connection(), sql, {masterKey()}, columns, rows);
+    fetchAll(*connection(),
+             "SELECT * FROM " + quoteIdentifier(tableName_) + " WHERE " +
+                 quoteIdentifier(masterLink_->detailField()) + " = ?",
+             {key}, columns, rows);
 }
 
 void Table::readKeys(std::vector<Column>& columns, RowStore& rows) {
@@ -199,6 +275,37 @@ std::string Table::whereRowIs(const RowValues& original, RowValues& parameters) 
     return where;
 }
 
+std::string Table::whereRowHolds(const RowValues& values, const std::vector<bool>& which,
+                                 RowValues& parameters) const {
+    std::string where = whereRowIs(values, parameters);
+    std::string limit;
+    if (where.ends_with(" LIMIT 1")) {
+        limit = " LIMIT 1";
+        where.resize(where.size() - limit.size());
+    }
+    for (std::size_t i = 0; i < columns().size(); ++i) {
+        if (!which[i])
+            continue;
+        // Numbers compare as numbers; anything else byte for byte, so that a
+        // change of letter case or of trailing spaces counts as a change.
+        std::string name = quoteIdentifier(columns()[i].name);
+        where += columns()[i].numeric ? " AND " + name + " <=> ?"
+                                      : " AND CAST(" + name + " AS BINARY) <=> CAST(? AS BINARY)";
+        parameters.push_back(values[i]);
+    }
+    return where + limit;
+}
+
+bool Table::rowHolds(const RowValues& values, const std::vector<bool>& which) {
+    RowValues parameters;
+    std::string where = whereRowHolds(values, which, parameters);
+    std::vector<Column> found;
+    RowStore rows;
+    fetchAll(*connection(), "SELECT 1 FROM " + quoteIdentifier(tableName_) + where, parameters,
+             found, rows);
+    return rows.size() > 0;
+}
+
 void Table::writeInsert(RowValues& values, const std::vector<bool>& assigned) {
     std::vector<std::string> names;
     RowValues parameters;
@@ -208,37 +315,47 @@ void Table::writeInsert(RowValues& values, const std::vector<bool>& assigned) {
         names.push_back(columns()[i].name);
         parameters.push_back(values[i]);
     }
-    WriteOutcome outcome =
-        executeWrite(*connection(), insertStatement(tableName_, names), parameters);
-    for (std::size_t i = 0; i < columns().size(); ++i)
-        if (columns()[i].autoIncrement && !values[i] && outcome.insertId != 0)
-            values[i] = std::to_string(outcome.insertId);
-    readBack(values);
+    RowValues stored = values;
+    writeUnit(
+        *connection(),
+        [&] {
+            stored = values;
+            WriteOutcome outcome =
+                executeWrite(*connection(), insertStatement(tableName_, names), parameters);
+            for (std::size_t i = 0; i < columns().size(); ++i)
+                if (columns()[i].autoIncrement && !stored[i] && outcome.insertId != 0)
+                    stored[i] = std::to_string(outcome.insertId);
+            readBack(stored);
+        },
+        [&] { return readBack(stored); });
+    values = std::move(stored);
 }
 
 // The row as the server stored it: defaults filled in, values converted.
-void Table::readBack(RowValues& values) {
+bool Table::readBack(RowValues& values) {
     RowValues key;
     std::string where;
     for (std::size_t i = 0; i < columns().size(); ++i) {
         if (!columns()[i].primaryKey)
             continue;
         if (!values[i])
-            return;
+            return false;
         where += (where.empty() ? " WHERE " : " AND ") + quoteIdentifier(columns()[i].name) + " = ?";
         key.push_back(values[i]);
     }
     if (key.empty())
-        return;
+        return false;
     std::vector<Column> readColumns;
     RowStore stored;
     fetchAll(*connection(), "SELECT * FROM " + quoteIdentifier(tableName_) + where, key,
              readColumns, stored);
-    if (stored.size() == 1 && readColumns.size() == values.size())
-        values = stored.values(0);
+    if (stored.size() != 1 || readColumns.size() != values.size())
+        return false;
+    values = stored.values(0);
+    return true;
 }
 
-void Table::writeUpdate(const RowValues& original, const RowValues& values,
+void Table::writeUpdate(const RowValues& original, RowValues& values,
                         const std::vector<bool>& changed) {
     std::string set;
     RowValues parameters;
@@ -248,20 +365,38 @@ void Table::writeUpdate(const RowValues& original, const RowValues& values,
         set += (set.empty() ? "" : ", ") + quoteIdentifier(columns()[i].name) + " = ?";
         parameters.push_back(values[i]);
     }
-    std::string where = whereRowIs(original, parameters);
-    WriteOutcome outcome = executeWrite(
-        *connection(), "UPDATE " + quoteIdentifier(tableName_) + " SET " + set + where, parameters);
-    if (outcome.affectedRows == 0)
-        throw DatabaseError("The row was changed or deleted by another user");
+    // Found only while the changed columns still hold what was read: a
+    // change another user stored meanwhile is not overwritten unseen.
+    std::string where = whereRowHolds(original, changed, parameters);
+    RowValues stored = values;
+    writeUnit(
+        *connection(),
+        [&] {
+            stored = values;
+            WriteOutcome outcome = executeWrite(
+                *connection(), "UPDATE " + quoteIdentifier(tableName_) + " SET " + set + where,
+                parameters);
+            if (outcome.affectedRows == 0)
+                throw RowChangedError();
+            readBack(stored);
+        },
+        [&] { return rowHolds(values, changed) && readBack(stored); });
+    values = std::move(stored);
 }
 
 void Table::writeDelete(const RowValues& original) {
     RowValues parameters;
     std::string where = whereRowIs(original, parameters);
-    WriteOutcome outcome =
-        executeWrite(*connection(), "DELETE FROM " + quoteIdentifier(tableName_) + where, parameters);
-    if (outcome.affectedRows == 0)
-        throw DatabaseError("The row was changed or deleted by another user");
+    std::vector<bool> none(columns().size(), false);
+    writeUnit(
+        *connection(),
+        [&] {
+            WriteOutcome outcome = executeWrite(
+                *connection(), "DELETE FROM " + quoteIdentifier(tableName_) + where, parameters);
+            if (outcome.affectedRows == 0)
+                throw RowChangedError();
+        },
+        [&] { return hasPrimaryKey(columns()) && !rowHolds(original, none); });
 }
 
 } // namespace platform::db

@@ -36,7 +36,7 @@ public:
 protected:
     void readRows(std::vector<Column>& columns, RowStore& rows) override;
     void writeInsert(RowValues& values, const std::vector<bool>& assigned) override;
-    void writeUpdate(const RowValues& original, const RowValues& values,
+    void writeUpdate(const RowValues& original, RowValues& values,
                      const std::vector<bool>& changed) override;
     void writeDelete(const RowValues& original) override;
     void initNewRow() override;
@@ -46,14 +46,25 @@ private:
     class MasterLink;
 
     std::string whereRowIs(const RowValues& original, RowValues& parameters) const;
-    void readBack(RowValues& values);
+    // The row's key, and the `which` columns holding these values.
+    std::string whereRowHolds(const RowValues& values, const std::vector<bool>& which,
+                              RowValues& parameters) const;
+    bool rowHolds(const RowValues& values, const std::vector<bool>& which);
+    // Replaces `values` by the row as the server holds it, found by key;
+    // false when the key is not known or no row has it.
+    bool readBack(RowValues& values);
     Value masterKey() const;
     void readKeys(std::vector<Column>& columns, RowStore& rows);
+    void readDetailRows(const Value& key, std::vector<Column>& columns, RowStore& rows);
+    bool holdsRowsOf(const Value& key) const { return heldKnown_ && heldKey_ == key; }
 
     std::string tableName_;
     bool readOnly_ = false;
     bool fetchOnDemand_ = false;
     std::unique_ptr<MasterLink> masterLink_;
+    // With a master: the master key whose rows are held, once they were read.
+    Value heldKey_;
+    bool heldKnown_ = false;
 };
 
 } // namespace platform::db

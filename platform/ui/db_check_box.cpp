@@ -27,7 +27,7 @@ void DbCheckBox::setFieldName(std::string name)
 
 void DbCheckBox::showField()
 {
-    db::Field* field = link_.field();
+    db::Field* field = link_.load();
     std::string value = field ? field->asText() : std::string();
     if (value == "1")
         setCheckState(Qt::Checked);

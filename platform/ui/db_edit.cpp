@@ -27,7 +27,7 @@ void DbEdit::setFieldName(std::string name)
 
 void DbEdit::showField()
 {
-    db::Field* field = link_.field();
+    db::Field* field = link_.load();
     QString text = field ? QString::fromStdString(field->asText()) : QString();
     // Only a real change: setText() would move the cursor to the end.
     if (text != this->text()) {

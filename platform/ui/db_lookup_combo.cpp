@@ -133,7 +133,7 @@ void DbLookupCombo::rebuildList()
 
 void DbLookupCombo::showValue()
 {
-    db::Field* field = link_.field();
+    db::Field* field = link_.load();
     int index = -1;
     if (field && !field->isNull())
         index = rowOfKey_.value(QString::fromStdString(field->asText()), -1);

@@ -32,7 +32,7 @@ void DbMemo::setFieldName(std::string name)
 
 void DbMemo::showField()
 {
-    db::Field* field = link_.field();
+    db::Field* field = link_.load();
     QString text = field ? QString::fromStdString(field->asText()) : QString();
     if (text != toPlainText()) {
         // textChanged comes from our own setPlainText too; it is not typing.

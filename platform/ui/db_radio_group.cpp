@@ -68,7 +68,7 @@ void DbRadioGroup::arrange()
 
 void DbRadioGroup::showField()
 {
-    db::Field* field = link_.field();
+    db::Field* field = link_.load();
     QString text = field ? QString::fromStdString(field->asText()) : QString();
     int selected = -1;
     if (field && !field->isNull()) {

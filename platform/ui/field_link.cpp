@@ -37,12 +37,20 @@ db::Field* FieldLink::field() const
     return dataSet()->findField(fieldName_);
 }
 
+db::Field* FieldLink::load()
+{
+    db::DataSet* set = dataSet();
+    loadedSet_ = set;
+    loadedRow_ = set ? set->rowToken() : 0;
+    return field();
+}
+
 bool FieldLink::canWrite() const
 {
     return field() && dataSet()->canModify();
 }
 
-void FieldLink::writeText(std::string_view text)
+bool FieldLink::writeText(std::string_view text)
 {
     struct Ignoring {
         bool& flag;
@@ -52,9 +60,16 @@ void FieldLink::writeText(std::string_view text)
     } ignoring(ignoring_, ownWrites_ == OwnWrites::Ignore);
     db::DataSet* set = dataSet();
     if (!set)
-        return;
+        return false;
+    if (set != loadedSet_ || set->rowToken() != loadedRow_) {
+        refresh_();
+        return false;
+    }
     set->edit();
+    // Typing into an empty dataset starts a new row: the text is for it.
+    loadedRow_ = set->rowToken();
     set->field(fieldName_).setText(text);
+    return true;
 }
 
 void FieldLink::stateChanged()

@@ -2,6 +2,7 @@
 
 #include "platform/db/data_source.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -33,11 +34,17 @@ public:
     bool active() const;
     // Null while inactive or when the dataset has no such field.
     db::Field* field() const;
+    // The field, for showing it: the control's contents are from now on
+    // tied to the row it is read from.
+    db::Field* load();
     // Whether a write could succeed: active, the field exists, modifiable.
     bool canWrite() const;
 
-    // Puts the dataset into edit state and writes the field.
-    void writeText(std::string_view text);
+    // Puts the dataset into edit state and writes the field. Refused, and
+    // the control shown afresh, when the dataset's current row is no longer
+    // the one the control last loaded: text shown for one row is never
+    // written into another. Returns whether it was written.
+    bool writeText(std::string_view text);
 
     void stateChanged() override;
     void dataChanged(db::Field* field) override;
@@ -47,6 +54,8 @@ private:
     OwnWrites ownWrites_;
     std::string fieldName_;
     bool ignoring_ = false;
+    const db::DataSet* loadedSet_ = nullptr;
+    std::uint64_t loadedRow_ = 0;
 };
 
 } // namespace platform::ui

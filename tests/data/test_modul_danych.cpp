@@ -162,6 +162,38 @@ TEST_F(ModulDanychTest, AnEmptyHostIsEmptyAndABadPortIsReported) {
     EXPECT_EQ(errors_, (Texts{"dorv.ini: the port 'trzy' is not a port number"}));
 }
 
+TEST_F(ModulDanychTest, ReadAndWriteTimeoutsComeFromTheSettingsOrTheirDefault) {
+    const auto& s = test_support::testServer();
+    const std::string account = "[polaczenie]\nhost=" + s.host + "\nport=" +
+                                std::to_string(s.port) + "\nuzytkownik=" + s.user +
+                                "\nhaslo=" + s.password + "\n";
+    struct Case {
+        const char* lines;
+        unsigned read, write;
+        const char* error;
+    } cases[] = {
+        {"", 30, 30, nullptr},
+        {"czas_odczytu=7\nCZAS_ZAPISU = 0\n", 7, 0, nullptr},
+        {"czas_odczytu=\n", 30, 30, nullptr},
+        {"czas_odczytu=pol minuty\n", 30, 30,
+         "dorv.ini: czas_odczytu 'pol minuty' is not a number of seconds"},
+    };
+    for (const Case& k : cases) {
+        errors_.clear();
+        writeSettings(account + k.lines);
+        TModulDanych& m = start();
+        if (k.error) {
+            EXPECT_EQ(errors_, (Texts{k.error})) << k.lines;
+            continue;
+        }
+        EXPECT_TRUE(errors_.empty()) << k.lines << errors_[0];
+        for (platform::db::Connection* c : {&m.Connection_www, &m.Connection_dorv}) {
+            EXPECT_EQ(c->readTimeout(), k.read) << k.lines;
+            EXPECT_EQ(c->writeTimeout(), k.write) << k.lines;
+        }
+    }
+}
+
 class Synchronizacja : public ModulDanychTest {
 protected:
     void SetUp() override {

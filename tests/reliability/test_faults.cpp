@@ -1,6 +1,7 @@
 #include "data/lista_opisow.h"
 #include "data/postep.h"
 #include "platform/ui/db_edit.h"
+#include "platform/ui/db_grid.h"
 #include "platform/ui/db_memo.h"
 #include "platform/ui/filter_combo_box.h"
 #include "tests/reliability/private_server.h"
@@ -151,25 +152,74 @@ TEST_F(Faults, AStoppedServerGivesTheErrorBoxAndTheNextActionAfterItsReturnWorks
     EXPECT_TRUE(boxes.empty()) << boxes[0];
 }
 
-TEST_F(Faults, AKilledConnectionFailsThePostOnceAndTheNextPostStores) {
+TEST_F(Faults, APostOrADetailInsertAfterAKilledConnectionStoresOnceWithoutABox) {
     start();
     showCatalogue("k", "h");
     enter(Forma_glowna->DBEdit2, "Bazy danych II");
     killProgramConnections();
-    std::vector<std::string> shown = postName("Bazy danych II");
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_TRUE(startsWith(shown[0], title() + "|SQL Error: ")) << shown[0];
-    expectKept("Bazy danych II");
-    EXPECT_EQ(queryValue("SELECT nazwa FROM www.ects_opis WHERE id_opisu = 1"), "Bazy danych");
     EXPECT_TRUE(postName("Bazy danych II").empty()) << boxes[0];
+    EXPECT_EQ(ModulDanych->ZT_ects_opis.state(), DataSetState::Browse);
     EXPECT_EQ(queryValue("SELECT nazwa FROM www.ects_opis WHERE id_opisu = 1"), "Bazy danych II");
 
     typeReading("Ullman");
     killProgramConnections();
-    EXPECT_EQ(postReading().size(), 1u);
-    expectReadingKept("Ullman");
     EXPECT_TRUE(postReading().empty()) << boxes[0];
     EXPECT_EQ(queryValue("SELECT COUNT(*) FROM www.ects_wyst_lektury WHERE lektura = 'Ullman'"), "1");
+}
+
+// A move that cannot be completed leaves the list, the editor and every box
+// on the former description, so typing goes where it is shown.
+TEST_F(Faults, AMoveThatFailsLeavesEverythingOnTheFormerDescription) {
+    test_support::PrivateServer server;
+    server.query(catalogue);
+    server.writeSettings(folder_.path() / "dorv.ini");
+    start();
+    showCatalogue("k", "h");
+    TForma_glowna& f = *Forma_glowna;
+    ASSERT_EQ(f.DBEdit2->text().toStdString(), "Bazy danych");
+
+    server.stop();
+    boxes.clear();
+    QModelIndex second = f.grid_opisy->model()->index(1, 1);
+    QTest::mouseClick(f.grid_opisy->viewport(), Qt::LeftButton, {},
+                      f.grid_opisy->visualRect(second).center());
+    QApplication::processEvents();
+    EXPECT_EQ(boxes.size(), 1u) << "the error is shown once";
+    EXPECT_EQ(ModulDanych->ZQ_ects_opis.field("id_opisu").asInteger(), 1);
+    EXPECT_EQ(ModulDanych->ZT_ects_opis.field("id_opisu").asInteger(), 1);
+    EXPECT_EQ(f.grid_opisy->currentIndex().row(), 0);
+    EXPECT_EQ(f.DBEdit2->text().toStdString(), "Bazy danych");
+    EXPECT_EQ(f.e_ects_opis_kod->text().toStdString(), "BD");
+
+    f.DBEdit2->setFocus();
+    f.DBEdit2->end(false);
+    QTest::keyClicks(f.DBEdit2, " X");
+    server.start();
+    EXPECT_TRUE(postName("Bazy danych X").empty()) << boxes[0];
+    EXPECT_EQ(server.query("SELECT GROUP_CONCAT(nazwa ORDER BY id_opisu SEPARATOR '|')"
+                           " FROM www.ects_opis"),
+              "Bazy danych X|Algebra")
+        << "the typing went to the description it was typed for";
+}
+
+// A server whose own default is not strict would cut a value that is too long.
+TEST_F(Faults, ATooLongValueIsRefusedAlsoWhereTheServerWouldCutIt) {
+    test_support::PrivateServer server;
+    server.query(std::string(catalogue) + ";SET GLOBAL sql_mode = ''");
+    server.writeSettings(folder_.path() / "dorv.ini");
+    start();
+    showCatalogue("k", "h");
+    TForma_glowna& f = *Forma_glowna;
+    const QString code(64, QChar('K'));
+    enter(f.e_ects_opis_kod, code);
+    boxes.clear();
+    click(f.DBNavigator1, NavigatorButton::Post);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("Data too long for column 'kod_przedmiotu'"), std::string::npos)
+        << boxes[0];
+    EXPECT_EQ(ModulDanych->ZT_ects_opis.state(), DataSetState::Edit);
+    EXPECT_EQ(f.e_ects_opis_kod->text(), code) << "the typing is kept";
+    EXPECT_EQ(server.query("SELECT kod_przedmiotu FROM www.ects_opis WHERE id_opisu = 1"), "BD");
 }
 
 // The program's rights on an account of the test's own, so that taking one
@@ -235,7 +285,7 @@ TEST_F(RefusedPosts, AValueTooLongInStrictModeGivesTheServersMessageAndKeepsTheT
     EXPECT_EQ(queryValue("SELECT nazwa FROM www.ects_opis WHERE id_opisu = 1"), name.substr(1));
 }
 
-TEST_F(Faults, TwoInstancesEditingOneDescriptionEachStoreTheirColumns) {
+TEST_F(Faults, TwoInstancesEditingOneDescriptionStoreTheirOwnColumnsAndNeverOverwriteUnseen) {
     start();
     showCatalogue("k", "h");
     std::vector<std::string> errors;
@@ -254,11 +304,21 @@ TEST_F(Faults, TwoInstancesEditingOneDescriptionEachStoreTheirColumns) {
     theirs.field("kod_przedmiotu").setText("KOD2");
     theirs.field("cele").setText("Cele z drugiego");
     EXPECT_TRUE(postName("Nazwa z pierwszego").empty()) << boxes[0];
+    EXPECT_EQ(test_support::errorOf([&] { theirs.post(); }),
+              "The row was changed or deleted by another user")
+        << "the aims the first keeper stored are not overwritten unseen";
+    EXPECT_EQ(theirs.state(), DataSetState::Edit) << "the second keeper's typing is kept";
+    EXPECT_EQ(theirs.field("cele").asText(), "Cele z drugiego");
+    theirs.cancel();
+    EXPECT_EQ(theirs.field("cele").asText(), "Cele z pierwszego")
+        << "dropping the edit shows what the other keeper stored";
+    theirs.edit();
+    theirs.field("kod_przedmiotu").setText("KOD2");
     theirs.post();
     EXPECT_EQ(queryValue("SELECT CONCAT_WS('|', nazwa, kod_przedmiotu, cele) FROM www.ects_opis"
                          " WHERE id_opisu = 1"),
-              "Nazwa z pierwszego|KOD2|Cele z drugiego")
-        << "each post stores its changed columns; the later one wins the shared one";
+              "Nazwa z pierwszego|KOD2|Cele z pierwszego")
+        << "a column nobody else changed is stored beside the other keeper's";
 
     // The lists after their next run.
     TFiltry_listy filters;
@@ -270,7 +330,7 @@ TEST_F(Faults, TwoInstancesEditingOneDescriptionEachStoreTheirColumns) {
         ASSERT_EQ(list.field("id_opisu").asInteger(), 1);
         EXPECT_EQ(list.field("nazwa").asText(), "Nazwa z pierwszego");
         EXPECT_EQ(list.field("kod_przedmiotu").asText(), "KOD2");
-        EXPECT_EQ(list.field("cele").asText(), "Cele z drugiego");
+        EXPECT_EQ(list.field("cele").asText(), "Cele z pierwszego");
     }
 }
 

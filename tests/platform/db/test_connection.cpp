@@ -11,6 +11,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -150,6 +151,93 @@ TEST(Connection, ExecuteRaisesTheServersMessage) {
     }
     EXPECT_TRUE(c.isConnected()) << "a refused statement keeps the connection";
     EXPECT_NO_THROW(c.execute("SELECT 1"));
+}
+
+std::string errorOf(const std::function<void()>& action, unsigned* code = nullptr) {
+    try {
+        action();
+    } catch (const DatabaseError& e) {
+        if (code)
+            *code = e.serverCode();
+        return e.what();
+    }
+    return "no error";
+}
+
+// The server's own default mode, whatever it is, is put back after the test.
+class ServerMode : public ::testing::Test {
+protected:
+    void SetUp() override { former_ = test_support::queryValue("SELECT @@GLOBAL.sql_mode"); }
+    void TearDown() override { test_support::runAsAdmin("SET GLOBAL sql_mode = '" + former_ + "'"); }
+
+private:
+    std::string former_;
+};
+
+TEST_F(ServerMode, TheSessionIsStrictWhateverTheServersDefaultAndRefusesWhatWouldBeCut) {
+    test_support::resetDatabases();
+    for (const char* global : {"", "STRICT_TRANS_TABLES", "STRICT_ALL_TABLES,NO_ENGINE_SUBSTITUTION"}) {
+        test_support::runAsAdmin(std::string("SET GLOBAL sql_mode = '") + global + "'");
+        Connection c;
+        test_support::configure(c, "www");
+        std::string mode = serverValue(c, "SELECT @@SESSION.sql_mode");
+        EXPECT_NE(mode.find("STRICT_ALL_TABLES"), std::string::npos) << global << ": " << mode;
+        std::string error = errorOf([&] {
+            c.execute("INSERT INTO ects_opis (id_opisu, kod_przedmiotu) VALUES (1, REPEAT('k', 64))");
+        });
+        EXPECT_EQ(error, "SQL Error: Data too long for column 'kod_przedmiotu' at row 1") << global;
+        EXPECT_EQ(test_support::queryValue("SELECT COUNT(*) FROM www.ects_opis"), "0") << global;
+    }
+}
+
+TEST(Connection, AReadThatWaitsLongerThanTheReadTimeoutFailsInsteadOfFreezing) {
+    Connection c;
+    test_support::configure(c, "www");
+    c.setReadTimeout(1);
+    unsigned code = 0;
+    std::string error = errorOf([&] { c.execute("DO SLEEP(5)"); }, &code);
+    EXPECT_TRUE(Connection::isLostLink(code)) << error;
+    EXPECT_FALSE(c.isConnected()) << "the link is given up";
+    EXPECT_NO_THROW(c.execute("DO 1")) << "and the next use connects again";
+}
+
+// A link the server dropped while it lay idle.
+TEST(Connection, AnIdleLinkIsCheckedBeforeUseAndReplacedWhenGone) {
+    struct Case {
+        std::chrono::milliseconds idleCheck;
+        bool replaced;
+    } cases[] = {{std::chrono::milliseconds(0), true}, {std::chrono::hours(1), false}};
+    for (const Case& k : cases) {
+        Connection c;
+        test_support::configure(c, "www");
+        c.setIdleCheck(k.idleCheck);
+        c.connect();
+        test_support::killConnection(c);
+        // A write: nothing would ever repeat it, so only the check can save it.
+        std::string error = errorOf([&] { c.execute("DO 1"); });
+        EXPECT_EQ(error == "no error", k.replaced) << k.idleCheck.count() << " ms: " << error;
+    }
+}
+
+TEST(Connection, CommitAndRollbackNeverSucceedOnASessionThatDidNotDoTheWork) {
+    test_support::resetDatabases();
+    Connection c;
+    test_support::configure(c, "www");
+    c.setAutoCommit(false);
+    EXPECT_NE(errorOf([&] { c.commit(); }), "no error") << "nothing was ever done here";
+
+    c.execute("INSERT INTO ects_opis (id_opisu, nazwa) VALUES (1, 'w transakcji')");
+    test_support::killConnection(c);
+    EXPECT_NE(errorOf([&] { c.execute("INSERT INTO ects_opis (id_opisu) VALUES (2)"); }), "no error");
+    EXPECT_NE(errorOf([&] { c.execute("DO 1"); }), "no error")
+        << "the rest of the transaction does not go on on a new link";
+    EXPECT_NE(errorOf([&] { c.commit(); }), "no error");
+    EXPECT_EQ(test_support::queryValue("SELECT COUNT(*) FROM www.ects_opis"), "0");
+    EXPECT_NE(errorOf([&] { c.rollback(); }), "no error") << "the work was lost, not rolled back";
+
+    c.execute("INSERT INTO ects_opis (id_opisu, nazwa) VALUES (3, 'po awarii')");
+    c.commit();
+    EXPECT_EQ(test_support::queryValue("SELECT GROUP_CONCAT(id_opisu) FROM www.ects_opis"), "3");
 }
 
 } // namespace

@@ -168,12 +168,25 @@ TEST_F(FetchOnDemand, ARowGoneFromTheServerShowsItsKeyAloneAndCannotBeChanged) {
 TEST_F(FetchOnDemand, AMoveWhoseRowCannotBeFetchedFailsAndLeavesTheCursor) {
     lazy.open();
     ASSERT_TRUE(lazy.locate("id_opisu", 10));
-    test_support::killConnection(www);
-    EXPECT_EQ(errorOf([&] { lazy.moveTo(99); }).rfind("SQL Error: ", 0), 0u);
+    runAsAdmin("RENAME TABLE www.ects_opis TO www.ects_opis_away");
+    std::string error = errorOf([&] { lazy.moveTo(99); });
+    runAsAdmin("RENAME TABLE www.ects_opis_away TO www.ects_opis");
+    EXPECT_EQ(error.rfind("SQL Error: ", 0), 0u) << error;
     EXPECT_EQ(lazy.recNo(), 9);
     EXPECT_EQ(lazy.field("nazwa").asText(), "Przedmiot 10");
     lazy.moveTo(99);
-    EXPECT_EQ(lazy.field("nazwa").asText(), "Przedmiot 100") << "the next move connects again";
+    EXPECT_EQ(lazy.field("nazwa").asText(), "Przedmiot 100");
+}
+
+TEST_F(FetchOnDemand, AFetchThatFindsItsLinkLostReadsOnceMoreOnANewOne) {
+    lazy.open();
+    ASSERT_TRUE(lazy.locate("id_opisu", 10));
+    unsigned long killed = test_support::killConnection(www);
+    lazy.moveTo(99);
+    EXPECT_EQ(lazy.field("nazwa").asText(), "Przedmiot 100");
+    EXPECT_NE(queryValue("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE id = " +
+                         std::to_string(killed)),
+              "1");
 }
 
 TEST_F(FetchOnDemand, FiltersOnAColumnThatIsNotTheKey) {

@@ -2,6 +2,7 @@
 #include "platform/db/database_error.h"
 #include "platform/db/table.h"
 #include "tests/platform/db/recorder.h"
+#include "tests/support/settings_folder.h"
 #include "tests/support/test_server.h"
 
 #include <gtest/gtest.h>
@@ -54,15 +55,22 @@ TEST_F(MasterDetail, ShowsOnlyTheMastersRowsAndFollowsItsMoves) {
     EXPECT_EQ(texts(), (Texts{"a1", "a2"}));
 }
 
-TEST_F(MasterDetail, KeepsItsRowWhenStillShownAndReadsFreshRows) {
+TEST_F(MasterDetail, ReadsItsRowsWhenTheMastersKeyChangesAndOnlyThen) {
     opis.next();
     lektury.locate("id", 4);
+    lektury.edit();
+    lektury.field("lektura").setText("b2 w toku");
     runAsAdmin("INSERT INTO www.ects_wyst_lektury (id, id_opisu, lektura) VALUES (6, 2, 'b4')");
-    opis.locate("id_opisu", 2); // onto the same row: the details are read again
-    EXPECT_EQ(lektury.field("lektura").asText(), "b2");
-    EXPECT_EQ(lektury.recordCount(), 4);
+    opis.locate("id_opisu", 2); // onto the same row: nothing to read, nothing to end
+    EXPECT_EQ(lektury.state(), DataSetState::Edit) << "a pending change is not stored by the way";
+    EXPECT_EQ(lektury.field("lektura").asText(), "b2 w toku");
+    lektury.cancel();
+    EXPECT_EQ(lektury.recordCount(), 3);
     opis.first();
-    EXPECT_EQ(lektury.field("lektura").asText(), "a1") << "otherwise the first row";
+    EXPECT_EQ(lektury.field("lektura").asText(), "a1") << "another key: its first row";
+    opis.locate("id_opisu", 2);
+    EXPECT_EQ(lektury.recordCount(), 4) << "read afresh when the master comes back";
+    EXPECT_EQ(queryValue("SELECT lektura FROM www.ects_wyst_lektury WHERE id = 4"), "b2");
 }
 
 TEST_F(MasterDetail, EndsItsOwnPendingChangeBeforeFollowing) {
@@ -124,6 +132,49 @@ TEST_F(MasterDetail, DetailOpenedAfterTheMasterMovedStartsOnItsRow) {
     opis.prior();
     lektury.open();
     EXPECT_EQ(texts(), (Texts{"b1", "b2", "b3"}));
+}
+
+// A move that cannot be completed leaves the master, its details and
+// everything that shows them on the former row.
+TEST_F(MasterDetail, AMoveWhoseDetailsCannotBeReadDoesNotHappen) {
+    std::vector<std::string> log;
+    test_support::RecordingLink shown(log, "control");
+    shown.setDataSource(&opisSource);
+    runAsAdmin("RENAME TABLE www.ects_wyst_lektury TO www.ects_wyst_lektury_away");
+    std::string error = test_support::errorOf([&] { opis.next(); });
+    runAsAdmin("RENAME TABLE www.ects_wyst_lektury_away TO www.ects_wyst_lektury");
+    EXPECT_NE(error.find("ects_wyst_lektury"), std::string::npos) << error;
+    EXPECT_EQ(opis.recNo(), 0);
+    EXPECT_EQ(opis.field("nazwa").asText(), "A");
+    EXPECT_TRUE(log.empty()) << "nothing was told of a move that did not happen: " << log[0];
+    EXPECT_EQ(texts(), (Texts{"a1", "a2"}));
+    opis.next();
+    EXPECT_EQ(texts(), (Texts{"b1", "b2", "b3"}));
+}
+
+TEST_F(MasterDetail, AFailedHandlerTakesTheMoveBackAndTheDetailsTheirRowsUnread) {
+    std::vector<std::string> log;
+    test_support::RecordingLink shown(log, "control");
+    shown.setDataSource(&opisSource);
+    int handled = 0;
+    opisSource.onDataChange = [&](DataSource&, Field*) {
+        ++handled;
+        if (opis.field("nazwa").asText() != "B")
+            return;
+        // The details' former rows can no longer be read: they must come back
+        // from what they held.
+        runAsAdmin("RENAME TABLE www.ects_wyst_lektury TO www.ects_wyst_lektury_away");
+        throw DatabaseError("handler failed");
+    };
+    std::string error = test_support::errorOf([&] { opis.next(); });
+    EXPECT_EQ(error, "handler failed");
+    EXPECT_EQ(opis.recNo(), 0);
+    EXPECT_EQ(opis.field("nazwa").asText(), "A");
+    EXPECT_EQ(log, (std::vector<std::string>{"control:data", "control:data"}))
+        << "told of the move, then of the way back";
+    EXPECT_EQ(handled, 1) << "the handler is not run for the way back";
+    EXPECT_EQ(texts(), (Texts{"a1", "a2"}));
+    runAsAdmin("RENAME TABLE www.ects_wyst_lektury_away TO www.ects_wyst_lektury");
 }
 
 } // namespace

@@ -7,6 +7,11 @@
 #include "tests/support/test_server.h"
 
 #include <gtest/gtest.h>
+#include <mysql.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 using namespace platform::db;
 using test_support::errorOf;
@@ -193,20 +198,12 @@ TEST_F(TableWrites, WritingNeedsEditOrInsertState) {
     EXPECT_EQ(errorOf([&] { units.insert(); }), "Cannot modify a read-only dataset");
 }
 
-TEST_F(TableWrites, AKilledConnectionFailsThePostOnceAndTheNextUseConnectsAgain) {
+TEST_F(TableWrites, APostOnALinkKilledWhileIdleStoresOnceOnANewLink) {
     unsigned long killed = test_support::killConnection(www);
-
     opis.edit();
     opis.field("nazwa").setText("Analiza po awarii");
-    std::string error = errorOf([&] { opis.post(); });
-    EXPECT_EQ(error.rfind("SQL Error: ", 0), 0u) << error;
-    EXPECT_EQ(opis.state(), DataSetState::Edit) << "the typing is kept";
-    EXPECT_EQ(opis.field("nazwa").asText(), "Analiza po awarii");
-    EXPECT_FALSE(www.isConnected());
-    EXPECT_EQ(queryValue("SELECT nazwa FROM www.ects_opis WHERE id_opisu = 3"), "Analiza")
-        << "nothing was stored, and nothing is repeated behind the user's back";
-
     opis.post();
+    EXPECT_EQ(opis.state(), DataSetState::Browse);
     EXPECT_EQ(queryValue("SELECT nazwa FROM www.ects_opis WHERE id_opisu = 3"), "Analiza po awarii");
     Query id;
     id.setConnection(&www);
@@ -233,6 +230,150 @@ TEST_F(TableWrites, RefreshRereadsAndStaysOnTheRowWithoutAStateChange) {
     opis.refresh();
     EXPECT_EQ(opis.recNo(), 1) << "a row gone leaves the cursor at its place";
     EXPECT_EQ(opis.field("id_opisu").asInteger(), 3);
+}
+
+// Another keeper's change to a column that this edit changes too is never
+// overwritten unseen; a change to other columns is kept beside this one.
+TEST_F(TableWrites, AnUpdateFindsItsRowOnlyWhileTheChangedColumnsHoldWhatWasRead) {
+    struct Case {
+        const char* name;
+        const char* theirs; // another keeper's statement, after the table was read
+        bool refused;
+        const char* stored; // nazwa|poziom afterwards
+    } cases[] = {
+        {"the same column", "UPDATE www.ects_opis SET nazwa = 'Analiza 2' WHERE id_opisu = 3", true,
+         "Analiza 2|I stopień"},
+        {"only its letter case", "UPDATE www.ects_opis SET nazwa = 'ANALIZA' WHERE id_opisu = 3",
+         true, "ANALIZA|I stopień"},
+        {"a trailing space", "UPDATE www.ects_opis SET nazwa = 'Analiza ' WHERE id_opisu = 3", true,
+         "Analiza |I stopień"},
+        {"another column", "UPDATE www.ects_opis SET poziom = 'II stopień' WHERE id_opisu = 3",
+         false, "Analiza mat.|II stopień"},
+        {"the same value again", "UPDATE www.ects_opis SET nazwa = 'Analiza' WHERE id_opisu = 3",
+         false, "Analiza mat.|I stopień"},
+    };
+    for (const Case& k : cases) {
+        opis.close();
+        SetUp();
+        runAsAdmin(k.theirs);
+        opis.edit();
+        opis.field("nazwa").setText("Analiza mat.");
+        std::string error = errorOf([&] { opis.post(); });
+        EXPECT_EQ(queryValue("SELECT CONCAT(nazwa, '|', poziom) FROM www.ects_opis WHERE id_opisu = 3"),
+                  k.stored)
+            << k.name;
+        if (!k.refused) {
+            EXPECT_EQ(error, "no error") << k.name;
+            EXPECT_EQ(opis.field("poziom").asText(), std::string(k.stored).substr(13))
+                << k.name << ": the row shows what the server then holds";
+            continue;
+        }
+        EXPECT_EQ(error, "The row was changed or deleted by another user") << k.name;
+        EXPECT_EQ(opis.state(), DataSetState::Edit) << k.name;
+        EXPECT_EQ(opis.field("nazwa").asText(), "Analiza mat.") << k.name << ": the typing is kept";
+        opis.cancel();
+        EXPECT_EQ(opis.field("nazwa").asText() + "|" + opis.field("poziom").asText(), k.stored)
+            << k.name << ": dropping the edit shows the other keeper's values";
+    }
+}
+
+TEST_F(TableWrites, AWriteThatLeavesAWarningIsRefusedAndStoresNothing) {
+    // The column keeps one decimal place: the server would round and say so.
+    opis.edit();
+    opis.field("punkty_za_przedmiot").setText("2.25");
+    EXPECT_EQ(errorOf([&] { opis.post(); }),
+              "SQL Error: Data truncated for column 'punkty_za_przedmiot' at row 1");
+    EXPECT_EQ(opis.state(), DataSetState::Edit);
+    EXPECT_EQ(queryValue("SELECT IFNULL(punkty_za_przedmiot, 'NULL') FROM www.ects_opis"
+                         " WHERE id_opisu = 3"),
+              "NULL");
+    opis.cancel();
+
+    opis.insert();
+    opis.field("nazwa").setText("Zaokrąglona");
+    opis.field("punkty_za_przedmiot").setText("1.25");
+    EXPECT_NE(errorOf([&] { opis.post(); }), "no error");
+    EXPECT_EQ(queryValue("SELECT COUNT(*) FROM www.ects_opis"), "2");
+    opis.field("punkty_za_przedmiot").setText("1.5");
+    opis.post();
+    EXPECT_EQ(opis.field("punkty_za_przedmiot").asText(), "1.5");
+}
+
+// An account that may insert readings but not read one of their columns
+// back: the read-back inside the insert fails after the row was written.
+TEST_F(TableWrites, AnInsertWhoseReadBackFailsStoresNothingAndTheNextPostStoresOnce) {
+    runAsAdmin("DROP USER IF EXISTS 'dorv_blind'@'%';"
+               "CREATE USER 'dorv_blind'@'%' IDENTIFIED BY 'b';"
+               "GRANT INSERT ON www.ects_wyst_lektury TO 'dorv_blind'@'%';"
+               "GRANT SELECT (id, id_opisu, lektura) ON www.ects_wyst_lektury TO 'dorv_blind'@'%'");
+    Table lektury;
+    lektury.setConnection(&www);
+    lektury.setTableName("ects_wyst_lektury");
+    lektury.open();
+    www.disconnect();
+    www.setUser("dorv_blind");
+    www.setPassword("b");
+    lektury.insert();
+    lektury.field("lektura").setText("Knuth");
+    std::string error = errorOf([&] { lektury.post(); });
+    EXPECT_NE(error.find("SELECT command denied"), std::string::npos) << error;
+    EXPECT_EQ(lektury.state(), DataSetState::Insert) << "the typing is kept";
+    EXPECT_EQ(queryValue("SELECT COUNT(*) FROM www.ects_wyst_lektury"), "0")
+        << "a post that reports failure has stored nothing";
+
+    runAsAdmin("GRANT SELECT ON www.ects_wyst_lektury TO 'dorv_blind'@'%'");
+    lektury.post();
+    EXPECT_EQ(queryValue("SELECT COUNT(*) FROM www.ects_wyst_lektury"), "1");
+    EXPECT_EQ(lektury.field("id").asText(), queryValue("SELECT id FROM www.ects_wyst_lektury"));
+    runAsAdmin("DROP USER 'dorv_blind'@'%'");
+}
+
+// The update waits for a row another session holds; its link is ended while
+// it waits. Whether or not it reached the server, it is not sent again.
+TEST_F(TableWrites, AWriteWhoseLinkIsLostIsNotRepeated) {
+    Connection locker;
+    test_support::configureAdmin(locker, "www");
+    locker.setAutoCommit(false);
+    locker.execute("SELECT * FROM ects_opis WHERE id_opisu = 3 FOR UPDATE");
+    unsigned long program = mysql_thread_id(www.handle());
+
+    std::atomic<bool> killed = false;
+    std::thread killer([&] {
+        const auto& server = test_support::testServer();
+        MYSQL* m = mysql_init(nullptr);
+        if (mysql_real_connect(m, "localhost", "root", "", nullptr, 0, server.socket.c_str(), 0)) {
+            std::string waiting = "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE id = " +
+                                  std::to_string(program) + " AND info LIKE 'UPDATE%'";
+            for (int i = 0; i < 500 && !killed; ++i) {
+                if (mysql_query(m, waiting.c_str()) == 0) {
+                    MYSQL_RES* r = mysql_store_result(m);
+                    MYSQL_ROW row = mysql_fetch_row(r);
+                    bool seen = row && row[0] && std::string(row[0]) == "1";
+                    mysql_free_result(r);
+                    if (seen)
+                        killed = mysql_query(m, ("KILL CONNECTION " + std::to_string(program)).c_str()) == 0;
+                }
+                if (!killed)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        }
+        mysql_close(m);
+        // The row is free again: an update sent once more would now go through.
+        locker.rollback();
+    });
+    opis.edit();
+    opis.field("nazwa").setText("Analiza w czasie awarii");
+    std::string error = errorOf([&] { opis.post(); });
+    killer.join();
+    ASSERT_TRUE(killed) << "the update was not seen waiting";
+    EXPECT_EQ(error.rfind("SQL Error: ", 0), 0u) << error;
+    EXPECT_EQ(opis.state(), DataSetState::Edit) << "the typing is kept";
+    EXPECT_EQ(queryValue("SELECT nazwa FROM www.ects_opis WHERE id_opisu = 3"), "Analiza")
+        << "nothing sent again behind the user's back";
+    opis.post();
+    EXPECT_EQ(queryValue("SELECT nazwa FROM www.ects_opis WHERE id_opisu = 3"),
+              "Analiza w czasie awarii")
+        << "the user's next post stores it";
 }
 
 } // namespace

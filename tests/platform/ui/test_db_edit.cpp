@@ -123,6 +123,43 @@ TEST_F(DbEditTest, TextBeingTypedIsNotReReadWhileAnotherEditFollowsIt)
               "wykXład");
 }
 
+// Text shown for one row is never written into another: while a move is
+// being reported, an earlier listener runs an event loop (a message box,
+// say) in which the user types into a box not yet showing the new row.
+TEST_F(DbEditTest, TypingIntoABoxStillShowingTheFormerRowWritesNothing)
+{
+    struct TypesDuringTheMove : DataLink {
+        DbEdit* box = nullptr;
+        bool armed = false;
+        bool isDetailLink() const override { return true; } // heard before the box
+        void dataChanged(Field* field) override
+        {
+            if (field || !armed)
+                return;
+            armed = false;
+            typeText(box, "X");
+        }
+    } typist;
+    typist.box = &edit;
+    typist.setDataSource(&source);
+    openTable(formy, "ects_formy_zajec");
+    test_support::showActive(edit);
+    edit.setFocus();
+    edit.end(false);
+
+    typist.armed = true;
+    formy.next();
+    EXPECT_EQ(formy.state(), DataSetState::Browse) << "nothing was written";
+    EXPECT_EQ(formy.field("forma").asText(), "ćwiczenia");
+    EXPECT_EQ(edit.text(), QString::fromUtf8("ćwiczenia")) << "the box shows the row it is on";
+    EXPECT_EQ(test_support::queryValue("SELECT GROUP_CONCAT(forma ORDER BY id) FROM"
+                                       " www.ects_formy_zajec"),
+              "wykład,ćwiczenia");
+
+    typeText(&edit, " X");
+    EXPECT_EQ(formy.field("forma").asText(), "ćwiczenia X") << "typing into what is shown works";
+}
+
 TEST_F(DbEditTest, ReadOnlyDatasetCannotBeTypedInto)
 {
     Query query;
