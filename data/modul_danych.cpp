@@ -159,3 +159,8 @@ void TModulDanych::DS_ZT_ects_opisDataChange(DataSource&, Field*) {
     if (zmiana_opisu_w_oknie)
         zmiana_opisu_w_oknie();
 }
+
+std::vector<Table*> TModulDanych::tabele_opisu() {
+    return {&ZT_ects_wyst_wym,    &ZT_ects_wyst_form_zalicz, &ZT_ects_wyst_jezyka,
+            &ZT_ects_wyst_lektury, &ZT_ects_wyst_dodatkowe,   &ZT_ects_opis};
+}

@@ -8,6 +8,7 @@
 #include <exception>
 #include <functional>
 #include <string>
+#include <vector>
 
 class TPostep;
 
@@ -61,6 +62,12 @@ public:
     void DS_ZQ_ects_opisyDataChange(platform::db::DataSource& zrodlo, platform::db::Field* pole);
     void DS_ZT_ects_opisStateChange(platform::db::DataSource& zrodlo);
     void DS_ZT_ects_opisDataChange(platform::db::DataSource& zrodlo, platform::db::Field* pole);
+
+    // The description's detail tables, then the description: the order in
+    // which their pending edits are ended, since ending the description runs
+    // the list again and moves the editor, and that move would post a
+    // pending detail edit on the way.
+    std::vector<platform::db::Table*> tabele_opisu();
 
     // Filled by the catalogue window when it is created; empty until then.
     std::function<void()> zmiana_opisu_w_oknie;

@@ -540,10 +540,7 @@ void TForma_glowna::showEvent(QShowEvent* event) {
 
 // Unsaved typing is not dropped without a word: save it, drop it, or stay.
 bool TForma_glowna::zakoncz_zmiany() {
-    TModulDanych& m = *ModulDanych;
-    std::vector<platform::db::DataSet*> zbiory{
-        &m.ZT_ects_opis,           &m.ZT_ects_wyst_wym,     &m.ZT_ects_wyst_form_zalicz,
-        &m.ZT_ects_wyst_jezyka,    &m.ZT_ects_wyst_lektury, &m.ZT_ects_wyst_dodatkowe};
+    std::vector<platform::db::Table*> zbiory = ModulDanych->tabele_opisu();
     bool zmiany = false;
     for (auto* z : zbiory)
         zmiany = zmiany || ((z->state() == DataSetState::Edit || z->state() == DataSetState::Insert) &&

@@ -289,6 +289,67 @@ TEST_F(Katalog, ClosingWithUnsavedChangesAsks) {
     EXPECT_EQ(boxes.size(), 3u);
 }
 
+// The description's name and one literature row changed, then the window closed.
+TEST_F(Katalog, EachAnswerEndsTheDescriptionAndItsDetailListsAlike) {
+    auto changeNameAndReading = [&](const char* name, const QString& reading) {
+        f->PageControl1->setCurrentWidget(f->TabSheet1);
+        f->DBEdit2->selectAll();
+        type(f->DBEdit2, QString::fromUtf8(name));
+        f->PageControl1->setCurrentWidget(f->TabSheet4);
+        f->DBEdit5->selectAll();
+        type(f->DBEdit5, reading);
+        ASSERT_EQ(m->ZT_ects_opis.state(), DataSetState::Edit);
+        ASSERT_EQ(m->ZT_ects_wyst_lektury.state(), DataSetState::Edit);
+    };
+    auto stored = [] {
+        return queryValue("SELECT CONCAT(o.nazwa, '|', (SELECT lektura FROM www.ects_wyst_lektury"
+                          " WHERE id_opisu = 1 ORDER BY id LIMIT 1)) FROM www.ects_opis o"
+                          " WHERE id_opisu = 1");
+    };
+    const std::string question =
+        "Rivorur ARO|Opis ma niezapisane zmiany. Czy zapisać je przed zamknięciem okna?";
+    showAs("r");
+    changeNameAndReading("Bazy danych II", "Date, wyd. 8");
+
+    answer = Application::Button::Cancel;
+    f->close();
+    EXPECT_TRUE(f->isVisible()) << "Cancel keeps the window open";
+    EXPECT_EQ(m->ZT_ects_opis.state(), DataSetState::Edit);
+    EXPECT_EQ(m->ZT_ects_wyst_lektury.state(), DataSetState::Edit);
+    EXPECT_EQ(f->DBEdit5->text(), "Date, wyd. 8") << "still pending, as typed";
+    EXPECT_EQ(stored(), "Bazy danych|Date") << "nothing stored";
+
+    answer = Application::Button::No;
+    f->close();
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_EQ(stored(), "Bazy danych|Date") << "No stores neither change";
+    EXPECT_EQ(m->ZT_ects_opis.state(), DataSetState::Browse);
+    EXPECT_EQ(m->ZT_ects_wyst_lektury.state(), DataSetState::Browse);
+    EXPECT_EQ(f->DBEdit5->text(), "Date");
+
+    // A reading too long for its column: the error, and both changes stay.
+    showAs("r");
+    changeNameAndReading("Bazy danych III", QString(1001, QChar('x')));
+    answer = Application::Button::Yes;
+    boxes.clear();
+    f->close();
+    EXPECT_TRUE(f->isVisible()) << "a failed post keeps the window open";
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0], question);
+    EXPECT_NE(boxes[1].find("Data too long"), std::string::npos) << boxes[1];
+    EXPECT_EQ(m->ZT_ects_opis.state(), DataSetState::Edit);
+    EXPECT_EQ(m->ZT_ects_wyst_lektury.state(), DataSetState::Edit);
+    EXPECT_EQ(stored(), "Bazy danych|Date");
+
+    f->DBEdit5->selectAll();
+    type(f->DBEdit5, QString::fromUtf8("Date, wyd. ósme"));
+    boxes.clear();
+    f->close();
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_EQ(boxes, std::vector<std::string>{question});
+    EXPECT_EQ(stored(), "Bazy danych III|Date, wyd. ósme") << "Yes stores both";
+}
+
 TEST_F(Katalog, ImportCopiesTheListedDescriptionsIntoInstitute15) {
     showAs("r");
     m->ZQ_ects_opis.next();
