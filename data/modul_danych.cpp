@@ -38,6 +38,11 @@ unsigned port_z_ustawien(const std::string& tekst) {
     return port;
 }
 
+bool zmieniany(const Table& tabela) {
+    return (tabela.state() == DataSetState::Edit || tabela.state() == DataSetState::Insert) &&
+           tabela.modified();
+}
+
 } // namespace
 
 TModulDanych::TModulDanych(TPostep& postep, std::function<void(const std::exception&)> pokaz_blad)
@@ -163,4 +168,43 @@ void TModulDanych::DS_ZT_ects_opisDataChange(DataSource&, Field*) {
 std::vector<Table*> TModulDanych::tabele_opisu() {
     return {&ZT_ects_wyst_wym,    &ZT_ects_wyst_form_zalicz, &ZT_ects_wyst_jezyka,
             &ZT_ects_wyst_lektury, &ZT_ects_wyst_dodatkowe,   &ZT_ects_opis};
+}
+
+namespace {
+
+struct Nazwane_tabele {
+    std::vector<Table*> tabele;
+    const char* nazwa;
+};
+
+// Every table the program can write, in the order their edits are ended.
+std::vector<Nazwane_tabele> tabele_do_zapisu(TModulDanych& m) {
+    return {{m.tabele_opisu(), "opis"},
+            {{&m.ZT_ects_formy_zajec}, "słownik form prowadzenia zajęć"},
+            {{&m.ZT_jezyki}, "słownik wersji językowych"}};
+}
+
+} // namespace
+
+std::vector<std::string> TModulDanych::niezapisane_zmiany() {
+    std::vector<std::string> nazwy;
+    for (const Nazwane_tabele& grupa : tabele_do_zapisu(*this))
+        for (Table* tabela : grupa.tabele)
+            if (zmieniany(*tabela)) {
+                nazwy.push_back(grupa.nazwa);
+                break;
+            }
+    return nazwy;
+}
+
+void TModulDanych::zapisz_zmiany() {
+    for (const Nazwane_tabele& grupa : tabele_do_zapisu(*this))
+        for (Table* tabela : grupa.tabele)
+            tabela->checkBrowseMode();
+}
+
+void TModulDanych::porzuc_zmiany() {
+    for (const Nazwane_tabele& grupa : tabele_do_zapisu(*this))
+        for (Table* tabela : grupa.tabele)
+            tabela->cancel();
 }

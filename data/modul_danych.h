@@ -68,6 +68,14 @@ public:
     // the list again and moves the editor, and that move would post a
     // pending detail edit on the way.
     std::vector<platform::db::Table*> tabele_opisu();
+    // What holds a changed edit or insert not yet saved, by name ("opis",
+    // "słownik form prowadzenia zajęć"...), each once.
+    std::vector<std::string> niezapisane_zmiany();
+    // Saves every changed pending edit or insert and drops the unchanged
+    // ones; an error stops it and goes to the caller, the rest still pending.
+    void zapisz_zmiany();
+    // Drops every pending edit and insert.
+    void porzuc_zmiany();
 
     // Filled by the catalogue window when it is created; empty until then.
     std::function<void()> zmiana_opisu_w_oknie;
