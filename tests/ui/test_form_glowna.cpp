@@ -350,6 +350,23 @@ TEST_F(Katalog, EachAnswerEndsTheDescriptionAndItsDetailListsAlike) {
     EXPECT_EQ(stored(), "Bazy danych III|Date, wyd. ósme") << "Yes stores both";
 }
 
+TEST_F(Katalog, ALetterTypedInTheListNeitherMovesItNorSavesTheEdit) {
+    showAs("r");
+    QTest::mouseClick(f->check_pokaz_archiwalne, Qt::LeftButton);
+    ASSERT_EQ(listed(), (std::vector<int>{1, 2, 3, 5})); // codes BD, BD, ALG, AN
+    f->DBEdit2->selectAll();
+    type(f->DBEdit2, "Bazy danych II");
+    type(f->grid_opisy, "A");
+    EXPECT_EQ(m->ZQ_ects_opis.recNo(), 0);
+    EXPECT_EQ(m->ZT_ects_opis.state(), DataSetState::Edit) << "the change is still pending";
+    EXPECT_EQ(queryValue("SELECT nazwa FROM www.ects_opis WHERE id_opisu = 1"), "Bazy danych");
+    QTest::keyClick(f->grid_opisy, Qt::Key_Down);
+    EXPECT_EQ(m->ZQ_ects_opis.recNo(), 1) << "the arrow keys still move";
+    EXPECT_EQ(queryValue("SELECT nazwa FROM www.ects_opis WHERE id_opisu = 1"), "Bazy danych II")
+        << "and save the change on the way, as moving does";
+    EXPECT_TRUE(boxes.empty());
+}
+
 TEST_F(Katalog, ImportCopiesTheListedDescriptionsIntoInstitute15) {
     showAs("r");
     m->ZQ_ects_opis.next();
