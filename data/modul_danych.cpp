@@ -155,8 +155,10 @@ void TModulDanych::DS_ZQ_ects_opisyDataChange(DataSource&, Field*) {
     }
 }
 
+// Also opens the list the first time, when the description table opens.
 void TModulDanych::DS_ZT_ects_opisStateChange(DataSource&) {
-    if (DS_ZT_ects_opis.state() == DataSetState::Browse)
+    if (DS_ZT_ects_opis.state() == DataSetState::Browse &&
+        (ZQ_ects_opis.active() || !lista_wstrzymana))
         odswiez_zapytanie(ZQ_ects_opis);
 }
 

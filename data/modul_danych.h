@@ -53,6 +53,9 @@ public:
     platform::db::DataSource DS_ZT_ects_formy_zajec;
     std::string host_serwera;
     std::string katalog_startowy;
+    // Set while the last rebuild of the list from the filters failed and
+    // left it closed: saving or dropping a change does not run it again.
+    bool lista_wstrzymana = false;
 
     // Reads dorv.ini in the working directory and opens everything; an error
     // ends it at the failing step and is shown, not raised.

@@ -367,6 +367,31 @@ TEST_F(Katalog, ALetterTypedInTheListNeitherMovesItNorSavesTheEdit) {
     EXPECT_TRUE(boxes.empty());
 }
 
+TEST_F(Katalog, WhileABadSemesterKeepsTheListClosedSavingIsSilent) {
+    showAs("r");
+    f->combo_semestr->setFocus();
+    QTest::keyClicks(f->combo_semestr, "x");
+    ASSERT_EQ(boxes.size(), 1u);
+    ASSERT_FALSE(m->ZQ_ects_opis.active());
+
+    f->DBEdit2->selectAll();
+    type(f->DBEdit2, "Bazy danych II");
+    click(f->DBNavigator1, NavigatorButton::Post);
+    EXPECT_EQ(queryValue("SELECT nazwa FROM www.ects_opis WHERE id_opisu = 1"), "Bazy danych II");
+    f->DBEdit2->selectAll();
+    type(f->DBEdit2, "porzucone");
+    click(f->DBNavigator1, NavigatorButton::Cancel);
+    EXPECT_EQ(f->DBEdit2->text(), "Bazy danych II");
+    EXPECT_EQ(boxes.size(), 1u) << "no box after a stored change or a dropped one";
+    EXPECT_FALSE(m->ZQ_ects_opis.active()) << "the list stays closed";
+
+    f->combo_semestr->setFocus();
+    QTest::keyClick(f->combo_semestr, Qt::Key_Backspace);
+    EXPECT_EQ(listed(), (std::vector<int>{1, 2})) << "the next good filter lists again";
+    EXPECT_EQ(std::string(m->ZQ_ects_opis.displayCell(0, 3).text), "Bazy danych II");
+    EXPECT_EQ(boxes.size(), 1u);
+}
+
 TEST_F(Katalog, ImportCopiesTheListedDescriptionsIntoInstitute15) {
     showAs("r");
     m->ZQ_ects_opis.next();
