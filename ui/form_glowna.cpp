@@ -511,7 +511,14 @@ void TForma_glowna::grid_opisyTitleClick(int kolumna) {
 
 void TForma_glowna::Sowniki1Click() { showModal(Forma_slowniki); }
 
-void TForma_glowna::Import1Click() { kopiuj_opisy(*ModulDanych, instytut_importu); }
+void TForma_glowna::Import1Click() {
+    if (kopiuj_opisy(*ModulDanych, instytut_importu) == TWynik_kopiowania::wybrany_poza_lista)
+        Application::instance()->messageBox(
+            Application::instance()->title(),
+            u("Wybranego opisu nie ma już na liście, np. zapisana zmiana wyprowadziła go poza "
+              "filtr. Nic nie zostało skopiowane."),
+            Application::Icon::Information, Application::Buttons::Ok);
+}
 
 void TForma_glowna::DS_ZT_ects_opisDataChange() {
     QString jezyk = DBLookupCombo_wersja->currentText();

@@ -392,6 +392,27 @@ TEST_F(Katalog, WhileABadSemesterKeepsTheListClosedSavingIsSilent) {
     EXPECT_EQ(boxes.size(), 1u);
 }
 
+TEST_F(Katalog, ImportOfADescriptionTheSavedChangeHidesCopiesNothing) {
+    showAs("r");
+    m->ZQ_ects_opis.next();
+    ASSERT_EQ(f->DBEdit2->text(), "Databases");
+    f->PageControl1->setCurrentWidget(f->TabSheet1);
+    QTest::mouseClick(f->DBCheckBox2, Qt::LeftButton);
+    ASSERT_EQ(m->ZT_ects_opis.state(), DataSetState::Edit);
+    f->Import1->trigger();
+    EXPECT_EQ(queryValue("SELECT archiwalny FROM www.ects_opis WHERE id_opisu = 2"), "1")
+        << "the pending change is stored";
+    EXPECT_EQ(queryValue("SELECT COUNT(*) FROM www.ects_opis WHERE id_opisu > 5"), "0")
+        << "nothing copied";
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0],
+              (Application::instance()->title() +
+               QString::fromUtf8("|Wybranego opisu nie ma już na liście, np. zapisana zmiana "
+                                 "wyprowadziła go poza filtr. Nic nie zostało skopiowane."))
+                  .toStdString());
+    EXPECT_EQ(listed(), (std::vector<int>{1}));
+}
+
 TEST_F(Katalog, ImportCopiesTheListedDescriptionsIntoInstitute15) {
     showAs("r");
     m->ZQ_ects_opis.next();
