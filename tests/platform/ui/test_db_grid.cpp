@@ -397,7 +397,8 @@ TEST_F(DbGridTest, ATypedLetterMovesNoReadOnlyGridWhileTheMoveKeysDo)
     };
     for (const Move& move : moves) {
         QTest::keyClick(&grid, move.key, move.modifiers);
-        EXPECT_EQ(formy.recNo(), move.row) << QKeySequence(move.key | move.modifiers).toString().toStdString();
+        EXPECT_EQ(formy.recNo(), move.row)
+            << QKeySequence(move.key | move.modifiers).toString().toStdString();
         EXPECT_EQ(grid.currentIndex().row(), move.row);
     }
     QTest::keyClick(&grid, Qt::Key_End);
