@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -122,15 +123,21 @@ private:
 
 } // namespace
 
-void kopiuj_opisy(TModulDanych& modul, int instytut) {
+TWynik_kopiowania kopiuj_opisy(TModulDanych& modul, int instytut) {
     Query& lista = modul.ZQ_ects_opis;
+    std::optional<int> wybrany;
+    if (lista.active() && lista.recNo() >= 0)
+        wybrany = lista.field("id_opisu").asInteger();
     // A pending change is saved or dropped first: saving runs the list again,
-    // and a copy stored before that could come up in the walk.
-    modul.ZT_ects_opis.checkBrowseMode();
-    for (const Szczegoly& s : szczegoly)
-        (modul.*s.tabela).checkBrowseMode();
-    if (!lista.active() || lista.recNo() < 0)
-        return;
+    // and a copy stored before that could come up in the walk. The run
+    // stands on another row when the change moved the picked one.
+    for (Table* tabela : modul.tabele_opisu())
+        tabela->checkBrowseMode();
+    if (!wybrany)
+        return TWynik_kopiowania::wykonane;
+    if (!lista.active() || (lista.field("id_opisu").asInteger() != *wybrany &&
+                            !lista.locate("id_opisu", *wybrany)))
+        return TWynik_kopiowania::wybrany_poza_lista;
 
     Connection polaczenie;
     const Connection& wzor = modul.Connection_www;
@@ -186,4 +193,5 @@ void kopiuj_opisy(TModulDanych& modul, int instytut) {
         throw;
     }
     lista.last();
+    return TWynik_kopiowania::wykonane;
 }

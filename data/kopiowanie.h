@@ -2,8 +2,18 @@
 
 class TModulDanych;
 
-// Copies every listed description, from the list's current row to its
-// last, with all its detail rows, into the institute `instytut`. Each one is
-// stored whole or not at all; an error stops the walk on the row whose copy
-// failed and goes to the caller.
-void kopiuj_opisy(TModulDanych& modul, int instytut);
+enum class TWynik_kopiowania {
+    // Copied, or nothing was listed to copy.
+    wykonane,
+    // Saving the pending change took the picked description off the list
+    // (out of the filter, say); nothing was copied.
+    wybrany_poza_lista,
+};
+
+// Copies every listed description, from the picked one (the list's current
+// row) to the last, with all its detail rows, into the institute
+// `instytut`. Pending edits are ended first, the detail lists before the
+// description; the picked description is then found again by its key. Each
+// one is stored whole or not at all; an error stops the walk on the row
+// whose copy failed and goes to the caller.
+TWynik_kopiowania kopiuj_opisy(TModulDanych& modul, int instytut);

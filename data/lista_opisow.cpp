@@ -22,7 +22,9 @@ std::string tekst_listy(std::optional<int> instytut, std::optional<int> jezyk, b
     return tekst;
 }
 
-void buduj_liste_opisow(TModulDanych& modul, const TFiltry_listy& filtry) {
+namespace {
+
+void buduj(TModulDanych& modul, const TFiltry_listy& filtry) {
     std::optional<int> instytut, jezyk;
     if (!filtry.instytut.empty()) {
         instytut = znajdz_id(modul.ZT_jednostki, "nazwa", "id_j", filtry.instytut);
@@ -46,6 +48,20 @@ void buduj_liste_opisow(TModulDanych& modul, const TFiltry_listy& filtry) {
         }
     }
     lista.open();
+}
+
+} // namespace
+
+void buduj_liste_opisow(TModulDanych& modul, const TFiltry_listy& filtry) {
+    // Run again on a saved change, a list the failure left without its
+    // parameter would only report the missing parameter, after the save.
+    try {
+        buduj(modul, filtry);
+    } catch (...) {
+        modul.lista_wstrzymana = !modul.ZQ_ects_opis.active();
+        throw;
+    }
+    modul.lista_wstrzymana = false;
 }
 
 std::vector<std::string> instytuty_uzytkownika(TModulDanych& modul, Query& uprawnienia) {

@@ -28,7 +28,8 @@ std::string tekst_listy(std::optional<int> instytut, std::optional<int> jezyk, b
 
 // Rebuilds and reopens the description list from the filters. A non-empty
 // institute text leaves the unit table filtered on that name. A semester
-// that is not a whole number leaves the list closed and raises an error.
+// that is not a whole number leaves the list closed and raises an error;
+// the list then stays closed until the next rebuild.
 void buduj_liste_opisow(TModulDanych& modul, const TFiltry_listy& filtry);
 
 // The names of the units the user may see, in the unit table's order: those

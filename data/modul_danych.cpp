@@ -41,6 +41,11 @@ unsigned liczba_z_ustawien(const std::string& tekst, unsigned domyslna, unsigned
     return liczba;
 }
 
+bool zmieniany(const Table& tabela) {
+    return (tabela.state() == DataSetState::Edit || tabela.state() == DataSetState::Insert) &&
+           tabela.modified();
+}
+
 } // namespace
 
 TModulDanych::TModulDanych(TPostep& postep, std::function<void(const std::exception&)> pokaz_blad)
@@ -161,12 +166,58 @@ void TModulDanych::DS_ZQ_ects_opisyDataChange(DataSource&, Field*) {
     }
 }
 
+// Also opens the list the first time, when the description table opens.
 void TModulDanych::DS_ZT_ects_opisStateChange(DataSource&) {
-    if (DS_ZT_ects_opis.state() == DataSetState::Browse)
+    if (DS_ZT_ects_opis.state() == DataSetState::Browse &&
+        (ZQ_ects_opis.active() || !lista_wstrzymana))
         odswiez_zapytanie(ZQ_ects_opis);
 }
 
 void TModulDanych::DS_ZT_ects_opisDataChange(DataSource&, Field*) {
     if (zmiana_opisu_w_oknie)
         zmiana_opisu_w_oknie();
+}
+
+std::vector<Table*> TModulDanych::tabele_opisu() {
+    return {&ZT_ects_wyst_wym,    &ZT_ects_wyst_form_zalicz, &ZT_ects_wyst_jezyka,
+            &ZT_ects_wyst_lektury, &ZT_ects_wyst_dodatkowe,   &ZT_ects_opis};
+}
+
+namespace {
+
+struct Nazwane_tabele {
+    std::vector<Table*> tabele;
+    const char* nazwa;
+};
+
+// Every table the program can write, in the order their edits are ended.
+std::vector<Nazwane_tabele> tabele_do_zapisu(TModulDanych& m) {
+    return {{m.tabele_opisu(), "opis"},
+            {{&m.ZT_ects_formy_zajec}, "słownik form prowadzenia zajęć"},
+            {{&m.ZT_jezyki}, "słownik wersji językowych"}};
+}
+
+} // namespace
+
+std::vector<std::string> TModulDanych::niezapisane_zmiany() {
+    std::vector<std::string> nazwy;
+    for (const Nazwane_tabele& grupa : tabele_do_zapisu(*this))
+        for (Table* tabela : grupa.tabele)
+            if (zmieniany(*tabela)) {
+                nazwy.push_back(grupa.nazwa);
+                break;
+            }
+    return nazwy;
+}
+
+void TModulDanych::zapisz_zmiany() {
+    for (const Nazwane_tabele& grupa : tabele_do_zapisu(*this))
+        for (Table* tabela : grupa.tabele)
+            tabela->checkBrowseMode();
+}
+
+void TModulDanych::porzuc_zmiany() {
+    for (const Nazwane_tabele& grupa : tabele_do_zapisu(*this))
+        for (Table* tabela : grupa.tabele)
+            tabela->cancel();
 }

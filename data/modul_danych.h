@@ -8,6 +8,7 @@
 #include <exception>
 #include <functional>
 #include <string>
+#include <vector>
 
 class TPostep;
 
@@ -52,6 +53,9 @@ public:
     platform::db::DataSource DS_ZT_ects_formy_zajec;
     std::string host_serwera;
     std::string katalog_startowy;
+    // Set while the last rebuild of the list from the filters failed and
+    // left it closed: saving or dropping a change does not run it again.
+    bool lista_wstrzymana = false;
 
     // Reads dorv.ini in the working directory and opens everything; an error
     // ends it at the failing step and is shown, not raised.
@@ -61,6 +65,20 @@ public:
     void DS_ZQ_ects_opisyDataChange(platform::db::DataSource& zrodlo, platform::db::Field* pole);
     void DS_ZT_ects_opisStateChange(platform::db::DataSource& zrodlo);
     void DS_ZT_ects_opisDataChange(platform::db::DataSource& zrodlo, platform::db::Field* pole);
+
+    // The description's detail tables, then the description: the order in
+    // which their pending edits are ended, since ending the description runs
+    // the list again and moves the editor, and that move would post a
+    // pending detail edit on the way.
+    std::vector<platform::db::Table*> tabele_opisu();
+    // What holds a changed edit or insert not yet saved, by name ("opis",
+    // "słownik form prowadzenia zajęć"...), each once.
+    std::vector<std::string> niezapisane_zmiany();
+    // Saves every changed pending edit or insert and drops the unchanged
+    // ones; an error stops it and goes to the caller, the rest still pending.
+    void zapisz_zmiany();
+    // Drops every pending edit and insert.
+    void porzuc_zmiany();
 
     // Filled by the catalogue window when it is created; empty until then.
     std::function<void()> zmiana_opisu_w_oknie;

@@ -511,7 +511,14 @@ void TForma_glowna::grid_opisyTitleClick(int kolumna) {
 
 void TForma_glowna::Sowniki1Click() { showModal(Forma_slowniki); }
 
-void TForma_glowna::Import1Click() { kopiuj_opisy(*ModulDanych, instytut_importu); }
+void TForma_glowna::Import1Click() {
+    if (kopiuj_opisy(*ModulDanych, instytut_importu) == TWynik_kopiowania::wybrany_poza_lista)
+        Application::instance()->messageBox(
+            Application::instance()->title(),
+            u("Wybranego opisu nie ma już na liście, np. zapisana zmiana wyprowadziła go poza "
+              "filtr. Nic nie zostało skopiowane."),
+            Application::Icon::Information, Application::Buttons::Ok);
+}
 
 void TForma_glowna::DS_ZT_ects_opisDataChange() {
     QString jezyk = DBLookupCombo_wersja->currentText();
@@ -540,10 +547,7 @@ void TForma_glowna::showEvent(QShowEvent* event) {
 
 // Unsaved typing is not dropped without a word: save it, drop it, or stay.
 bool TForma_glowna::zakoncz_zmiany() {
-    TModulDanych& m = *ModulDanych;
-    std::vector<platform::db::DataSet*> zbiory{
-        &m.ZT_ects_opis,           &m.ZT_ects_wyst_wym,     &m.ZT_ects_wyst_form_zalicz,
-        &m.ZT_ects_wyst_jezyka,    &m.ZT_ects_wyst_lektury, &m.ZT_ects_wyst_dodatkowe};
+    std::vector<platform::db::Table*> zbiory = ModulDanych->tabele_opisu();
     bool zmiany = false;
     for (auto* z : zbiory)
         zmiany = zmiany || ((z->state() == DataSetState::Edit || z->state() == DataSetState::Insert) &&

@@ -44,6 +44,19 @@ Application::Button komunikat(const char* podpis, const QString& tresc, Applicat
                                                Application::Buttons::Ok);
 }
 
+// "Opis i słownik form prowadzenia zajęć mają niezapisane zmiany. ..."
+QString pytanie_o_zmiany(const std::vector<std::string>& nazwy) {
+    QString co;
+    for (std::size_t i = 0; i < nazwy.size(); ++i) {
+        if (i > 0)
+            co += i + 1 == nazwy.size() ? QString(" i ") : QString(", ");
+        co += tekst(nazwy[i]);
+    }
+    co[0] = co[0].toUpper();
+    return co + (nazwy.size() == 1 ? " ma" : " mają") +
+           QString::fromUtf8(" niezapisane zmiany. Czy zapisać je przed zamknięciem programu?");
+}
+
 } // namespace
 
 TForma_logowanie::TForma_logowanie() {
@@ -171,9 +184,37 @@ void TForma_logowanie::BitBtn1Click() {
     platform::ui::showModal(Forma_glowna);
 }
 
-void TForma_logowanie::BitBtn2Click() { QApplication::quit(); }
+// The dictionary's "Zamknij" leaves its edit pending for the catalogue, so
+// the end of the program is the last moment to keep it.
+bool TForma_logowanie::zakoncz_zmiany() {
+    if (!ModulDanych)
+        return true;
+    std::vector<std::string> nazwy = ModulDanych->niezapisane_zmiany();
+    if (nazwy.empty())
+        return true;
+    Application::Button odpowiedz = Application::instance()->messageBox(
+        windowTitle(), pytanie_o_zmiany(nazwy), Application::Icon::Question,
+        Application::Buttons::YesNoCancel);
+    if (odpowiedz == Application::Button::Cancel)
+        return false;
+    if (odpowiedz == Application::Button::Yes)
+        return platform::ui::reportErrors([] { ModulDanych->zapisz_zmiany(); });
+    platform::ui::reportErrors([] { ModulDanych->porzuc_zmiany(); });
+    return true;
+}
 
+void TForma_logowanie::BitBtn2Click() {
+    if (zakoncz_zmiany())
+        QApplication::quit();
+}
+
+// Ending the event loop closes the windows, this one too: by then nothing
+// is pending, and nothing is asked twice.
 void TForma_logowanie::closeEvent(QCloseEvent* event) {
+    if (!zakoncz_zmiany()) {
+        event->ignore();
+        return;
+    }
     event->accept();
     QApplication::quit();
 }

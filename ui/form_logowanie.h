@@ -41,6 +41,9 @@ protected:
 
 private:
     void polacz_zapytania();
+    // Asks about changes still pending in the data module; false: the
+    // program goes on.
+    bool zakoncz_zmiany();
 };
 
 extern TForma_logowanie* Forma_logowanie;

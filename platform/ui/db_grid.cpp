@@ -170,6 +170,10 @@ void DbGrid::keyPressEvent(QKeyEvent* event)
     QTableView::keyPressEvent(event);
 }
 
+void DbGrid::keyboardSearch(const QString&)
+{
+}
+
 void DbGrid::changeEvent(QEvent* event)
 {
     QTableView::changeEvent(event);

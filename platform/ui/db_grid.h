@@ -60,6 +60,10 @@ public:
 
     const DbGridModel& gridModel() const { return *model_; }
 
+    // Does nothing: a typed key only ever starts an in-place edit, so a
+    // read-only grid stays on its row (and a pending edit stays pending).
+    void keyboardSearch(const QString& search) override;
+
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void changeEvent(QEvent* event) override;

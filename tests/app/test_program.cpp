@@ -7,15 +7,19 @@
 #include "ui/form_glowna.h"
 #include "ui/form_logowanie.h"
 #include "ui/form_slowniki.h"
+#include "platform/ui/db_edit.h"
+#include "platform/ui/db_navigator.h"
 
 #include <QProgressBar>
 #include <QPushButton>
+#include <QToolButton>
 #include <QTimer>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <unistd.h>
 
@@ -39,7 +43,7 @@ protected:
         Application::instance()->setMessageBoxRecorder(
             [this](const QString& c, const QString& t, Application::Icon i, Application::Buttons b) {
                 boxes_.push_back({c, t, i, b});
-                return Application::Button::Ok;
+                return answer_;
             });
     }
     void TearDown() override {
@@ -48,6 +52,7 @@ protected:
     }
     test_support::SettingsFolder folder_;
     std::vector<Box> boxes_;
+    Application::Button answer_ = Application::Button::Ok;
 };
 
 TEST_F(Program, CreatesItsFiveObjectsInOrderAndDestroysThem) {
@@ -100,6 +105,136 @@ TEST_F(Program, ZamknijEndsTheEventLoop) {
     Forma_logowanie->show();
     QTimer::singleShot(0, [] { QTest::mouseClick(Forma_logowanie->BitBtn2, Qt::LeftButton); });
     EXPECT_EQ(Application::instance()->exec(), 0);
+}
+
+// Ends the program as `how` does, inside the event loop; tells whether the
+// loop ended there.
+bool endsTheLoop(const std::function<void()>& how) {
+    QObject guard; // takes the second step with it when the loop is over
+    bool goesOn = false;
+    QTimer::singleShot(0, &guard, [&] {
+        how();
+        QTimer::singleShot(0, &guard, [&] {
+            goesOn = true;
+            QApplication::exit(0);
+        });
+    });
+    Application::instance()->exec();
+    return !goesOn;
+}
+
+void pressZamknij() { QTest::mouseClick(Forma_logowanie->BitBtn2, Qt::LeftButton); }
+void closeTheLoginWindow() { Forma_logowanie->close(); }
+
+const QString dictionaryQuestion = QString::fromUtf8(
+    "Słownik form prowadzenia zajęć ma niezapisane zmiany. Czy zapisać je przed zamknięciem "
+    "programu?");
+
+// A teaching-forms edit left pending by the dictionary's "Zamknij".
+class KoniecProgramu : public Program {
+protected:
+    void SetUp() override {
+        Program::SetUp();
+        test_support::runAsAdmin("INSERT INTO www.ects_formy_zajec VALUES (1, 'wykład', 'lecture')");
+        utworz_program(*Application::instance());
+    }
+    void editTheDictionary(const QString& typed) {
+        Forma_slowniki->show();
+        Forma_slowniki->DBEdit1->selectAll();
+        QTest::keyClicks(Forma_slowniki->DBEdit1, typed);
+        QTest::mouseClick(Forma_slowniki->BitBtn1, Qt::LeftButton);
+        ASSERT_FALSE(Forma_slowniki->isVisible());
+        ASSERT_EQ(forms().state(), platform::db::DataSetState::Edit);
+        Forma_logowanie->show();
+    }
+    platform::db::Table& forms() { return ModulDanych->ZT_ects_formy_zajec; }
+    std::string stored() {
+        return test_support::queryValue("SELECT forma FROM www.ects_formy_zajec WHERE id = 1");
+    }
+};
+
+TEST_F(KoniecProgramu, APendingDictionaryEditIsAskedAboutAsTheProgramEnds) {
+    using platform::db::DataSetState;
+    struct Case {
+        const char* label;
+        void (*how)();
+        Application::Button answer;
+        bool ends;
+        const char* stored;
+        DataSetState state;
+    } cases[] = {
+        {"Zamknij, Cancel", pressZamknij, Application::Button::Cancel, false, "wykład",
+         DataSetState::Edit},
+        {"close box, Cancel", closeTheLoginWindow, Application::Button::Cancel, false, "wykład",
+         DataSetState::Edit},
+        {"close box, No", closeTheLoginWindow, Application::Button::No, true, "wykład",
+         DataSetState::Browse},
+        {"Zamknij, No", pressZamknij, Application::Button::No, true, "wykład", DataSetState::Browse},
+        {"Zamknij, Yes", pressZamknij, Application::Button::Yes, true, "seminarium",
+         DataSetState::Browse},
+        {"close box, Yes", closeTheLoginWindow, Application::Button::Yes, true, "seminarium",
+         DataSetState::Browse},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        test_support::runAsAdmin("UPDATE www.ects_formy_zajec SET forma = 'wykład'");
+        forms().refresh();
+        editTheDictionary("seminarium");
+        boxes_.clear();
+        answer_ = c.answer;
+        EXPECT_EQ(endsTheLoop(c.how), c.ends);
+        ASSERT_EQ(boxes_.size(), 1u) << "asked once";
+        EXPECT_EQ(boxes_[0].caption, "Logowanie");
+        EXPECT_EQ(boxes_[0].text, dictionaryQuestion);
+        EXPECT_EQ(boxes_[0].icon, Application::Icon::Question);
+        EXPECT_EQ(boxes_[0].buttons, Application::Buttons::YesNoCancel);
+        EXPECT_EQ(stored(), c.stored);
+        EXPECT_EQ(forms().state(), c.state);
+        EXPECT_EQ(Forma_logowanie->isVisible(), !c.ends);
+        forms().cancel();
+    }
+}
+
+TEST_F(KoniecProgramu, AFailedSaveIsShownAndTheProgramGoesOn) {
+    editTheDictionary(QString(256, QChar('x'))); // forma holds 255 characters
+    answer_ = Application::Button::Yes;
+    EXPECT_FALSE(endsTheLoop(pressZamknij));
+    ASSERT_EQ(boxes_.size(), 2u);
+    EXPECT_EQ(boxes_[1].icon, Application::Icon::Error);
+    EXPECT_TRUE(boxes_[1].text.contains("Data too long")) << boxes_[1].text.toStdString();
+    EXPECT_EQ(forms().state(), platform::db::DataSetState::Edit) << "the edit is still there";
+    EXPECT_TRUE(Forma_logowanie->isVisible());
+
+    answer_ = Application::Button::No;
+    EXPECT_TRUE(endsTheLoop(pressZamknij));
+    EXPECT_EQ(stored(), "wykład");
+}
+
+TEST_F(KoniecProgramu, NothingIsAskedWithoutAChangedEdit) {
+    Forma_logowanie->show();
+    EXPECT_TRUE(endsTheLoop(pressZamknij));
+    Forma_slowniki->show();
+    QToolButton* edit = Forma_slowniki->DBNavigator1->button(platform::ui::NavigatorButton::Edit);
+    QTest::mouseClick(edit, Qt::LeftButton, {}, edit->rect().center());
+    ASSERT_EQ(forms().state(), platform::db::DataSetState::Edit);
+    Forma_slowniki->close();
+    Forma_logowanie->show();
+    EXPECT_TRUE(endsTheLoop(closeTheLoginWindow));
+    EXPECT_TRUE(boxes_.empty());
+}
+
+TEST_F(KoniecProgramu, EveryPendingChangeOfTheDataModuleIsNamedAndSaved) {
+    editTheDictionary("seminarium");
+    ModulDanych->ZT_ects_opis.edit();
+    ModulDanych->ZT_ects_opis.field("nazwa").setText("B");
+    answer_ = Application::Button::Yes;
+    EXPECT_TRUE(endsTheLoop(pressZamknij));
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].text, QString::fromUtf8("Opis i słownik form prowadzenia zajęć mają "
+                                                "niezapisane zmiany. Czy zapisać je przed "
+                                                "zamknięciem programu?"));
+    EXPECT_EQ(stored(), "seminarium");
+    EXPECT_EQ(test_support::queryValue("SELECT nazwa FROM www.ects_opis WHERE id_opisu = 1"), "B");
 }
 
 } // namespace

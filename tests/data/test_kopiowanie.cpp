@@ -162,6 +162,45 @@ TEST_F(Kopiowanie, LongListsAreCopiedWholeAcrossBatches) {
               "1001");
 }
 
+TEST_F(Kopiowanie, TheWalkStartsAtThePickedDescriptionWhereverTheSavedChangePutIt) {
+    struct Case {
+        const char* label;
+        const char* list;   // the list's conditions
+        int picked;         // its row
+        const char* column; // changed there, not yet saved
+        const char* value;
+        TWynik_kopiowania outcome;
+        const char* copied;
+    } cases[] = {
+        {"archived out of the list", " AND id_opisu <= 5 AND archiwalny = 0", 1, "archiwalny", "1",
+         TWynik_kopiowania::wybrany_poza_lista, ""},
+        {"renamed to the end of the order", " AND id_opisu <= 5 ORDER BY nazwa", 1, "nazwa",
+         "Zmieniony", TWynik_kopiowania::wykonane, "Zmieniony"},
+        {"renamed to the start of the order", " AND id_opisu <= 5 ORDER BY nazwa", 4, "nazwa",
+         "Alfa", TWynik_kopiowania::wykonane, "Alfa,Czwarty,Drugi,Piąty,Pierwszy"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        if (&c != &cases[0]) {
+            TearDown();
+            SetUp();
+        }
+        m->ZQ_ects_opis.close();
+        m->ZQ_ects_opis.setSql(std::string(zapytanie_bazowe) + c.list);
+        m->ZQ_ects_opis.open();
+        m->ZQ_ects_opis.moveTo(c.picked);
+        const int key = m->ZQ_ects_opis.field("id_opisu").asInteger();
+        m->ZT_ects_opis.edit();
+        m->ZT_ects_opis.field(c.column).setText(c.value);
+        EXPECT_EQ(kopiuj_opisy(*m, 15), c.outcome);
+        EXPECT_EQ(queryValue("SELECT " + std::string(c.column) +
+                             " FROM www.ects_opis WHERE id_opisu = " + std::to_string(key)),
+                  c.value)
+            << "the change is saved";
+        EXPECT_EQ(copies(), c.copied);
+    }
+}
+
 TEST_F(Kopiowanie, APendingEditIsSavedBeforeTheWalk) {
     m->ZQ_ects_opis.moveTo(3);
     m->ZT_ects_opis.edit();

@@ -131,6 +131,38 @@ TEST_F(ListaOpisow, ASemesterThatIsNoNumberLeavesTheListClosedUntilAGoodOne) {
     EXPECT_EQ(listed(), (std::vector<int>{1, 2}));
 }
 
+TEST_F(ListaOpisow, AListABadSemesterClosedStaysClosedAndSilentUntilTheNextRebuild) {
+    buduj_liste_opisow(*m, {"", "", "", false, ""});
+    ASSERT_EQ(m->ZT_ects_opis.field("id_opisu").asInteger(), 1);
+    EXPECT_THROW(buduj_liste_opisow(*m, {"", "", "x", false, ""}), DatabaseError);
+    ASSERT_FALSE(m->ZQ_ects_opis.active());
+
+    Table& opis = m->ZT_ects_opis;
+    opis.edit();
+    opis.field("nazwa").setText("Bazy II");
+    EXPECT_NO_THROW(opis.post());
+    EXPECT_EQ(test_support::queryValue("SELECT nazwa FROM www.ects_opis WHERE id_opisu = 1"),
+              "Bazy II");
+    opis.edit();
+    opis.field("nazwa").setText("porzucone");
+    EXPECT_NO_THROW(opis.cancel());
+    opis.insert();
+    EXPECT_NO_THROW(opis.cancel());
+    EXPECT_FALSE(m->ZQ_ects_opis.active()) << "neither the post nor a cancel ran it";
+
+    buduj_liste_opisow(*m, {"", "", "3", false, ""});
+    EXPECT_EQ(listed(), (std::vector<int>{1, 2}));
+    m->ZQ_ects_opis.first();
+    EXPECT_EQ(m->ZQ_ects_opis.field("nazwa").asText(), "Bazy II");
+    // Listed again, it follows each saved change as before.
+    m->ZQ_ects_opis.last();
+    opis.edit();
+    opis.field("nazwa").setText("Databases II");
+    opis.post();
+    EXPECT_EQ(m->ZQ_ects_opis.field("nazwa").asText(), "Databases II");
+    EXPECT_EQ(m->ZQ_ects_opis.field("id_opisu").asInteger(), 2);
+}
+
 TEST_F(ListaOpisow, InstituteListsFollowThePermissions) {
     auto restricted = permissions(1);
     EXPECT_EQ(instytuty_uzytkownika(*m, *restricted),

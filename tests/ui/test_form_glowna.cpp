@@ -289,6 +289,130 @@ TEST_F(Katalog, ClosingWithUnsavedChangesAsks) {
     EXPECT_EQ(boxes.size(), 3u);
 }
 
+// The description's name and one literature row changed, then the window closed.
+TEST_F(Katalog, EachAnswerEndsTheDescriptionAndItsDetailListsAlike) {
+    auto changeNameAndReading = [&](const char* name, const QString& reading) {
+        f->PageControl1->setCurrentWidget(f->TabSheet1);
+        f->DBEdit2->selectAll();
+        type(f->DBEdit2, QString::fromUtf8(name));
+        f->PageControl1->setCurrentWidget(f->TabSheet4);
+        f->DBEdit5->selectAll();
+        type(f->DBEdit5, reading);
+        ASSERT_EQ(m->ZT_ects_opis.state(), DataSetState::Edit);
+        ASSERT_EQ(m->ZT_ects_wyst_lektury.state(), DataSetState::Edit);
+    };
+    auto stored = [] {
+        return queryValue("SELECT CONCAT(o.nazwa, '|', (SELECT lektura FROM www.ects_wyst_lektury"
+                          " WHERE id_opisu = 1 ORDER BY id LIMIT 1)) FROM www.ects_opis o"
+                          " WHERE id_opisu = 1");
+    };
+    const std::string question =
+        "Rivorur ARO|Opis ma niezapisane zmiany. Czy zapisać je przed zamknięciem okna?";
+    showAs("r");
+    changeNameAndReading("Bazy danych II", "Date, wyd. 8");
+
+    answer = Application::Button::Cancel;
+    f->close();
+    EXPECT_TRUE(f->isVisible()) << "Cancel keeps the window open";
+    EXPECT_EQ(m->ZT_ects_opis.state(), DataSetState::Edit);
+    EXPECT_EQ(m->ZT_ects_wyst_lektury.state(), DataSetState::Edit);
+    EXPECT_EQ(f->DBEdit5->text(), "Date, wyd. 8") << "still pending, as typed";
+    EXPECT_EQ(stored(), "Bazy danych|Date") << "nothing stored";
+
+    answer = Application::Button::No;
+    f->close();
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_EQ(stored(), "Bazy danych|Date") << "No stores neither change";
+    EXPECT_EQ(m->ZT_ects_opis.state(), DataSetState::Browse);
+    EXPECT_EQ(m->ZT_ects_wyst_lektury.state(), DataSetState::Browse);
+    EXPECT_EQ(f->DBEdit5->text(), "Date");
+
+    // A reading too long for its column: the error, and both changes stay.
+    showAs("r");
+    changeNameAndReading("Bazy danych III", QString(1001, QChar('x')));
+    answer = Application::Button::Yes;
+    boxes.clear();
+    f->close();
+    EXPECT_TRUE(f->isVisible()) << "a failed post keeps the window open";
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0], question);
+    EXPECT_NE(boxes[1].find("Data too long"), std::string::npos) << boxes[1];
+    EXPECT_EQ(m->ZT_ects_opis.state(), DataSetState::Edit);
+    EXPECT_EQ(m->ZT_ects_wyst_lektury.state(), DataSetState::Edit);
+    EXPECT_EQ(stored(), "Bazy danych|Date");
+
+    f->DBEdit5->selectAll();
+    type(f->DBEdit5, QString::fromUtf8("Date, wyd. ósme"));
+    boxes.clear();
+    f->close();
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_EQ(boxes, std::vector<std::string>{question});
+    EXPECT_EQ(stored(), "Bazy danych III|Date, wyd. ósme") << "Yes stores both";
+}
+
+TEST_F(Katalog, ALetterTypedInTheListNeitherMovesItNorSavesTheEdit) {
+    showAs("r");
+    QTest::mouseClick(f->check_pokaz_archiwalne, Qt::LeftButton);
+    ASSERT_EQ(listed(), (std::vector<int>{1, 2, 3, 5})); // codes BD, BD, ALG, AN
+    f->DBEdit2->selectAll();
+    type(f->DBEdit2, "Bazy danych II");
+    type(f->grid_opisy, "A");
+    EXPECT_EQ(m->ZQ_ects_opis.recNo(), 0);
+    EXPECT_EQ(m->ZT_ects_opis.state(), DataSetState::Edit) << "the change is still pending";
+    EXPECT_EQ(queryValue("SELECT nazwa FROM www.ects_opis WHERE id_opisu = 1"), "Bazy danych");
+    QTest::keyClick(f->grid_opisy, Qt::Key_Down);
+    EXPECT_EQ(m->ZQ_ects_opis.recNo(), 1) << "the arrow keys still move";
+    EXPECT_EQ(queryValue("SELECT nazwa FROM www.ects_opis WHERE id_opisu = 1"), "Bazy danych II")
+        << "and save the change on the way, as moving does";
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(Katalog, WhileABadSemesterKeepsTheListClosedSavingIsSilent) {
+    showAs("r");
+    f->combo_semestr->setFocus();
+    QTest::keyClicks(f->combo_semestr, "x");
+    ASSERT_EQ(boxes.size(), 1u);
+    ASSERT_FALSE(m->ZQ_ects_opis.active());
+
+    f->DBEdit2->selectAll();
+    type(f->DBEdit2, "Bazy danych II");
+    click(f->DBNavigator1, NavigatorButton::Post);
+    EXPECT_EQ(queryValue("SELECT nazwa FROM www.ects_opis WHERE id_opisu = 1"), "Bazy danych II");
+    f->DBEdit2->selectAll();
+    type(f->DBEdit2, "porzucone");
+    click(f->DBNavigator1, NavigatorButton::Cancel);
+    EXPECT_EQ(f->DBEdit2->text(), "Bazy danych II");
+    EXPECT_EQ(boxes.size(), 1u) << "no box after a stored change or a dropped one";
+    EXPECT_FALSE(m->ZQ_ects_opis.active()) << "the list stays closed";
+
+    f->combo_semestr->setFocus();
+    QTest::keyClick(f->combo_semestr, Qt::Key_Backspace);
+    EXPECT_EQ(listed(), (std::vector<int>{1, 2})) << "the next good filter lists again";
+    EXPECT_EQ(std::string(m->ZQ_ects_opis.displayCell(0, 3).text), "Bazy danych II");
+    EXPECT_EQ(boxes.size(), 1u);
+}
+
+TEST_F(Katalog, ImportOfADescriptionTheSavedChangeHidesCopiesNothing) {
+    showAs("r");
+    m->ZQ_ects_opis.next();
+    ASSERT_EQ(f->DBEdit2->text(), "Databases");
+    f->PageControl1->setCurrentWidget(f->TabSheet1);
+    QTest::mouseClick(f->DBCheckBox2, Qt::LeftButton);
+    ASSERT_EQ(m->ZT_ects_opis.state(), DataSetState::Edit);
+    f->Import1->trigger();
+    EXPECT_EQ(queryValue("SELECT archiwalny FROM www.ects_opis WHERE id_opisu = 2"), "1")
+        << "the pending change is stored";
+    EXPECT_EQ(queryValue("SELECT COUNT(*) FROM www.ects_opis WHERE id_opisu > 5"), "0")
+        << "nothing copied";
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0],
+              (Application::instance()->title() +
+               QString::fromUtf8("|Wybranego opisu nie ma już na liście, np. zapisana zmiana "
+                                 "wyprowadziła go poza filtr. Nic nie zostało skopiowane."))
+                  .toStdString());
+    EXPECT_EQ(listed(), (std::vector<int>{1}));
+}
+
 TEST_F(Katalog, ImportCopiesTheListedDescriptionsIntoInstitute15) {
     showAs("r");
     m->ZQ_ects_opis.next();

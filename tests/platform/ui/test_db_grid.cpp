@@ -7,6 +7,7 @@
 
 #include <QHeaderView>
 #include <QImage>
+#include <QKeySequence>
 #include <QLineEdit>
 
 #include <algorithm>
@@ -367,6 +368,45 @@ TEST_F(DbGridTest, TabMovesBetweenCellsAndCtrlTabGoesOnToTheNextControl)
     QTest::keyClick(inWindow, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(QApplication::focusWidget(), before);
     EXPECT_EQ(formy.state(), DataSetState::Browse);
+}
+
+TEST_F(DbGridTest, ATypedLetterMovesNoReadOnlyGridWhileTheMoveKeysDo)
+{
+    formsGrid();
+    grid.setReadOnly(true);
+    test_support::showActive(grid);
+    grid.setFocus();
+    ASSERT_EQ(grid.currentIndex().row(), 0);
+
+    // Each of these starts another row's text.
+    for (const char* typed : {"l", "L", "ć", "lab", "c"}) {
+        test_support::typeText(&grid, QString::fromUtf8(typed));
+        EXPECT_EQ(formy.recNo(), 0) << typed;
+        EXPECT_EQ(grid.currentIndex().row(), 0) << typed;
+    }
+    EXPECT_FALSE(editing());
+
+    struct Move {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int row;
+    } moves[] = {
+        {Qt::Key_Down, Qt::NoModifier, 1},      {Qt::Key_PageDown, Qt::NoModifier, 2},
+        {Qt::Key_Up, Qt::NoModifier, 1},        {Qt::Key_PageUp, Qt::NoModifier, 0},
+        {Qt::Key_End, Qt::ControlModifier, 2},  {Qt::Key_Home, Qt::ControlModifier, 0},
+    };
+    for (const Move& move : moves) {
+        QTest::keyClick(&grid, move.key, move.modifiers);
+        EXPECT_EQ(formy.recNo(), move.row)
+            << QKeySequence(move.key | move.modifiers).toString().toStdString();
+        EXPECT_EQ(grid.currentIndex().row(), move.row);
+    }
+    QTest::keyClick(&grid, Qt::Key_End);
+    EXPECT_EQ(grid.currentIndex().column(), 1) << "End goes to the row's last cell";
+    QTest::keyClick(&grid, Qt::Key_Home);
+    EXPECT_EQ(grid.currentIndex().column(), 0);
+    EXPECT_EQ(formy.state(), DataSetState::Browse);
+    EXPECT_TRUE(shown.empty());
 }
 
 struct ReadOnlyCase {
