@@ -211,12 +211,14 @@ Catalogue Catalogue::read(test_support::PrivateServer& server) {
     return c;
 }
 
+// TRUNCATE starts the keys afresh, so that a seed gives the same keys in a
+// run of its own as among other runs.
 const char* const emptyCatalogue =
-    "DELETE FROM dorv.jednostki; DELETE FROM dorv.kadra; DELETE FROM www.jezyki;"
-    "DELETE FROM www.ects_opis; DELETE FROM www.ects_wyst_wymagan;"
-    "DELETE FROM www.ects_wyst_form_zalicz; DELETE FROM www.ects_wyst_jezyka;"
-    "DELETE FROM www.ects_wyst_lektury; DELETE FROM www.ects_wyst_dodatkowe;"
-    "DELETE FROM www.ects_formy_zajec; DELETE FROM www.ects_users; DELETE FROM www.ects_users_upr;";
+    "TRUNCATE dorv.jednostki; TRUNCATE dorv.kadra; TRUNCATE www.jezyki;"
+    "TRUNCATE www.ects_opis; TRUNCATE www.ects_wyst_wymagan;"
+    "TRUNCATE www.ects_wyst_form_zalicz; TRUNCATE www.ects_wyst_jezyka;"
+    "TRUNCATE www.ects_wyst_lektury; TRUNCATE www.ects_wyst_dodatkowe;"
+    "TRUNCATE www.ects_formy_zajec; TRUNCATE www.ects_users; TRUNCATE www.ects_users_upr;";
 
 // Every text differs from every other, so that a value shown or stored for
 // the wrong row is told apart.

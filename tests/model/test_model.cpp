@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <filesystem>
 #include <memory>
 #include <sstream>
 
@@ -55,7 +56,7 @@ std::string boxesOf(const model::Step& step) {
     return out.empty() ? "" : " -> " + out;
 }
 
-class EditingUnderFaults : public ModelFixture {
+class Model : public ModelFixture {
 protected:
     struct Outcome {
         bool passed = true;
@@ -110,8 +111,8 @@ protected:
             o.failure = "seed " + std::to_string(seed) + ", step " + std::to_string(step.number) +
                         ": " + failure + "\n  the last actions and faults:" + last +
                         "\n  to repeat: DORV_MODEL_SEEDS=" + std::to_string(seed) +
-                        " DORV_MODEL_STEPS=" + std::to_string(count) + " " + program_ +
-                        " --gtest_filter='EditingUnderFaults.*'";
+                        " DORV_MODEL_STEPS=" + std::to_string(count) +
+                        " QT_QPA_PLATFORM=offscreen " + program();
             return false;
         };
 
@@ -141,11 +142,15 @@ protected:
         return o;
     }
 
+    static std::string program() {
+        std::error_code ignored;
+        return std::filesystem::read_symlink("/proc/self/exe", ignored).string();
+    }
+
     test_support::SettingsFolder folder_{test_support::SettingsFolder::Empty{}};
-    std::string program_ = "tests/model/test_model";
 };
 
-TEST_F(EditingUnderFaults, RandomSequencesKeepTheCatalogueAsTheUserLeftIt) {
+TEST_F(Model, RandomActionsAndFaultsKeepTheCatalogueAsTheUserLeftIt) {
     const int count = steps();
     int runs = 0, allSteps = 0, allFaults = 0, failed = 0;
     for (std::uint64_t seed : seeds()) {
