@@ -5,6 +5,8 @@
 #include "tests/model/program_view.h"
 #include "tests/reliability/private_server.h"
 
+#include <QWidget>
+
 #include <algorithm>
 #include <regex>
 
@@ -376,13 +378,16 @@ std::string Oracle::checkMessages(const Step& step, const std::vector<std::strin
     for (const Box& b : step.boxes)
         if (!b.question)
             box = "\"" + b.text + "\"";
-    // Unless the failure is another list's, whose pending edit the post had to end.
+    // Unless the failure may be another list's, whose pending edit had to end too.
+    auto alone = [&](const std::string& t) {
+        return modifiedBefore_.size() == modifiedBefore_.count(t);
+    };
     for (const std::string& t : step.posts)
         if (std::count(storedThisStep_.begin(), storedThisStep_.end(), t) && step.errorShown() &&
-            modifiedBefore_.size() == modifiedBefore_.count(t))
+            alone(t))
             return "Post stored the edit of " + t + " and then reported a failure: " + box;
     for (const std::string& t : step.cancels)
-        if (step.errorShown())
+        if (step.errorShown() && alone(t))
             return "Cancel of " + t + " reported an error: " + box;
     if (step.closeCancelled && !ended.empty())
         return "\"Cancel\" to the closing question must keep every pending edit, but the edit of " +
@@ -431,7 +436,8 @@ std::string Oracle::compare(const Catalogue& actual) const {
 
 std::string Oracle::checkControls() const {
     for (const Control& c : controls()) {
-        if (!widgetOf(c))
+        // A hidden window is shown again through a rebuilt list.
+        if (!widgetOf(c) || !widgetOf(c)->window()->isVisible())
             continue;
         platform::db::DataSet* set = dataSetOf(c.table);
         if (!set || !set->active() || (set->state() == DataSetState::Browse && set->recNo() < 0))
