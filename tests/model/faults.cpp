@@ -12,6 +12,7 @@ Faults::Faults(test_support::PrivateServer& server, Oracle& oracle, std::mt19937
 
 std::string Faults::strike(int step) {
     ++count_;
+    step_ = step;
     int roll = pick(100);
     if (roll < 40)
         return killProgramConnections();
@@ -35,12 +36,21 @@ std::string Faults::killProgramConnections() {
 std::string Faults::restartServer() {
     server_.stop();
     server_.start();
+    strictOffSince_ = 0;
     return "restarted the server";
 }
 
 std::string Faults::strictModeOff() {
     server_.query("SET GLOBAL sql_mode = ''");
+    if (!strictOffSince_)
+        strictOffSince_ = step_;
     return "switched strict mode off for new sessions (SET GLOBAL sql_mode = '')";
+}
+
+std::string Faults::serverState() const {
+    return strictOffSince_ ? "strict mode off for new sessions since step " +
+                                 std::to_string(strictOffSince_)
+                           : "strict mode on for new sessions";
 }
 
 long long Faults::anyKey(const std::string& table) {

@@ -21,6 +21,8 @@ public:
     // One fault chosen at random; what it did, for the log.
     std::string strike(int step);
     int count() const { return count_; }
+    // The server's mode for new sessions, for the failure messages.
+    std::string serverState() const;
 
     std::string killProgramConnections();
     std::string restartServer();
@@ -37,6 +39,8 @@ private:
     Oracle& oracle_;
     std::mt19937_64& random_;
     int count_ = 0;
+    int strictOffSince_ = 0; // 0: strict, as the server starts
+    int step_ = 0;
 };
 
 } // namespace model

@@ -181,11 +181,20 @@ std::string Oracle::endPending(const Step& step, const std::string& t, const Pen
         std::string why = refusal(def.column(column), w.value);
         if (why.empty())
             continue;
+        // The row it went to: the edited one, or the newest one the model does not know.
+        std::optional<Key> row = p.insert ? std::nullopt : p.key;
+        if (p.insert)
+            for (const auto& [k, r] : now.rows(t))
+                if (!catalogue_.has(t, k))
+                    row = k;
+        Value stored;
         std::string held = "nothing";
-        if (!p.insert && now.has(t, *p.key))
-            held = show(now.rows(t).at(*p.key).at(column));
-        bool cut = held != "nothing" && w.value && now.rows(t).at(*p.key).at(column) &&
-                   w.value->rfind(*now.rows(t).at(*p.key).at(column), 0) == 0;
+        if (row && now.has(t, *row)) {
+            stored = now.rows(t).at(*row).at(column);
+            held = show(stored) + " in " + rowName(t, *row);
+        }
+        bool cut = stored && w.value && stored->size() < w.value->size() &&
+                   w.value->rfind(*stored, 0) == 0;
         return "the edit of " + what + " ended without a cancel (so it counts as stored), yet " +
                column + " = " + show(w.value) + " cannot be stored: " + why +
                ". The database holds " + held +

@@ -23,9 +23,10 @@
 
 namespace {
 
-// Chosen so that the fixed runs take about a minute under the sanitizers.
-const std::uint64_t fixedSeeds[] = {1, 2, 3, 4, 5, 6};
-constexpr int fixedSteps = 120;
+// Chosen so that the fixed runs take about a minute under the sanitizers;
+// each of these seeds met a different fault of the program when written.
+const std::uint64_t fixedSeeds[] = {66, 123, 115, 42, 104, 140, 126, 7};
+constexpr int fixedSteps = 90;
 constexpr double faultChance = 0.12;
 constexpr std::size_t logLength = 20;
 
@@ -109,7 +110,8 @@ protected:
                 last += "\n    " + line;
             o.passed = false;
             o.failure = "seed " + std::to_string(seed) + ", step " + std::to_string(step.number) +
-                        ": " + failure + "\n  the last actions and faults:" + last +
+                        ": " + failure + "\n  server: " + faults.serverState() +
+                        "\n  the last actions and faults:" + last +
                         "\n  to repeat: DORV_MODEL_SEEDS=" + std::to_string(seed) +
                         " DORV_MODEL_STEPS=" + std::to_string(count) +
                         " QT_QPA_PLATFORM=offscreen " + program();
