@@ -155,8 +155,34 @@ std::string Oracle::followPending(const Step& step, std::vector<Stored>& inserte
         }
         if (p && edits)
             p->modified = set->modified();
+        if (p && same && !p->insert && step.posts.count(t)) {
+            std::string failure = refusedWithoutCause(step, t, *p);
+            if (!failure.empty())
+                return failure;
+        }
     }
     return "";
+}
+
+// A post refused as another user's change, when nobody changed what was read.
+std::string Oracle::refusedWithoutCause(const Step& step, const std::string& t,
+                                        const Pending& p) const {
+    bool refused = false;
+    for (const Box& b : step.boxes)
+        refused = refused || b.text.find("changed or deleted by another user") != std::string::npos;
+    if (!refused || !catalogue_.has(t, *p.key))
+        return "";
+    const TableDef& def = table(t);
+    for (const auto& [column, w] : p.typed)
+        if (!same(def.column(column), catalogue_.rows(t).at(*p.key).at(column), w.original))
+            return "";
+    std::string columns;
+    for (const auto& [column, w] : p.typed)
+        columns += " " + column + " (read " + show(w.original) + ", stored " +
+                   show(catalogue_.rows(t).at(*p.key).at(column)) + ")";
+    return "the post of " + rowName(t, *p.key) +
+           " was refused as changed by another user, yet every changed column still holds "
+           "the value that was read:" + columns;
 }
 
 std::string Oracle::endPending(const Step& step, const std::string& t, const Pending& p,

@@ -49,6 +49,8 @@ private:
     };
 
     std::string followPending(const Step& step, std::vector<Stored>& inserted);
+    std::string refusedWithoutCause(const Step& step, const std::string& table,
+                                    const Pending& p) const;
     std::string endPending(const Step& step, const std::string& table, const Pending& p,
                            bool declined, std::vector<Stored>& inserted);
     std::string newRows(const Step& step, const Catalogue& actual,
