@@ -62,7 +62,8 @@ done
 echo "soak: $runs runs, $all_steps steps, $all_faults faults in $minutes minute(s); ${#failed[@]} failed"
 for s in "${failed[@]}"; do
     for one in $s; do
-        echo "  seed $one: $(grep -m1 "^seed $one," "$logs/seed-$one.log" 2>/dev/null | cut -c1-300)"
+        echo "  seed $one: $(grep -m1 "^seed $one," "$logs/seed-$one.log" 2>/dev/null |
+            sed 's/^seed [0-9]*, //' | cut -c1-300)"
         echo "    repeat: DORV_MODEL_SEEDS=$one DORV_MODEL_STEPS=$steps QT_QPA_PLATFORM=offscreen $program"
         echo "    or:     (cd $build && DORV_MODEL_SEEDS=$one DORV_MODEL_STEPS=$steps ctest -R Model --output-on-failure)"
     done
