@@ -148,7 +148,7 @@ bool Actions::finish(Step& step) {
         return true;
     }
     if (Forma_glowna->isVisible()) {
-        closeCatalogue(step, 1 + pick(4)); // Yes or No, never Cancel
+        closeCatalogue(step, pick(4)); // Yes or No, never Cancel
         return true;
     }
     endProgram(step);
@@ -181,7 +181,11 @@ void Actions::endProgram(Step& step) {
     step.dictionaryPendingBefore = dictionaryPending && dictionaryPending();
     f_.answer = chance(0.5) ? Application::Button::Yes : Application::Button::No;
     step.what = "end the program (closing the login window), answering " + answerName(f_.answer);
-    Forma_logowanie->close();
+    if (!Forma_logowanie->close()) {
+        // It stays, as after a failed save: nothing ended.
+        step.what += "; the program stayed";
+        return;
+    }
     f_.end();
     step.programEnded = true;
     // Asked nothing, or "No": whatever was pending is gone with the program.

@@ -300,7 +300,11 @@ std::string Oracle::newRows(const Step& step, const Catalogue& actual,
 }
 
 std::string Oracle::copies(const Step& step, const Catalogue& actual, std::vector<Key> fresh) {
-    const std::vector<Key> listed = listedKeys();
+    // The copies themselves may be listed by now; they are not sources.
+    std::vector<Key> listed;
+    for (Key k : listedKeys())
+        if (std::find(fresh.begin(), fresh.end(), k) == fresh.end())
+            listed.push_back(k);
     std::vector<Key> sources;
     auto at = step.picked ? std::find(listed.begin(), listed.end(), *step.picked) : listed.end();
     if (at == listed.end()) {

@@ -129,7 +129,7 @@ protected:
             judge(step);
         }
         // The user leaves: the catalogue closed, then the program ended.
-        for (int more = 0; o.passed && more < 4; ++more, ++n) {
+        for (int more = 0; o.passed && more < 6; ++more, ++n) {
             model::Step step;
             step.number = n;
             shown.clear();
