@@ -26,7 +26,7 @@ namespace {
 // Chosen so that the fixed runs take about a minute under the sanitizers;
 // each of these seeds met a different fault of the program when written.
 const std::uint64_t fixedSeeds[] = {66, 123, 115, 42, 104, 140, 126, 7};
-constexpr int fixedSteps = 90;
+constexpr int fixedSteps = 150;
 constexpr double faultChance = 0.12;
 constexpr std::size_t logLength = 20;
 
