@@ -60,7 +60,7 @@ void PrivateServer::writeSettings(const std::filesystem::path& file) const {
                         << "\nuzytkownik=dorv_app\nhaslo=" << password_ << "\n";
 }
 
-std::string PrivateServer::query(std::string_view sql) {
+MYSQL* PrivateServer::admin() {
     if (!admin_) {
         admin_ = mysql_init(nullptr);
         mysql_optionsv(admin_, MYSQL_SET_CHARSET_NAME, "utf8mb4");
@@ -71,6 +71,11 @@ std::string PrivateServer::query(std::string_view sql) {
             throw std::runtime_error("private server: " + error);
         }
     }
+    return admin_;
+}
+
+std::string PrivateServer::query(std::string_view sql) {
+    admin();
     if (mysql_real_query(admin_, sql.data(), sql.size()) != 0)
         throw std::runtime_error("private server: " + std::string(mysql_error(admin_)));
     std::string value;
@@ -86,6 +91,27 @@ std::string PrivateServer::query(std::string_view sql) {
         if (next < 0)
             return value;
     }
+}
+
+std::vector<PrivateServer::Row> PrivateServer::rows(std::string_view sql) {
+    MYSQL* m = admin();
+    if (mysql_real_query(m, sql.data(), sql.size()) != 0)
+        throw std::runtime_error("private server: " + std::string(mysql_error(m)));
+    MYSQL_RES* result = mysql_store_result(m);
+    if (!result)
+        throw std::runtime_error("private server: no result for " + std::string(sql));
+    std::vector<Row> out;
+    unsigned columns = mysql_num_fields(result);
+    while (MYSQL_ROW row = mysql_fetch_row(result)) {
+        // Lengths, not C strings: a value may hold NUL characters.
+        unsigned long* lengths = mysql_fetch_lengths(result);
+        Row& r = out.emplace_back();
+        for (unsigned c = 0; c < columns; ++c)
+            r.push_back(row[c] ? std::optional<std::string>(std::string(row[c], lengths[c]))
+                               : std::nullopt);
+    }
+    mysql_free_result(result);
+    return out;
 }
 
 void PrivateServer::shell(const std::string& commands) const {

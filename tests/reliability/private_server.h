@@ -1,8 +1,10 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 typedef struct st_mysql MYSQL;
 
@@ -30,7 +32,12 @@ public:
     // result ("" for none or NULL).
     std::string query(std::string_view sql);
 
+    // The rows of one statement's result, every column, NULL as nullopt.
+    using Row = std::vector<std::optional<std::string>>;
+    std::vector<Row> rows(std::string_view sql);
+
 private:
+    MYSQL* admin();
     void shell(const std::string& commands) const;
     void closeAdmin();
 

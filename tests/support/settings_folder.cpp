@@ -10,14 +10,17 @@ namespace fs = std::filesystem;
 
 namespace test_support {
 
-SettingsFolder::SettingsFolder(const std::string& extra) {
+SettingsFolder::SettingsFolder(const std::string& extra) : SettingsFolder(Empty{}) {
+    write(extra);
+}
+
+SettingsFolder::SettingsFolder(Empty) {
     static int made = 0;
     dir_ = fs::temp_directory_path() /
            ("dorv_test_" + std::to_string(::getpid()) + "_" + std::to_string(++made));
     fs::create_directories(dir_);
     former_ = fs::current_path();
     fs::current_path(dir_);
-    write(extra);
 }
 
 SettingsFolder::~SettingsFolder() {

@@ -11,6 +11,10 @@ namespace test_support {
 class SettingsFolder {
 public:
     explicit SettingsFolder(const std::string& extra = "");
+    // The folder alone, for a test that writes its own dorv.ini (one of a
+    // server of its own): needs no test server.
+    struct Empty {};
+    explicit SettingsFolder(Empty);
     ~SettingsFolder();
     SettingsFolder(const SettingsFolder&) = delete;
     SettingsFolder& operator=(const SettingsFolder&) = delete;

@@ -1,0 +1,548 @@
+#include "tests/model/actions.h"
+
+#include "data/modul_danych.h"
+#include "platform/ui/db_check_box.h"
+#include "platform/ui/db_edit.h"
+#include "platform/ui/db_grid.h"
+#include "platform/ui/db_lookup_combo.h"
+#include "platform/ui/db_memo.h"
+#include "platform/ui/db_navigator.h"
+#include "platform/ui/db_radio_group.h"
+#include "platform/ui/filter_combo_box.h"
+#include "platform/ui/report_errors.h"
+#include "tests/model/model_fixture.h"
+#include "tests/model/program_view.h"
+#include "tests/reliability/hostile_input.h"
+#include "ui/form_glowna.h"
+#include "ui/form_logowanie.h"
+#include "ui/form_slowniki.h"
+
+#include <QAction>
+#include <QPushButton>
+#include <QHeaderView>
+#include <QRadioButton>
+#include <QTabBar>
+
+using platform::db::DataSetState;
+using platform::ui::Application;
+using platform::ui::NavigatorButton;
+
+namespace model {
+
+namespace {
+
+const char* const buttonNames[] = {"First", "Prior", "Next",   "Last",   "Insert",
+                                   "Delete", "Edit",  "Post",   "Cancel", "Refresh"};
+
+const char* const words[] = {"Nowa nazwa", "Zażółć gęślą jaźń", "x", "Programowanie",
+                             "Kurs wiosenny", "ÅÄÖ", "Ściśle tajne", "2024/25"};
+
+const char* const institutes[] = {"Instytut Politechniczny", "Instytut Matematyki",
+                                  "Instytut Filologii", "Instytut Języków Obcych"};
+
+struct EditBox {
+    const char* widget;
+    const char* table;
+    const char* column;
+    int page; // 0..3
+};
+
+const EditBox descriptionBoxes[] = {
+    {"DBEdit2", "ects_opis", "nazwa", 0},
+    {"e_ects_opis_kod", "ects_opis", "kod_przedmiotu", 0},
+    {"e_ects_opis_typ", "ects_opis", "typ_przedmiotu", 0},
+    {"e_ects_opis_poziom", "ects_opis", "poziom", 0},
+    {"e_ects_opis_rok", "ects_opis", "sem", 0},
+    {"e_ects_opis_punkty", "ects_opis", "punkty", 0},
+    {"e_ects_opis_punkty_calosc", "ects_opis", "punkty_za_przedmiot", 0},
+    {"DBMemo1", "ects_opis", "cele", 2},
+    {"DBMemo2", "ects_opis", "tresci", 2},
+};
+
+struct Detail {
+    const char* table;
+    const char* edit;
+    const char* column;
+    const char* navigator;
+    int page;
+};
+
+const Detail details[] = {
+    {"ects_wyst_wymagan", "DBEdit1", "wymaganie", "DBNavigator2", 1},
+    {"ects_wyst_form_zalicz", "DBEdit3", "forma", "DBNavigator4", 1},
+    {"ects_wyst_jezyka", "DBEdit4", "jezyk", "DBNavigator5", 1},
+    {"ects_wyst_lektury", "DBEdit5", "lektura", "DBNavigator6", 3},
+    {"ects_wyst_dodatkowe", "DBEdit6", "dodatkowe", "DBNavigator7", 3},
+};
+
+std::string answerName(Application::Button b) {
+    switch (b) {
+    case Application::Button::Ok: return "Ok";
+    case Application::Button::Cancel: return "Cancel";
+    case Application::Button::Yes: return "Yes";
+    case Application::Button::No: return "No";
+    }
+    return "?";
+}
+
+} // namespace
+
+Actions::Actions(ModelFixture& fixture, std::mt19937_64& random) : f_(fixture), random_(random) {}
+
+void Actions::perform(Step& step) {
+    f_.answer = Application::Button::Ok;
+    if (!ModulDanych || !Forma_glowna) {
+        startAndLogIn(step);
+        return;
+    }
+    if (!Forma_glowna->isVisible()) {
+        if (chance(0.15))
+            endProgram(step);
+        else
+            logIn(step);
+        return;
+    }
+    if (Forma_slowniki->isVisible()) {
+        dictionary(step);
+        return;
+    }
+    // Weights of the actions on the catalogue window.
+    struct Choice {
+        int weight;
+        void (Actions::*action)(Step&);
+    };
+    static const Choice choices[] = {
+        {8, &Actions::pickInList},          {5, &Actions::keyInList},
+        {1, &Actions::letterInList},        {10, &Actions::descriptionButton},
+        {10, &Actions::detailButton},       {14, &Actions::typeIntoDescription},
+        {9, &Actions::typeIntoDetail},      {4, &Actions::tick},
+        {3, &Actions::choose},              {5, &Actions::changeFilter},
+        {1, &Actions::clickTitle},          {3, &Actions::switchPage},
+        {2, &Actions::import},              {2, &Actions::dictionary},
+        {3, nullptr}, // close the window
+    };
+    int total = 0;
+    for (const Choice& c : choices)
+        total += c.weight;
+    int roll = pick(total);
+    for (const Choice& c : choices) {
+        if (roll >= c.weight) {
+            roll -= c.weight;
+            continue;
+        }
+        if (c.action)
+            (this->*c.action)(step);
+        else
+            closeCatalogue(step, pick(5));
+        return;
+    }
+}
+
+bool Actions::finish(Step& step) {
+    f_.answer = Application::Button::Ok;
+    if (!ModulDanych)
+        return false;
+    if (Forma_slowniki->isVisible()) {
+        step.what = "close the dictionaries window";
+        QTest::mouseClick(Forma_slowniki->BitBtn1, Qt::LeftButton);
+        return true;
+    }
+    if (Forma_glowna->isVisible()) {
+        closeCatalogue(step, pick(4)); // Yes or No, never Cancel
+        return true;
+    }
+    endProgram(step);
+    return true;
+}
+
+void Actions::startAndLogIn(Step& step) {
+    f_.startProgram();
+    step.what = "start the program and log in";
+    logIn(step);
+}
+
+// As the login button does, without the modal loop of the catalogue.
+void Actions::logIn(Step& step) {
+    step.what += step.what.empty() ? "log in" : "";
+    Forma_logowanie->e_login->setText("k");
+    Forma_logowanie->e_haslo->setText("h");
+    bool in = false;
+    platform::ui::reportErrors([&] {
+        in = Forma_logowanie->sprawdz_uzytkownika() && Forma_logowanie->sprawdz_wersje();
+    });
+    if (!in)
+        return;
+    Forma_glowna->show();
+    QApplication::setActiveWindow(Forma_glowna);
+    QApplication::processEvents();
+}
+
+void Actions::endProgram(Step& step) {
+    step.dictionaryPendingBefore = dictionaryPending && dictionaryPending();
+    f_.answer = chance(0.5) ? Application::Button::Yes : Application::Button::No;
+    step.what = "end the program (closing the login window), answering " + answerName(f_.answer);
+    if (!Forma_logowanie->close()) {
+        // It stays, as after a failed save: nothing ended.
+        step.what += "; the program stayed";
+        return;
+    }
+    f_.end();
+    step.programEnded = true;
+    // Asked nothing, or "No": whatever was pending is gone with the program.
+    bool asked = false;
+    for (const model::Box& b : f_.shown)
+        asked = asked || b.yesNoCancel;
+    if (!asked || f_.answer == Application::Button::No)
+        for (const TableDef& t : tables())
+            step.declines.insert(t.name);
+}
+
+void Actions::closeCatalogue(Step& step, int answer) {
+    f_.answer = answer < 2 ? Application::Button::Yes
+                : answer < 4 ? Application::Button::No
+                             : Application::Button::Cancel;
+    step.what = "close the catalogue window, answering " + answerName(f_.answer);
+    Forma_glowna->close();
+    bool asked = false;
+    for (const model::Box& b : f_.shown)
+        asked = asked || b.yesNoCancel;
+    if (asked && f_.answer == Application::Button::No)
+        for (const TableDef& t : tables())
+            step.declines.insert(t.name);
+    step.closeCancelled = asked && f_.answer == Application::Button::Cancel;
+}
+
+void Actions::pickInList(Step& step) {
+    platform::ui::DbGrid* grid = Forma_glowna->grid_opisy;
+    int rows = grid->model()->rowCount();
+    if (rows == 0)
+        return switchPage(step);
+    int row = pick(rows), column = pick(grid->model()->columnCount());
+    QModelIndex index = grid->model()->index(row, column);
+    grid->scrollTo(index);
+    step.what = "click row " + std::to_string(row) + " of the description list";
+    step.listMove = true;
+    step.listRowBefore = listRow();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
+}
+
+void Actions::keyInList(Step& step) {
+    platform::ui::DbGrid* grid = Forma_glowna->grid_opisy;
+    bool down = chance(0.5);
+    step.what = std::string("press ") + (down ? "Down" : "Up") + " in the description list";
+    step.listMove = true;
+    step.listRowBefore = listRow();
+    grid->setFocus();
+    QTest::keyClick(grid, down ? Qt::Key_Down : Qt::Key_Up);
+}
+
+void Actions::letterInList(Step& step) {
+    platform::ui::DbGrid* grid = Forma_glowna->grid_opisy;
+    const char letters[] = "abdlpstx";
+    char letter = letters[pick(8)];
+    step.what = std::string("type '") + letter + "' into the description list";
+    step.listLetter = true;
+    step.listRowBefore = listRow();
+    grid->setFocus();
+    QTest::keyClick(grid, letter);
+}
+
+void Actions::press(platform::ui::DbNavigator* navigator, const std::string& table, Step& step,
+                    std::vector<int> buttons) {
+    std::vector<int> enabled;
+    for (int b : buttons)
+        if (navigator->button(NavigatorButton(b))->isEnabled())
+            enabled.push_back(b);
+    if (enabled.empty()) {
+        step.what = navigator->objectName().toStdString() + ": no button enabled";
+        return;
+    }
+    auto b = NavigatorButton(enabled[std::size_t(pick(int(enabled.size())))]);
+    step.what = "click " + std::string(buttonNames[int(b)]) + " of " +
+                navigator->objectName().toStdString() + " (" + table + ")";
+    if (b == NavigatorButton::Post)
+        step.posts.insert(table);
+    if (b == NavigatorButton::Cancel) {
+        step.cancels.insert(table);
+        step.declines.insert(table);
+    }
+    if (b == NavigatorButton::Insert)
+        step.inserts.insert(table);
+    if (b == NavigatorButton::Delete) {
+        f_.answer = chance(0.7) ? Application::Button::Ok : Application::Button::Cancel;
+        step.what += ", answering " + answerName(f_.answer);
+        if (f_.answer == Application::Button::Ok) {
+            // The pending edit goes first, then the row the list is on.
+            step.declines.insert(table);
+            if (auto key = currentKey(table))
+                step.deleted = {{table, *key}};
+        }
+    }
+    f_.click(navigator, b);
+}
+
+void Actions::descriptionButton(Step& step) {
+    press(Forma_glowna->DBNavigator1, "ects_opis", step, {0, 1, 2, 3, 4, 6, 7, 8, 9});
+}
+
+void Actions::detailButton(Step& step) {
+    const Detail& d = details[pick(5)];
+    showPage(Forma_glowna->PageControl1->widget(d.page));
+    auto* navigator = Forma_glowna->findChild<platform::ui::DbNavigator*>(d.navigator);
+    press(navigator, d.table, step, {4, 5, 6, 7, 8, 9});
+}
+
+void Actions::showPage(QWidget* page) {
+    QTabWidget* pages = Forma_glowna->PageControl1;
+    int index = pages->indexOf(page);
+    if (pages->currentIndex() == index)
+        return;
+    QTabBar* bar = pages->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+}
+
+void Actions::switchPage(Step& step) {
+    int page = pick(4);
+    step.what = "switch to page " + std::to_string(page + 1);
+    showPage(Forma_glowna->PageControl1->widget(page));
+}
+
+void Actions::typeIntoDescription(Step& step) {
+    const EditBox& b = descriptionBoxes[pick(int(std::size(descriptionBoxes)))];
+    showPage(Forma_glowna->PageControl1->widget(b.page));
+    QWidget* box = Forma_glowna->findChild<QWidget*>(b.widget);
+    bool numeric = table(b.table).column(b.column).kind != Kind::Text;
+    typeInto(step, b.table, b.column, box, numeric);
+}
+
+void Actions::typeIntoDetail(Step& step) {
+    const Detail& d = details[pick(5)];
+    showPage(Forma_glowna->PageControl1->widget(d.page));
+    typeInto(step, d.table, d.column, Forma_glowna->findChild<QWidget*>(d.edit), false);
+}
+
+void Actions::tick(Step& step) {
+    int which = pick(4);
+    Write w;
+    w.typing = false;
+    if (which < 2) {
+        bool archival = which == 0;
+        showPage(Forma_glowna->PageControl1->widget(archival ? 0 : 3));
+        platform::ui::DbCheckBox* box = archival ? Forma_glowna->DBCheckBox2 : Forma_glowna->DBCheckBox1;
+        w.table = archival ? "ects_opis" : "ects_wyst_lektury";
+        w.column = archival ? "archiwalny" : "podstawowa";
+        w.widget = box->objectName().toStdString();
+        w.original = fieldValue(w.table, w.column);
+        w.value = box->checkState() == Qt::Checked ? "0" : "1";
+        step.what = "tick " + w.widget;
+        if (!box->isEnabled())
+            return;
+        QTest::mouseClick(box, Qt::LeftButton);
+        w.shown = shownBy(controls()[w.table == "ects_opis" ? 9 : 15]);
+    } else {
+        showPage(Forma_glowna->TabSheet1);
+        int button = which - 2;
+        w.table = "ects_opis";
+        w.column = "lato_zima";
+        w.widget = "DBRadioGroup1";
+        w.original = fieldValue(w.table, w.column);
+        w.value = button == 0 ? "0" : "1";
+        step.what = std::string("pick ") + (button == 0 ? "Letni" : "Zimowy");
+        QRadioButton* radio = Forma_glowna->DBRadioGroup1->button(button);
+        if (!radio->isEnabled())
+            return;
+        QTest::mouseClick(radio, Qt::LeftButton);
+        w.shown = shownBy(controls()[10]);
+    }
+    step.writes.push_back(w);
+}
+
+void Actions::choose(Step& step) {
+    showPage(Forma_glowna->TabSheet1);
+    struct Lookup {
+        platform::ui::DbLookupCombo* combo;
+        const char* column;
+    } lookups[] = {{Forma_glowna->DBLookupComboBox1, "id_instytutu"},
+                   {Forma_glowna->DBLookupCombo_wersja, "id_jez"},
+                   {Forma_glowna->DBLookupCombo_forma, "forma_zajec"},
+                   {Forma_glowna->RxDBLookupCombo2, "wykladowca"}};
+    Lookup l = lookups[pick(4)];
+    bool down = chance(0.6);
+    step.what = "choose in " + l.combo->objectName().toStdString() + " with " +
+                (down ? "Down" : "Up");
+    if (!l.combo->isEnabled())
+        return;
+    Write w;
+    w.typing = false;
+    w.table = "ects_opis";
+    w.column = l.column;
+    w.widget = l.combo->objectName().toStdString();
+    w.original = fieldValue(w.table, w.column);
+    int before = l.combo->currentIndex();
+    l.combo->setFocus();
+    QTest::keyClick(l.combo, down ? Qt::Key_Down : Qt::Key_Up);
+    if (l.combo->currentIndex() == before || l.combo->currentIndex() < 0)
+        return;
+    w.value = l.combo->itemData(l.combo->currentIndex()).toString().toStdString();
+    w.shown = l.combo->currentText().toStdString();
+    step.what += " -> " + w.shown;
+    step.writes.push_back(w);
+}
+
+void Actions::typeCharacters(QWidget* box, const QString& text) {
+    for (int i = 0; i < text.size(); ++i) {
+        int n = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, text.mid(i, n), Qt::NoModifier);
+        i += n - 1;
+    }
+}
+
+void Actions::changeFilter(Step& step) {
+    TForma_glowna& g = *Forma_glowna;
+    int which = pick(4);
+    if (which == 3) {
+        step.what = "click \"Pokaż archiwalne\"";
+        QTest::mouseClick(g.check_pokaz_archiwalne, Qt::LeftButton);
+        return;
+    }
+    platform::ui::FilterComboBox* combo =
+        which == 0 ? g.combo_instytut : which == 1 ? g.Combo_jezyk : g.combo_semestr;
+    QString text;
+    if (which == 0)
+        text = QString::fromUtf8(institutes[pick(4)]);
+    else if (which == 1)
+        text = QStringList{"", "Polski", "Angielski"}[pick(3)];
+    else
+        text = QStringList{"", "1", "3", "5", "x", "1a"}[pick(6)];
+    step.what = "filter " + combo->objectName().toStdString() + " = " + show(toStd(text));
+    combo->setFocus();
+    combo->lineEdit()->selectAll();
+    if (text.isEmpty())
+        QTest::keyClick(combo, Qt::Key_Backspace);
+    else
+        typeCharacters(combo, text);
+}
+
+void Actions::clickTitle(Step& step) {
+    QHeaderView* titles = Forma_glowna->grid_opisy->horizontalHeader();
+    int column = pick(Forma_glowna->grid_opisy->columnCount());
+    step.what = "click the title of list column " + std::to_string(column);
+    int x = titles->sectionViewportPosition(column) + titles->sectionSize(column) / 2;
+    QTest::mouseClick(titles->viewport(), Qt::LeftButton, {}, QPoint(x, titles->height() / 2));
+}
+
+void Actions::import(Step& step) {
+    step.import = true;
+    step.picked = listRow();
+    step.what = "choose Import with the list on " +
+                (step.picked ? std::to_string(*step.picked) : std::string("nothing"));
+    Forma_glowna->Import1->trigger();
+}
+
+void Actions::dictionary(Step& step) {
+    TForma_slowniki& d = *Forma_slowniki;
+    if (!d.isVisible()) {
+        step.what = "open the dictionaries window";
+        d.show();
+        QApplication::setActiveWindow(&d);
+        QApplication::processEvents();
+        return;
+    }
+    int which = pick(10);
+    if (which < 4) {
+        bool english = which == 3;
+        typeInto(step, "ects_formy_zajec", english ? "forma_a" : "forma",
+                 english ? d.DBEdit2 : d.DBEdit1, false);
+    } else if (which < 9) {
+        press(d.DBNavigator1, "ects_formy_zajec", step, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
+    } else {
+        step.what = "close the dictionaries window";
+        QTest::mouseClick(d.BitBtn1, Qt::LeftButton);
+    }
+}
+
+std::string Actions::textFor(const std::string& t, const std::string& column, int step,
+                             std::string& marker, bool& append) {
+    const ColumnDef& c = table(t).column(column);
+    marker = "~s" + std::to_string(step) + "~";
+    append = false;
+    if (c.kind == Kind::Integer) {
+        marker.clear();
+        switch (pick(16)) {
+        case 0: return "";
+        case 1: return "x" + std::to_string(pick(9));
+        case 2: return "99999999999";
+        default: return std::to_string(1 + pick(9));
+        }
+    }
+    if (c.kind == Kind::Decimal) {
+        marker.clear();
+        const char* values[] = {"4.5", "7", "12.5", "1,5", "123456", "", "3.0",
+                                "0.5", "2", "6.5", "10", "1.5"};
+        return values[pick(int(std::size(values)))];
+    }
+    int kind = pick(40);
+    if (kind < 2) { // past the column's end
+        if (c.bytes)
+            return "Dłuższy tekst " + marker;
+        std::string text = marker;
+        int length = c.maxChars + 1 + pick(20);
+        while (int(text.size()) < length)
+            text += char('A' + text.size() % 26);
+        return text;
+    }
+    if (kind < 12) {
+        const auto& hostile = test_support::hostileInputs();
+        std::string h = hostile[std::size_t(pick(int(hostile.size())))];
+        std::string text = h + marker;
+        if (!c.bytes && int(QString::fromStdString(text).toUcs4().size()) > c.maxChars)
+            text = marker + h.substr(0, 40);
+        return text;
+    }
+    if (kind < 20) {
+        append = true;
+        return " X" + marker;
+    }
+    if (kind == 20)
+        return "";
+    return std::string(words[pick(int(std::size(words)))]) + " " + marker;
+}
+
+void Actions::typeInto(Step& step, const std::string& table, const std::string& column,
+                       QWidget* box, bool numeric) {
+    std::string marker;
+    bool append = false;
+    std::string text = textFor(table, column, step.number, marker, append);
+    step.what = std::string(append ? "append " : "type ") + show(text) + " into " +
+                box->objectName().toStdString();
+    if (!box->isEnabled() || !box->isVisible())
+        return;
+    if (auto* edit = qobject_cast<QLineEdit*>(box); edit && edit->isReadOnly())
+        return;
+    Write w;
+    w.table = table;
+    w.column = column;
+    w.widget = box->objectName().toStdString();
+    w.original = fieldValue(table, column);
+    w.marker = marker;
+    QString q = QString::fromStdString(text);
+    const QString before = f_.contents(box);
+    if (append) {
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_End);
+        if (qobject_cast<QPlainTextEdit*>(box))
+            QTest::keyClick(box, Qt::Key_End, Qt::ControlModifier);
+        typeCharacters(box, q);
+    } else {
+        f_.enter(box, q);
+    }
+    // Emptying an empty box writes nothing.
+    if (f_.contents(box) == before && text.empty())
+        return;
+    w.shown = toStd(f_.contents(box));
+    // A number box left empty stores NULL; an empty text stays "".
+    w.value = numeric && w.shown.empty() ? Value() : Value(w.shown);
+    step.writes.push_back(w);
+}
+
+} // namespace model

@@ -1,0 +1,156 @@
+#include "tests/model/faults.h"
+
+#include "tests/model/catalogue.h"
+#include "tests/model/oracle.h"
+#include "tests/model/program_view.h"
+#include "tests/reliability/private_server.h"
+
+namespace model {
+
+Faults::Faults(test_support::PrivateServer& server, Oracle& oracle, std::mt19937_64& random)
+    : server_(server), oracle_(oracle), random_(random) {}
+
+std::string Faults::strike(int step) {
+    ++count_;
+    step_ = step;
+    int roll = pick(100);
+    if (roll < 40)
+        return killProgramConnections();
+    if (roll < 88)
+        return secondClient(step);
+    if (roll < 96)
+        return strictModeOff();
+    return restartServer();
+}
+
+std::string Faults::killProgramConnections() {
+    auto ids = server_.rows("SELECT id FROM information_schema.PROCESSLIST WHERE user = 'dorv_app'");
+    std::string kills;
+    for (const auto& row : ids)
+        kills += "KILL CONNECTION " + *row[0] + ";";
+    if (!kills.empty())
+        server_.query(kills);
+    return "killed the program's " + std::to_string(ids.size()) + " connection(s)";
+}
+
+std::string Faults::restartServer() {
+    server_.stop();
+    server_.start();
+    strictOffSince_ = 0;
+    return "restarted the server";
+}
+
+std::string Faults::strictModeOff() {
+    server_.query("SET GLOBAL sql_mode = ''");
+    if (!strictOffSince_)
+        strictOffSince_ = step_;
+    return "switched strict mode off for new sessions (SET GLOBAL sql_mode = '')";
+}
+
+std::string Faults::serverState() const {
+    return strictOffSince_ ? "strict mode off for new sessions since step " +
+                                 std::to_string(strictOffSince_)
+                           : "strict mode on for new sessions";
+}
+
+long long Faults::anyKey(const std::string& table) {
+    const auto& rows = oracle_.catalogue().rows(table);
+    if (rows.empty())
+        return -1;
+    auto at = rows.begin();
+    std::advance(at, pick(int(rows.size())));
+    return at->first;
+}
+
+void Faults::record(const std::string& table, long long key) {
+    const TableDef& def = model::table(table);
+    std::string select = "SELECT `" + def.key + "`";
+    for (const ColumnDef& c : def.columns)
+        select += ", `" + c.name + "`";
+    auto rows = server_.rows(select + " FROM www.`" + table + "` WHERE `" + def.key +
+                             "` = " + std::to_string(key));
+    if (rows.empty()) {
+        oracle_.catalogue().remove(table, key);
+        return;
+    }
+    Row row;
+    for (std::size_t i = 0; i < def.columns.size(); ++i)
+        row[def.columns[i].name] = rows[0][i + 1];
+    oracle_.catalogue().put(table, key, row);
+}
+
+std::string Faults::secondClient(int step) {
+    const std::string marker = "~c" + std::to_string(step) + "~";
+    const char* detailTables[] = {"ects_wyst_wymagan", "ects_wyst_form_zalicz",
+                                  "ects_wyst_jezyka", "ects_wyst_lektury",
+                                  "ects_wyst_dodatkowe"};
+    const char* detailColumns[] = {"wymaganie", "forma", "jezyk", "lektura", "dodatkowe"};
+    std::string sql, what, table;
+    long long key = -1;
+    int roll = pick(20);
+    if (roll < 9) { // change a description, often the one the user has open
+        table = "ects_opis";
+        key = anyKey(table);
+        if (auto open = currentKey(table); open && oracle_.catalogue().has(table, *open) && pick(2))
+            key = *open;
+        const char* columns[] = {"nazwa", "kod_przedmiotu", "typ_przedmiotu", "poziom", "cele",
+                                 "tresci", "sem", "punkty", "archiwalny"};
+        std::string column = columns[pick(3) ? pick(9) : 0];
+        std::string value = column == "sem" || column == "punkty" ? std::to_string(1 + pick(7))
+                            : column == "archiwalny"           ? std::to_string(pick(4) == 0)
+                                                               : "'Zmiana " + marker + "'";
+        sql = "UPDATE www.ects_opis SET `" + column + "` = " + value +
+              " WHERE id_opisu = " + std::to_string(key);
+        what = "set ects_opis[" + std::to_string(key) + "]." + column + " = " + value;
+    } else if (roll < 11) { // a new description
+        table = "ects_opis";
+        int institute = std::vector<int>{1, 3, 7}[std::size_t(pick(3))];
+        sql = "INSERT INTO www.ects_opis (id_instytutu, id_jez, nazwa, kod_przedmiotu, sem,"
+              " punkty, archiwalny) VALUES (" + std::to_string(institute) + ", " +
+              std::to_string(1 + pick(2)) + ", 'Nowy " + marker + "', 'N" + std::to_string(step) +
+              "', " + std::to_string(1 + pick(7)) + ", " + std::to_string(1 + pick(6)) + ", 0)";
+        what = "inserted a description in institute " + std::to_string(institute);
+    } else if (roll < 12 && oracle_.catalogue().rows("ects_opis").size() > 6) {
+        table = "ects_opis";
+        key = anyKey(table);
+        sql = "DELETE FROM www.ects_opis WHERE id_opisu = " + std::to_string(key);
+        what = "deleted ects_opis[" + std::to_string(key) + "]";
+    } else if (roll < 19) { // the detail lists
+        int d = pick(5);
+        table = detailTables[d];
+        int kind = pick(4);
+        key = anyKey(table);
+        if (auto open = currentKey(table); open && oracle_.catalogue().has(table, *open) && pick(2))
+            key = *open;
+        if (kind == 0 || key < 0) {
+            long long owner = anyKey("ects_opis");
+            sql = "INSERT INTO www.`" + table + "` (id_opisu, `" + detailColumns[d] + "`) VALUES (" +
+                  std::to_string(owner) + ", 'Dodany " + marker + "')";
+            what = "inserted a row of " + table + " for description " + std::to_string(owner);
+            key = -1;
+        } else if (kind == 1) {
+            sql = "DELETE FROM www.`" + table + "` WHERE id = " + std::to_string(key);
+            what = "deleted " + table + "[" + std::to_string(key) + "]";
+        } else {
+            sql = "UPDATE www.`" + table + "` SET `" + detailColumns[d] + "` = 'Poprawiony " +
+                  marker + "' WHERE id = " + std::to_string(key);
+            what = "changed " + table + "[" + std::to_string(key) + "]";
+        }
+    } else { // the teaching forms
+        table = "ects_formy_zajec";
+        key = anyKey(table);
+        sql = "UPDATE www.ects_formy_zajec SET forma_a = 'form " + marker +
+              "' WHERE id = " + std::to_string(key);
+        what = "changed ects_formy_zajec[" + std::to_string(key) + "]";
+    }
+    if (key < 0)
+        key = std::stoll(server_.query(sql + "; SELECT LAST_INSERT_ID()"));
+    else
+        server_.query(sql);
+    record(table, key);
+    oracle_.noteMarker(marker, "written by the second client at step " + std::to_string(step) +
+                                   " into " + table + "[" + std::to_string(key) + "]");
+    return "second client: " + what;
+}
+
+} // namespace model
