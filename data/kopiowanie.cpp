@@ -147,6 +147,8 @@ TWynik_kopiowania kopiuj_opisy(TModulDanych& modul, int instytut) {
     polaczenie.setUser(wzor.user());
     polaczenie.setPassword(wzor.password());
     polaczenie.setDatabase(wzor.database());
+    polaczenie.setReadTimeout(wzor.readTimeout());
+    polaczenie.setWriteTimeout(wzor.writeTimeout());
     polaczenie.setAutoCommit(false);
     polaczenie.connect();
 

@@ -154,6 +154,11 @@ void TModulDanych::otworz_dane() {
 }
 
 void TModulDanych::DS_ZQ_ects_opisyDataChange(DataSource&, Field*) {
+    // A pending edit is ended first: storing it runs the list again, which
+    // then stands elsewhere when the picked description left the filter.
+    // The editor goes where the list stands once that is done.
+    if (ZT_ects_opis.active())
+        ZT_ects_opis.checkBrowseMode();
     int id_opisu = ZQ_ects_opis.field("id_opisu").asInteger();
     lokalizuj_w_tabeli("id_opisu", id_opisu, ZT_ects_opis);
     // A description stored after the table was read (by another user, or by

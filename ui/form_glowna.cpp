@@ -33,6 +33,7 @@
 #include <QProxyStyle>
 #include <QShowEvent>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace platform::ui;
@@ -576,15 +577,23 @@ void TForma_glowna::closeEvent(QCloseEvent* event) {
         event->ignore();
 }
 
-// An untouched new detail row is dropped when the focus leaves its grid.
+// An untouched new detail row is dropped when the focus leaves its grid:
+// once the event that moved the focus is over, so that a click which took
+// the focus away is aimed at what was shown when it began.
 bool TForma_glowna::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusOut) {
         for (DbGrid* siatka : siatki_szczegolow_) {
             if (watched != siatka || !siatka->dataSource())
                 continue;
             platform::db::DataSet* zbior = siatka->dataSource()->dataSet();
-            if (zbior && zbior->state() == DataSetState::Insert && !zbior->modified())
-                zbior->cancel();
+            auto nietkniety = [zbior] {
+                return zbior && zbior->state() == DataSetState::Insert && !zbior->modified();
+            };
+            if (nietkniety())
+                QTimer::singleShot(0, this, [zbior, nietkniety] {
+                    if (nietkniety())
+                        reportErrors([zbior] { zbior->cancel(); });
+                });
         }
     }
     return QWidget::eventFilter(watched, event);

@@ -4,6 +4,7 @@
 #include "platform/db/database_error.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace platform::db {
 
@@ -195,11 +196,37 @@ void DataSet::moveAndReport(int index, bool bof, bool eof) {
     // leaves the dataset where it was.
     if (index >= 0)
         completeRow(storeIndex(index));
-    Place former{cursor_, bof_, eof_};
+    Place former = here();
+    const std::uint64_t generation = generation_;
     cursor_ = index;
     bof_ = bof;
     eof_ = eof;
-    reportNewRow([this, former] { restorePlace(former); });
+    reportNewRow([this, former, generation] {
+        if (generation_ == generation) {
+            restorePlace(former);
+            return true;
+        }
+        // A handler read the rows again (a list run again after a saved
+        // change): the former row is found among them by its key.
+        int found = former.identity.empty() ? -1 : findKeyRow(former.identity);
+        if (found < 0)
+            return false;
+        restorePlace({found, false, false, {}});
+        return true;
+    });
+}
+
+DataSet::Place DataSet::here() const {
+    Place place{cursor_, bof_, eof_, {}};
+    if (cursor_ >= 0) {
+        place.identity.resize(columns_.size());
+        for (std::size_t c : rowIdentity(columns_)) {
+            RowStore::Cell cell = rows_.cell(storeIndex(cursor_), c);
+            if (!cell.null)
+                place.identity[c] = std::string(cell.text);
+        }
+    }
+    return place;
 }
 
 void DataSet::restorePlace(const Place& place) {
@@ -208,25 +235,20 @@ void DataSet::restorePlace(const Place& place) {
     eof_ = place.eof;
 }
 
-void DataSet::reportNewRow(const std::function<void()>& undo) {
-    const std::uint64_t generation = generation_;
-    // A handler that closed or re-read the dataset has left it on rows of
-    // its own: there is no former row to go back to.
-    auto canUndo = [&] { return active() && generation_ == generation; };
+void DataSet::reportNewRow(const std::function<bool()>& undo) {
     try {
         for (DataSource* source : std::vector<DataSource*>(sources_))
             if (std::find(sources_.begin(), sources_.end(), source) != sources_.end())
                 source->prepareMove();
     } catch (...) {
-        if (canUndo())
+        if (active())
             undo();
         throw;
     }
     try {
         raiseDataChange(nullptr);
     } catch (...) {
-        if (canUndo()) {
-            undo();
+        if (active() && undo()) {
             restoring_ = true;
             try {
                 raiseDataChange(nullptr);
@@ -333,6 +355,15 @@ void DataSet::edit() {
 void DataSet::post() {
     checkActive();
     DataSetState previous = state_;
+    if (previous == DataSetState::Edit || previous == DataSetState::Insert) {
+        // A row is stored with what is shown with it: a detail list's pending
+        // edit is ended first, and when it cannot be, the row is not stored
+        // either. (A saved insert's key would also take that edit's row off
+        // the list.)
+        for (DataSource* source : std::vector<DataSource*>(sources_))
+            if (std::find(sources_.begin(), sources_.end(), source) != sources_.end())
+                source->rowEnding();
+    }
     if (previous == DataSetState::Insert) {
         RowValues values = editValues_;
         writeInsert(values, assigned_);
@@ -376,15 +407,50 @@ void DataSet::cancel() {
     DataSetState previous = state_;
     if (previous != DataSetState::Edit && previous != DataSetState::Insert)
         return;
-    std::size_t key = soleKey(columns_);
-    if (previous == DataSetState::Edit && staleRow_ && key < columns_.size())
-        rows_.forget(storeIndex(cursor_), key);
-    staleRow_ = false;
+    bool reload = previous == DataSetState::Edit && std::exchange(staleRow_, false);
     state_ = DataSetState::Browse;
     editValues_.clear();
     assigned_.clear();
     modified_ = false;
+    bool dropped = reload && !reloadCurrentRow();
     raiseStateChange(previous);
+    if (dropped)
+        raiseDataChange(nullptr);
+}
+
+// Another user changed or deleted the current row: it shows what the server
+// now holds, or goes when the server no longer has it. When it cannot be
+// read now, it is read when next shown. Returns whether the row is still there.
+bool DataSet::reloadCurrentRow() {
+    std::size_t row = storeIndex(cursor_);
+    RowValues values = rows_.values(row);
+    bool found = true;
+    try {
+        found = rereadRow(values);
+    } catch (const DatabaseError&) {
+        if (std::size_t key = soleKey(columns_); key < columns_.size())
+            rows_.forget(row, key);
+        return true;
+    }
+    if (found) {
+        rows_.replace(row, values);
+        return true;
+    }
+    dropRow(row);
+    return false;
+}
+
+void DataSet::dropRow(std::size_t row) {
+    rows_.erase(row);
+    rowsRearranged();
+    if (filtered_) {
+        view_.erase(view_.begin() + cursor_);
+        for (std::size_t& r : view_)
+            if (r > row)
+                --r;
+    }
+    cursor_ = std::min(cursor_, recordCount() - 1);
+    bof_ = eof_ = cursor_ < 0;
 }
 
 void DataSet::checkBrowseMode() {
@@ -408,17 +474,14 @@ void DataSet::remove() {
     if (cursor_ < 0)
         throw DatabaseError("Cannot perform this operation on an empty dataset");
     std::size_t row = storeIndex(cursor_);
-    writeDelete(rows_.values(row));
-    rows_.erase(row);
-    rowsRearranged();
-    if (filtered_) {
-        view_.erase(view_.begin() + cursor_);
-        for (std::size_t& r : view_)
-            if (r > row)
-                --r;
+    try {
+        writeDelete(rows_.values(row));
+    } catch (const RowChangedError&) {
+        reloadCurrentRow();
+        raiseDataChange(nullptr);
+        throw;
     }
-    cursor_ = std::min(cursor_, recordCount() - 1);
-    bof_ = eof_ = cursor_ < 0;
+    dropRow(row);
     raiseDataChange(nullptr);
 }
 
@@ -451,13 +514,17 @@ void DataSet::reread(bool firstWhenGone) {
 
 DataSet::HeldRows DataSet::replaceRows(HeldRows rows, bool firstWhenGone) {
     checkActive();
-    Place former{cursor_, bof_, eof_};
+    Place former = here();
     installRows(rows, firstWhenGone);
-    ++generation_;
+    const std::uint64_t generation = ++generation_;
     auto held = std::make_shared<HeldRows>(std::move(rows));
-    reportNewRow([this, held, former] {
+    reportNewRow([this, held, former, generation] {
+        // Rows read again meanwhile are the newer ones: they stay.
+        if (generation_ != generation)
+            return false;
         installRows(*held, false);
         restorePlace(former);
+        return true;
     });
     return std::move(*held);
 }
@@ -590,6 +657,8 @@ void DataSet::writeInsert(RowValues&, const std::vector<bool>&) {
 void DataSet::writeUpdate(const RowValues&, RowValues&, const std::vector<bool>&) {
     throw DatabaseError("Cannot modify a read-only dataset");
 }
+
+bool DataSet::rereadRow(RowValues&) { return true; }
 
 void DataSet::writeDelete(const RowValues&) {
     throw DatabaseError("Cannot modify a read-only dataset");

@@ -115,6 +115,9 @@ protected:
     virtual void writeUpdate(const RowValues& original, RowValues& values,
                              const std::vector<bool>& changed);
     virtual void writeDelete(const RowValues& original);
+    // Replaces `values` by the row as the server holds it now, found by its
+    // key; false when the server no longer has it.
+    virtual bool rereadRow(RowValues& values);
     // A new row has been started; fill in what it gets from elsewhere.
     virtual void initNewRow() {}
     // For datasets that read their rows' keys first (partial rows): makes
@@ -148,11 +151,13 @@ private:
     struct Place {
         int cursor;
         bool bof, eof;
+        RowValues identity; // the row's key columns; empty for no row
     };
+    Place here() const;
     // Reports that the current row became another one, all or nothing: the
     // links get ready first, and `undo` puts the former row back when they
-    // cannot, or when a handler fails.
-    void reportNewRow(const std::function<void()>& undo);
+    // cannot, or when a handler fails; it says whether it could.
+    void reportNewRow(const std::function<bool()>& undo);
     void moveAndReport(int index, bool bof, bool eof);
     void restorePlace(const Place& place);
     // Installs rows and finds the current row among them again.
@@ -170,6 +175,8 @@ private:
     // The store row holding this single-column integer key, or -1.
     long long rowOfKey(long long key) const;
     void rowsRearranged() { keyRows_.clear(); }
+    bool reloadCurrentRow();
+    void dropRow(std::size_t storeRow);
     void writeField(int column, Value value);
     int findKeyRow(const RowValues& keyOf) const;
 

@@ -65,6 +65,12 @@ void DataSource::prepareMove() {
             link->prepareMove();
 }
 
+void DataSource::rowEnding() {
+    for (DataLink* link : orderedLinks())
+        if (stillLinked(link))
+            link->rowEnding();
+}
+
 void DataSource::notifyStateChange() {
     for (DataLink* link : orderedLinks())
         if (stillLinked(link))

@@ -29,6 +29,10 @@ public:
     // one: get ready for it (read what the new row needs) without showing
     // anything yet. An error here stops the move before anything has moved.
     virtual void prepareMove() {}
+    // The dataset's row is about to be stored: end the work that belongs
+    // with it (a detail list's pending edit) first. An error here stops the
+    // post before anything is stored.
+    virtual void rowEnding() {}
     // `field` names the field whose value changed; null for a move or reload.
     virtual void dataChanged(Field* field) { (void)field; }
 
@@ -56,6 +60,7 @@ public:
     // Raised by the dataset. While the dataset undoes a failed move, the
     // links hear of it but the handler is not run again.
     void prepareMove();
+    void rowEnding();
     void notifyStateChange();
     void notifyDataChange(Field* field);
 

@@ -36,6 +36,11 @@ public:
             followStoredChange();
     }
 
+    void rowEnding() override {
+        if (detail_.active())
+            detail_.checkBrowseMode();
+    }
+
     void prepareMove() override {
         pending_.reset();
         if (!ready())
@@ -102,12 +107,14 @@ private:
     }
 
     // The master's new key comes from a change already stored (a saved
-    // insert). The change must not read as failed, and the details must not
-    // go on showing another row's details: when they cannot be read they
-    // show none until the master's next move reads them.
+    // insert; the details' own edits were ended before it). The change must
+    // not read as failed, and the details must not go on showing another
+    // row's details: when they cannot be read they show none until the
+    // master's next move reads them.
     void followStoredChange() {
+        if (detail_.state() != DataSetState::Browse)
+            return;
         try {
-            detail_.checkBrowseMode();
             install(read(detail_.masterKey()));
         } catch (const DatabaseError&) {
             HeldRows nothing;
@@ -329,6 +336,11 @@ void Table::writeInsert(RowValues& values, const std::vector<bool>& assigned) {
         },
         [&] { return readBack(stored); });
     values = std::move(stored);
+}
+
+bool Table::rereadRow(RowValues& values) {
+    // Without a key a row cannot be told from its twins: it stays as read.
+    return !hasPrimaryKey(columns()) || readBack(values);
 }
 
 // The row as the server stored it: defaults filled in, values converted.

@@ -40,6 +40,7 @@ protected:
                      const std::vector<bool>& changed) override;
     void writeDelete(const RowValues& original) override;
     void initNewRow() override;
+    bool rereadRow(RowValues& values) override;
     void completeRows(RowStore& rows, std::size_t around) override;
 
 private:

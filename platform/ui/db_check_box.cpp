@@ -4,6 +4,8 @@
 #include "platform/db/field.h"
 #include "platform/ui/report_errors.h"
 
+#include <QMouseEvent>
+
 namespace platform::ui {
 
 DbCheckBox::DbCheckBox(const QString& caption, QWidget* parent)
@@ -36,6 +38,12 @@ void DbCheckBox::showField()
     else
         setCheckState(Qt::PartiallyChecked);
     setEnabled(link_.active());
+}
+
+void DbCheckBox::mousePressEvent(QMouseEvent* event)
+{
+    link_.beginClick();
+    QCheckBox::mousePressEvent(event);
 }
 
 // A click never cycles through the greyed state: it writes a value, and the

@@ -28,6 +28,7 @@ public:
 
 protected:
     void nextCheckState() override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     void showField();

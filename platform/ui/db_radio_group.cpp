@@ -5,6 +5,7 @@
 #include "platform/ui/report_errors.h"
 
 #include <QButtonGroup>
+#include <QEvent>
 #include <QGridLayout>
 #include <QRadioButton>
 
@@ -38,6 +39,7 @@ void DbRadioGroup::setFieldName(std::string name)
 void DbRadioGroup::addItem(const QString& text, const QString& value)
 {
     auto* button = new QRadioButton(text, this);
+    button->installEventFilter(this);
     group_->addButton(button, int(buttons_.size()));
     buttons_.push_back(button);
     values_.push_back(value);
@@ -82,6 +84,13 @@ void DbRadioGroup::showField()
         buttons_[i]->setChecked(int(i) == selected);
     group_->setExclusive(true);
     setEnabled(link_.active());
+}
+
+bool DbRadioGroup::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress)
+        link_.beginClick();
+    return QGroupBox::eventFilter(watched, event);
 }
 
 void DbRadioGroup::pick(int index)

@@ -44,6 +44,9 @@ public:
     // Items run down each column first, as many to a column as it takes.
     void setColumns(int columns);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void showField();
     void pick(int index);

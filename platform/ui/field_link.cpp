@@ -50,8 +50,14 @@ bool FieldLink::canWrite() const
     return field() && dataSet()->canModify();
 }
 
+void FieldLink::beginClick()
+{
+    clickRow_ = loadedRow_;
+}
+
 bool FieldLink::writeText(std::string_view text)
 {
+    std::optional<std::uint64_t> clickRow = std::exchange(clickRow_, std::nullopt);
     struct Ignoring {
         bool& flag;
         bool before;
@@ -61,7 +67,8 @@ bool FieldLink::writeText(std::string_view text)
     db::DataSet* set = dataSet();
     if (!set)
         return false;
-    if (set != loadedSet_ || set->rowToken() != loadedRow_) {
+    if (set != loadedSet_ || set->rowToken() != loadedRow_ ||
+        (clickRow && *clickRow != loadedRow_)) {
         refresh_();
         return false;
     }

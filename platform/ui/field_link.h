@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -45,6 +46,10 @@ public:
     // the one the control last loaded: text shown for one row is never
     // written into another. Returns whether it was written.
     bool writeText(std::string_view text);
+    // A click begins on the control: a row change before it ends (the
+    // focus leaving a grid may drop a new row, say) makes its write refused,
+    // since the click was aimed at what was shown when it began.
+    void beginClick();
 
     void stateChanged() override;
     void dataChanged(db::Field* field) override;
@@ -56,6 +61,7 @@ private:
     bool ignoring_ = false;
     const db::DataSet* loadedSet_ = nullptr;
     std::uint64_t loadedRow_ = 0;
+    std::optional<std::uint64_t> clickRow_;
 };
 
 } // namespace platform::ui

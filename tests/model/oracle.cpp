@@ -164,18 +164,31 @@ std::string Oracle::followPending(const Step& step, std::vector<Stored>& inserte
     return "";
 }
 
+// Whether another user changed, or deleted, what this pending edit read.
+bool Oracle::changedSinceRead(const std::string& t, const Pending& p) const {
+    if (p.insert || !p.key || !catalogue_.has(t, *p.key))
+        return !p.insert;
+    const TableDef& def = table(t);
+    for (const auto& [column, w] : p.typed)
+        if (!same(def.column(column), catalogue_.rows(t).at(*p.key).at(column), w.original))
+            return true;
+    return false;
+}
+
 // A post refused as another user's change, when nobody changed what was read.
+// The description's Post first ends its detail lists' pending edits, so their
+// refusal counts for it too.
 std::string Oracle::refusedWithoutCause(const Step& step, const std::string& t,
                                         const Pending& p) const {
     bool refused = false;
     for (const Box& b : step.boxes)
         refused = refused || b.text.find("changed or deleted by another user") != std::string::npos;
-    if (!refused || !catalogue_.has(t, *p.key))
+    if (!refused || changedSinceRead(t, p))
         return "";
-    const TableDef& def = table(t);
-    for (const auto& [column, w] : p.typed)
-        if (!same(def.column(column), catalogue_.rows(t).at(*p.key).at(column), w.original))
-            return "";
+    if (t == "ects_opis")
+        for (const auto& [d, dp] : pending_)
+            if (isDetail(d) && dp && dp->modified && changedSinceRead(d, *dp))
+                return "";
     std::string columns;
     for (const auto& [column, w] : p.typed)
         columns += " " + column + " (read " + show(w.original) + ", stored " +

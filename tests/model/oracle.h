@@ -49,6 +49,7 @@ private:
     };
 
     std::string followPending(const Step& step, std::vector<Stored>& inserted);
+    bool changedSinceRead(const std::string& table, const Pending& pending) const;
     std::string refusedWithoutCause(const Step& step, const std::string& table,
                                     const Pending& p) const;
     std::string endPending(const Step& step, const std::string& table, const Pending& p,

@@ -367,6 +367,88 @@ TEST_F(Katalog, ALetterTypedInTheListNeitherMovesItNorSavesTheEdit) {
     EXPECT_TRUE(boxes.empty());
 }
 
+// A move of the list that cannot be completed leaves the list, the editor
+// and every box on the description they were on.
+TEST_F(Katalog, AListMoveWhosePendingEditCannotBeStoredStaysWhereItWas) {
+    showAs("r");
+    const QString code(51, QChar('K'));
+    type(f->e_ects_opis_kod, code);
+    QTest::mouseClick(f->grid_opisy->viewport(), Qt::LeftButton, {},
+                      f->grid_opisy->visualRect(f->grid_opisy->model()->index(1, 1)).center());
+    QApplication::processEvents();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("Data too long for column 'kod_przedmiotu'"), std::string::npos);
+    EXPECT_EQ(m->ZQ_ects_opis.field("id_opisu").asInteger(), 1);
+    EXPECT_EQ(f->grid_opisy->currentIndex().row(), 0);
+    EXPECT_EQ(m->ZT_ects_opis.field("id_opisu").asInteger(), 1);
+    EXPECT_EQ(m->ZT_ects_opis.state(), DataSetState::Edit);
+    EXPECT_EQ(f->DBEdit2->text(), "Bazy danych");
+    EXPECT_TRUE(f->e_ects_opis_kod->text().contains(code)) << "the typing is kept";
+}
+
+// The editor moved on its own (its navigator) and its change takes the
+// description off the list: picking it in the list stores the change, and
+// list and editor end on the same description.
+TEST_F(Katalog, StoringAChangeThatTakesThePickedDescriptionOffTheListKeepsListAndEditorTogether) {
+    showAs("r");
+    click(f->DBNavigator1, NavigatorButton::Next);
+    ASSERT_EQ(f->DBEdit2->text(), "Databases");
+    ASSERT_EQ(m->ZQ_ects_opis.field("id_opisu").asInteger(), 1);
+    f->PageControl1->setCurrentWidget(f->TabSheet1);
+    QTest::mouseClick(f->DBCheckBox2, Qt::LeftButton);
+    QTest::mouseClick(f->grid_opisy->viewport(), Qt::LeftButton, {},
+                      f->grid_opisy->visualRect(f->grid_opisy->model()->index(1, 1)).center());
+    QApplication::processEvents();
+    EXPECT_TRUE(boxes.empty()) << boxes[0];
+    EXPECT_EQ(queryValue("SELECT archiwalny FROM www.ects_opis WHERE id_opisu = 2"), "1");
+    EXPECT_EQ(listed(), (std::vector<int>{1}));
+    EXPECT_EQ(m->ZQ_ects_opis.field("id_opisu").asInteger(), 1);
+    EXPECT_EQ(m->ZT_ects_opis.field("id_opisu").asInteger(), 1);
+    EXPECT_EQ(f->DBEdit2->text(), "Bazy danych");
+}
+
+// Pressing Insert with the focus in a detail grid, then clicking "Podstaw.":
+// the click was aimed at the new row, so it never lands on another.
+TEST_F(Katalog, AClickAimedAtANewLiteratureRowNeverTicksAnother) {
+    showAs("r");
+    f->PageControl1->setCurrentWidget(f->TabSheet4);
+    auto& lektury = m->ZT_ects_wyst_lektury;
+    auto startInsert = [&] {
+        f->DBGrid6->setFocus();
+        QApplication::processEvents();
+        click(f->DBNavigator6, NavigatorButton::Insert);
+        ASSERT_EQ(lektury.state(), DataSetState::Insert);
+    };
+    auto podstawowe = [] {
+        return queryValue("SELECT GROUP_CONCAT(CONCAT(lektura, '=', IFNULL(podstawowa, 'NULL'))"
+                          " ORDER BY id) FROM www.ects_wyst_lektury WHERE id_opisu = 1");
+    };
+    const std::string before = podstawowe();
+
+    // As a person clicks: the focus leaves the grid at the press, and the
+    // untouched new row goes before the button is released.
+    startInsert();
+    QTest::mousePress(f->DBCheckBox1, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(lektury.state(), DataSetState::Browse) << "the untouched new row is dropped";
+    QTest::mouseRelease(f->DBCheckBox1, Qt::LeftButton);
+    EXPECT_EQ(lektury.state(), DataSetState::Browse) << "and the click writes nothing elsewhere";
+    EXPECT_EQ(f->DBCheckBox1->checkState(), lektury.field("podstawowa").asText() == "1"
+                                                ? Qt::Checked
+                                                : Qt::Unchecked);
+
+    // Pressed and released at once: the click reaches the new row first,
+    // which then stays, ticked.
+    startInsert();
+    QTest::mouseClick(f->DBCheckBox1, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(lektury.state(), DataSetState::Insert);
+    EXPECT_EQ(lektury.field("podstawowa").asText(), "1");
+    click(f->DBNavigator6, NavigatorButton::Cancel);
+    EXPECT_EQ(podstawowe(), before);
+    EXPECT_TRUE(boxes.empty()) << boxes[0];
+}
+
 TEST_F(Katalog, WhileABadSemesterKeepsTheListClosedSavingIsSilent) {
     showAs("r");
     f->combo_semestr->setFocus();

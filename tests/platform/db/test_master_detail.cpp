@@ -177,4 +177,34 @@ TEST_F(MasterDetail, AFailedHandlerTakesTheMoveBackAndTheDetailsTheirRowsUnread)
     runAsAdmin("RENAME TABLE www.ects_wyst_lektury_away TO www.ects_wyst_lektury");
 }
 
+// A description is stored with the detail edits shown with it: one that
+// cannot be stored keeps the description from being stored too.
+TEST_F(MasterDetail, AMasterIsStoredOnlyTogetherWithItsDetailsPendingEdits) {
+    for (bool inserting : {false, true}) {
+        if (inserting)
+            opis.insert();
+        else
+            opis.edit();
+        opis.field("nazwa").setText("Nowa nazwa");
+        lektury.edit();
+        lektury.field("lektura").setText(std::string(1001, 'x'));
+        const std::string stored = queryValue("SELECT COUNT(*) FROM www.ects_opis");
+        std::string error = test_support::errorOf([&] { opis.post(); });
+        EXPECT_EQ(error, "SQL Error: Data too long for column 'lektura' at row 1") << inserting;
+        EXPECT_EQ(queryValue("SELECT COUNT(*) FROM www.ects_opis"), stored) << inserting;
+        EXPECT_EQ(queryValue("SELECT nazwa FROM www.ects_opis WHERE id_opisu = 1"),
+                  inserting ? "Nowa nazwa" : "A");
+        EXPECT_EQ(opis.state(), inserting ? DataSetState::Insert : DataSetState::Edit);
+        EXPECT_EQ(lektury.state(), DataSetState::Edit) << "both edits are kept";
+
+        lektury.field("lektura").setText("a1 " + std::to_string(inserting));
+        opis.post();
+        EXPECT_EQ(queryValue("SELECT COUNT(*) FROM www.ects_opis WHERE nazwa = 'Nowa nazwa'"),
+                  inserting ? "2" : "1");
+        EXPECT_EQ(queryValue("SELECT lektura FROM www.ects_wyst_lektury WHERE id = 1"),
+                  "a1 " + std::to_string(inserting));
+        opis.first();
+    }
+}
+
 } // namespace

@@ -376,4 +376,28 @@ TEST_F(TableWrites, AWriteWhoseLinkIsLostIsNotRepeated) {
         << "the user's next post stores it";
 }
 
+// A row another user deleted goes from the list as soon as a change of it
+// finds it gone: it is not left behind, empty.
+TEST_F(TableWrites, ARowFoundDeletedByAnotherUserLeavesTheList) {
+    runAsAdmin("INSERT INTO www.ects_formy_zajec VALUES (1, 'wykład', 'lecture'),"
+               " (2, 'projekt', 'project'), (3, 'seminarium', 'seminar')");
+    Table forms;
+    forms.setConnection(&www);
+    forms.setTableName("ects_formy_zajec");
+    forms.open();
+    runAsAdmin("DELETE FROM www.ects_formy_zajec WHERE id IN (2, 3)");
+
+    forms.moveTo(1);
+    forms.edit();
+    forms.field("forma").setText("projekt zespołowy");
+    EXPECT_EQ(errorOf([&] { forms.post(); }), "The row was changed or deleted by another user");
+    forms.cancel();
+    EXPECT_EQ(forms.recordCount(), 2);
+    EXPECT_EQ(forms.field("forma").asText(), "seminarium") << "the next row is current";
+
+    EXPECT_EQ(errorOf([&] { forms.remove(); }), "The row was changed or deleted by another user");
+    EXPECT_EQ(forms.recordCount(), 1);
+    EXPECT_EQ(forms.field("forma").asText(), "wykład");
+}
+
 } // namespace
