@@ -41,6 +41,13 @@ void DataSet::attach(DataSource* source) {
 
 void DataSet::detach(DataSource* source) { std::erase(sources_, source); }
 
+void DataSet::eachSource(const std::function<void(DataSource&)>& action) {
+    // A handler may detach a source, or attach one, on the way.
+    for (DataSource* source : std::vector<DataSource*>(sources_))
+        if (std::find(sources_.begin(), sources_.end(), source) != sources_.end())
+            action(*source);
+}
+
 void DataSet::raiseStateChange(DataSetState previous) {
     bool opened = previous == DataSetState::Inactive;
     auto rowChanges = [](DataSetState s) {
@@ -48,13 +55,11 @@ void DataSet::raiseStateChange(DataSetState previous) {
     };
     if (rowChanges(previous) || rowChanges(state_))
         ++rowToken_;
-    for (DataSource* source : std::vector<DataSource*>(sources_)) {
-        if (std::find(sources_.begin(), sources_.end(), source) == sources_.end())
-            continue;
-        source->notifyStateChange();
+    eachSource([opened](DataSource& source) {
+        source.notifyStateChange();
         if (opened)
-            source->notifyDataChange(nullptr);
-    }
+            source.notifyDataChange(nullptr);
+    });
 }
 
 void DataSet::raiseDataChange(Field* field) {
@@ -237,9 +242,7 @@ void DataSet::restorePlace(const Place& place) {
 
 void DataSet::reportNewRow(const std::function<bool()>& undo) {
     try {
-        for (DataSource* source : std::vector<DataSource*>(sources_))
-            if (std::find(sources_.begin(), sources_.end(), source) != sources_.end())
-                source->prepareMove();
+        eachSource([](DataSource& source) { source.prepareMove(); });
     } catch (...) {
         if (active())
             undo();
@@ -360,9 +363,7 @@ void DataSet::post() {
         // edit is ended first, and when it cannot be, the row is not stored
         // either. (A saved insert's key would also take that edit's row off
         // the list.)
-        for (DataSource* source : std::vector<DataSource*>(sources_))
-            if (std::find(sources_.begin(), sources_.end(), source) != sources_.end())
-                source->rowEnding();
+        eachSource([](DataSource& source) { source.rowEnding(); });
     }
     if (previous == DataSetState::Insert) {
         RowValues values = editValues_;

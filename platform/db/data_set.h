@@ -145,6 +145,7 @@ private:
 
     void attach(DataSource* source);
     void detach(DataSource* source);
+    void eachSource(const std::function<void(DataSource&)>& action);
     void raiseStateChange(DataSetState previous);
     void raiseDataChange(Field* field);
 

@@ -201,6 +201,17 @@ TEST_F(Kopiowanie, TheWalkStartsAtThePickedDescriptionWhereverTheSavedChangePutI
     }
 }
 
+// With nothing picked (the list closed), saving the pending change may run
+// the list again: its first row was picked by nobody and is not copied.
+TEST_F(Kopiowanie, NothingPickedCopiesNothingEvenWhenSavingListsRowsAgain) {
+    m->ZQ_ects_opis.close();
+    m->ZT_ects_opis.edit();
+    m->ZT_ects_opis.field("nazwa").setText("Zapisany");
+    EXPECT_EQ(kopiuj_opisy(*m, 15), TWynik_kopiowania::wykonane);
+    EXPECT_EQ(m->ZT_ects_opis.state(), platform::db::DataSetState::Browse);
+    EXPECT_EQ(copies(), "");
+}
+
 TEST_F(Kopiowanie, APendingEditIsSavedBeforeTheWalk) {
     m->ZQ_ects_opis.moveTo(3);
     m->ZT_ects_opis.edit();
