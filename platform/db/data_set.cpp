@@ -471,7 +471,13 @@ void DataSet::remove() {
     }
     if (!canModify())
         throw DatabaseError("Cannot modify a read-only dataset");
+    // Dropping the edit may find the row gone (another user deleted it):
+    // then what the user meant to delete is gone, and the row now current
+    // is not the one they meant.
+    const std::uint64_t meant = rowToken_;
     cancel();
+    if (rowToken_ != meant)
+        return;
     if (cursor_ < 0)
         throw DatabaseError("Cannot perform this operation on an empty dataset");
     std::size_t row = storeIndex(cursor_);

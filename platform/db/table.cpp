@@ -106,11 +106,11 @@ private:
             former_ = Rows{formerKey, std::move(replaced)};
     }
 
-    // The master's new key comes from a change already stored (a saved
-    // insert; the details' own edits were ended before it). The change must
-    // not read as failed, and the details must not go on showing another
-    // row's details: when they cannot be read they show none until the
-    // master's next move reads them.
+    // The master's key changed with its state: a saved insert (the details'
+    // own edits were ended before it), or a close. A stored change must not
+    // read as failed, and the details must not go on showing another row's
+    // details: when they cannot be read they show none until the master's
+    // next move reads them.
     void followStoredChange() {
         if (detail_.state() != DataSetState::Browse)
             return;

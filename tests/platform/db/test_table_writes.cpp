@@ -398,6 +398,20 @@ TEST_F(TableWrites, ARowFoundDeletedByAnotherUserLeavesTheList) {
     EXPECT_EQ(errorOf([&] { forms.remove(); }), "The row was changed or deleted by another user");
     EXPECT_EQ(forms.recordCount(), 1);
     EXPECT_EQ(forms.field("forma").asText(), "wykład");
+
+    // Deleting a row whose refused edit is still pending: once the edit is
+    // dropped the row is found gone, and no other row is deleted for it.
+    runAsAdmin("INSERT INTO www.ects_formy_zajec VALUES (4, 'lektorat', 'language course')");
+    forms.refresh();
+    ASSERT_EQ(forms.recordCount(), 2);
+    forms.edit();
+    forms.field("forma").setText("wykład monograficzny");
+    runAsAdmin("DELETE FROM www.ects_formy_zajec WHERE id = 1");
+    EXPECT_EQ(errorOf([&] { forms.post(); }), "The row was changed or deleted by another user");
+    forms.remove();
+    EXPECT_EQ(queryValue("SELECT GROUP_CONCAT(id) FROM www.ects_formy_zajec"), "4");
+    EXPECT_EQ(forms.recordCount(), 1);
+    EXPECT_EQ(forms.field("forma").asText(), "lektorat");
 }
 
 } // namespace
