@@ -413,45 +413,22 @@ void DataSet::cancel() {
     editValues_.clear();
     assigned_.clear();
     modified_ = false;
-    bool dropped = reload && !reloadCurrentRow();
+    if (reload)
+        reloadCurrentRow();
     raiseStateChange(previous);
-    if (dropped)
-        raiseDataChange(nullptr);
 }
 
-// Another user changed or deleted the current row: it shows what the server
-// now holds, or goes when the server no longer has it. When it cannot be
-// read now, it is read when next shown. Returns whether the row is still there.
-bool DataSet::reloadCurrentRow() {
+// Another user changed the current row: it shows what the server now holds.
+// A row the server no longer has, or cannot give now, stays as it was read.
+void DataSet::reloadCurrentRow() {
     std::size_t row = storeIndex(cursor_);
     RowValues values = rows_.values(row);
-    bool found = true;
     try {
-        found = rereadRow(values);
+        if (rereadRow(values))
+            rows_.replace(row, values);
     } catch (const DatabaseError&) {
-        if (std::size_t key = soleKey(columns_); key < columns_.size())
-            rows_.forget(row, key);
-        return true;
+        // Read again with the next refresh.
     }
-    if (found) {
-        rows_.replace(row, values);
-        return true;
-    }
-    dropRow(row);
-    return false;
-}
-
-void DataSet::dropRow(std::size_t row) {
-    rows_.erase(row);
-    rowsRearranged();
-    if (filtered_) {
-        view_.erase(view_.begin() + cursor_);
-        for (std::size_t& r : view_)
-            if (r > row)
-                --r;
-    }
-    cursor_ = std::min(cursor_, recordCount() - 1);
-    bof_ = eof_ = cursor_ < 0;
 }
 
 void DataSet::checkBrowseMode() {
@@ -471,24 +448,28 @@ void DataSet::remove() {
     }
     if (!canModify())
         throw DatabaseError("Cannot modify a read-only dataset");
-    // Dropping the edit may find the row gone (another user deleted it):
-    // then what the user meant to delete is gone, and the row now current
-    // is not the one they meant.
-    const std::uint64_t meant = rowToken_;
     cancel();
-    if (rowToken_ != meant)
-        return;
     if (cursor_ < 0)
         throw DatabaseError("Cannot perform this operation on an empty dataset");
     std::size_t row = storeIndex(cursor_);
     try {
         writeDelete(rows_.values(row));
     } catch (const RowChangedError&) {
-        reloadCurrentRow();
-        raiseDataChange(nullptr);
-        throw;
+        // Found by its key alone, the row can only have been deleted
+        // already, by another user: what was asked is done.
+        if (!hasPrimaryKey(columns_))
+            throw;
     }
-    dropRow(row);
+    rows_.erase(row);
+    rowsRearranged();
+    if (filtered_) {
+        view_.erase(view_.begin() + cursor_);
+        for (std::size_t& r : view_)
+            if (r > row)
+                --r;
+    }
+    cursor_ = std::min(cursor_, recordCount() - 1);
+    bof_ = eof_ = cursor_ < 0;
     raiseDataChange(nullptr);
 }
 

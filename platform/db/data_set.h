@@ -176,8 +176,7 @@ private:
     // The store row holding this single-column integer key, or -1.
     long long rowOfKey(long long key) const;
     void rowsRearranged() { keyRows_.clear(); }
-    bool reloadCurrentRow();
-    void dropRow(std::size_t storeRow);
+    void reloadCurrentRow();
     void writeField(int column, Value value);
     int findKeyRow(const RowValues& keyOf) const;
 

@@ -98,17 +98,6 @@ void RowStore::append(const char* const* values, const unsigned long* lengths) {
         partial_.push_back(false);
 }
 
-void RowStore::forget(std::size_t row, std::size_t keyColumn) {
-    if (partial(row))
-        return;
-    std::string key(cell(row, keyColumn).text);
-    appendKey(keyColumn, key);
-    rows_[row] = rows_.back();
-    rows_.pop_back();
-    partial_[row] = true;
-    partial_.pop_back();
-}
-
 void RowStore::appendKey(std::size_t keyColumn, std::string_view key) {
     if (key.size() >= nullBit)
         throw DatabaseError("Row too large");

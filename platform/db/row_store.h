@@ -35,8 +35,6 @@ public:
     // A partial row; every partial row of a store has its key in one column.
     void appendKey(std::size_t keyColumn, std::string_view key);
     void insert(std::size_t at, const RowValues& values);
-    // The row is held by its key alone again, to be fetched afresh.
-    void forget(std::size_t row, std::size_t keyColumn);
     // A replaced row is whole.
     void replace(std::size_t row, const RowValues& values);
     void erase(std::size_t row);

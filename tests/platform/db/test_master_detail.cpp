@@ -207,4 +207,22 @@ TEST_F(MasterDetail, AMasterIsStoredOnlyTogetherWithItsDetailsPendingEdits) {
     }
 }
 
+// Dropping the edit of a description another user deleted meanwhile leaves
+// it shown as it was read, with its own detail rows.
+TEST_F(MasterDetail, DroppingTheEditOfADeletedMasterKeepsMasterAndDetailsTogether) {
+    opis.edit();
+    opis.field("nazwa").setText("A2");
+    lektury.edit();
+    lektury.field("lektura").setText("a1 poprawione");
+    runAsAdmin("DELETE FROM www.ects_opis WHERE id_opisu = 1");
+    EXPECT_EQ(test_support::errorOf([&] { opis.post(); }),
+              "The row was changed or deleted by another user");
+    opis.cancel();
+    EXPECT_EQ(opis.field("id_opisu").asInteger(), 1);
+    EXPECT_EQ(opis.field("nazwa").asText(), "A");
+    EXPECT_EQ(lektury.field("id_opisu").asInteger(), 1);
+    EXPECT_EQ(lektury.state(), DataSetState::Browse) << "stored with the description's post";
+    EXPECT_EQ(texts(), (Texts{"a1 poprawione", "a2"}));
+}
+
 } // namespace
