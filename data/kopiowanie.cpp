@@ -124,6 +124,8 @@ private:
 } // namespace
 
 TWynik_kopiowania kopiuj_opisy(TModulDanych& modul, int instytut) {
+    if (!modul.uprawniony_do(instytut))
+        return TWynik_kopiowania::brak_uprawnien;
     Query& lista = modul.ZQ_ects_opis;
     std::optional<int> wybrany;
     if (lista.active() && lista.recNo() >= 0)

@@ -8,6 +8,9 @@ enum class TWynik_kopiowania {
     // Saving the pending change took the picked description off the list
     // (out of the filter, say); nothing was copied.
     wybrany_poza_lista,
+    // The target institute is not one of the user's; nothing was done, not
+    // even a pending change saved.
+    brak_uprawnien,
 };
 
 // Copies every listed description, from the picked one (the list's current

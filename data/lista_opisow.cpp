@@ -7,11 +7,20 @@
 
 using namespace platform::db;
 
-std::string tekst_listy(std::optional<int> instytut, std::optional<int> jezyk, bool semestr,
-                        bool archiwalne, const std::string& pole_sortowania) {
+std::string tekst_listy(std::optional<int> instytut, const std::optional<std::vector<int>>& uprawnione,
+                        std::optional<int> jezyk, bool semestr, bool archiwalne,
+                        const std::string& pole_sortowania) {
     std::string tekst = zapytanie_bazowe;
     if (instytut)
         tekst += " AND id_instytutu = " + std::to_string(*instytut);
+    if (uprawnione && uprawnione->empty()) {
+        tekst += " AND FALSE";
+    } else if (uprawnione) {
+        std::string klucze;
+        for (int klucz : *uprawnione)
+            klucze += (klucze.empty() ? "" : ",") + std::to_string(klucz);
+        tekst += " AND id_instytutu IN (" + klucze + ")";
+    }
     if (jezyk)
         tekst += " AND id_jez = " + std::to_string(*jezyk);
     if (semestr)
@@ -37,8 +46,8 @@ void buduj(TModulDanych& modul, const TFiltry_listy& filtry) {
 
     Query& lista = modul.ZQ_ects_opis;
     lista.close();
-    lista.setSql(tekst_listy(instytut, jezyk, !filtry.semestr.empty(), filtry.archiwalne,
-                             filtry.pole_sortowania));
+    lista.setSql(tekst_listy(instytut, modul.instytuty_uprawnione(), jezyk,
+                             !filtry.semestr.empty(), filtry.archiwalne, filtry.pole_sortowania));
     lista.clearParameters();
     if (!filtry.semestr.empty()) {
         try {
@@ -80,6 +89,17 @@ std::vector<std::string> instytuty_uzytkownika(TModulDanych& modul, Query& upraw
         nazwy.push_back(jednostki.field("nazwa").asText());
     }
     return nazwy;
+}
+
+std::optional<std::vector<int>> instytuty_z_uprawnien(Query& uprawnienia) {
+    uprawnienia.setFiltered(false);
+    if (uprawnienia.recordCount() == 0)
+        return std::nullopt;
+    std::vector<int> klucze;
+    for (uprawnienia.first(); !uprawnienia.eof(); uprawnienia.next())
+        if (!uprawnienia.field("id_j").isNull())
+            klucze.push_back(uprawnienia.field("id_j").asInteger());
+    return klucze;
 }
 
 std::vector<std::string> wersje_jezykowe(TModulDanych& modul) {

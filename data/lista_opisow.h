@@ -20,13 +20,16 @@ struct TFiltry_listy {
     std::string pole_sortowania;
 };
 
-// The list's SQL text: the base, then the institute, language, semester and
-// archival conditions and the order, in that order. The keys come from the
-// program's own tables; the semester is a parameter, :sem.
-std::string tekst_listy(std::optional<int> instytut, std::optional<int> jezyk, bool semestr,
-                        bool archiwalne, const std::string& pole_sortowania);
+// The list's SQL text: the base, then the institute, the user's
+// institutes, the language, semester and archival conditions and the order,
+// in that order. The keys come from the program's own tables; the semester
+// is a parameter, :sem.
+std::string tekst_listy(std::optional<int> instytut, const std::optional<std::vector<int>>& uprawnione,
+                        std::optional<int> jezyk, bool semestr, bool archiwalne,
+                        const std::string& pole_sortowania);
 
-// Rebuilds and reopens the description list from the filters. A non-empty
+// Rebuilds and reopens the description list from the filters, keeping to
+// the user's institutes (TModulDanych::instytuty_uprawnione). A non-empty
 // institute text leaves the unit table filtered on that name. A semester
 // that is not a whole number leaves the list closed and raises an error;
 // the list then stays closed until the next rebuild.
@@ -36,6 +39,10 @@ void buduj_liste_opisow(TModulDanych& modul, const TFiltry_listy& filtry);
 // named by the permission rows, or every unit when there are none.
 std::vector<std::string> instytuty_uzytkownika(TModulDanych& modul,
                                                platform::db::Query& uprawnienia);
+
+// The institutes named by the permission rows of the user who logged in
+// last, or none when there are no rows (every institute is his).
+std::optional<std::vector<int>> instytuty_z_uprawnien(platform::db::Query& uprawnienia);
 
 // The language versions, in the table's order.
 std::vector<std::string> wersje_jezykowe(TModulDanych& modul);

@@ -7,6 +7,7 @@
 
 #include <exception>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -80,10 +81,21 @@ public:
     // Drops every pending edit and insert.
     void porzuc_zmiany();
 
+    // The institutes the logged-in user may work on; none given means every
+    // institute. The list, the editor's institute lookup, every save or
+    // delete of a description or its detail rows and the copy keep to them.
+    const std::optional<std::vector<int>>& instytuty_uprawnione() const { return uprawnione_; }
+    void ustaw_uprawnienia(std::optional<std::vector<int>> instytuty);
+    bool uprawniony_do(std::optional<long long> instytut) const;
+    // Refuses, by throwing, a change to a description that is not of the
+    // user's institutes or would leave them, or to its detail rows.
+    void sprawdz_uprawnienia_opisu();
+
     // Filled by the catalogue window when it is created; empty until then.
     std::function<void()> zmiana_opisu_w_oknie;
 
 private:
+    std::optional<std::vector<int>> uprawnione_;
     TPostep& postep_;
     std::function<void(const std::exception&)> pokaz_blad_;
 };

@@ -513,12 +513,21 @@ void TForma_glowna::grid_opisyTitleClick(int kolumna) {
 void TForma_glowna::Sowniki1Click() { showModal(Forma_slowniki); }
 
 void TForma_glowna::Import1Click() {
-    if (kopiuj_opisy(*ModulDanych, instytut_importu) == TWynik_kopiowania::wybrany_poza_lista)
-        Application::instance()->messageBox(
-            Application::instance()->title(),
-            u("Wybranego opisu nie ma już na liście, np. zapisana zmiana wyprowadziła go poza "
-              "filtr. Nic nie zostało skopiowane."),
-            Application::Icon::Information, Application::Buttons::Ok);
+    const char* powod = nullptr;
+    switch (kopiuj_opisy(*ModulDanych, instytut_importu)) {
+    case TWynik_kopiowania::wykonane:
+        return;
+    case TWynik_kopiowania::wybrany_poza_lista:
+        powod = "Wybranego opisu nie ma już na liście, np. zapisana zmiana wyprowadziła go poza "
+                "filtr. Nic nie zostało skopiowane.";
+        break;
+    case TWynik_kopiowania::brak_uprawnien:
+        powod = "Nie masz uprawnień do instytutu, do którego Import kopiuje opisy. Nic nie "
+                "zostało skopiowane.";
+        break;
+    }
+    Application::instance()->messageBox(Application::instance()->title(), u(powod),
+                                        Application::Icon::Information, Application::Buttons::Ok);
 }
 
 void TForma_glowna::DS_ZT_ects_opisDataChange() {

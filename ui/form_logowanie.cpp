@@ -1,6 +1,7 @@
 #include "ui/form_logowanie.h"
 
 #include "data/biblioteka_1.h"
+#include "data/lista_opisow.h"
 #include "data/modul_danych.h"
 #include "platform/ui/application.h"
 #include "platform/ui/modal.h"
@@ -140,6 +141,7 @@ bool TForma_logowanie::sprawdz_uzytkownika() {
     ZQ_uprawnienia.close();
     ZQ_uprawnienia.setSql("select * from ects_users_upr where id_user = " + std::to_string(id_user));
     ZQ_uprawnienia.open();
+    ModulDanych->ustaw_uprawnienia(instytuty_z_uprawnien(ZQ_uprawnienia));
     return true;
 }
 

@@ -127,15 +127,15 @@ void DataSet::close() {
 int DataSet::recordCount() const {
     if (!active())
         return 0;
-    return int(filtered_ ? view_.size() : rows_.size());
+    return int(presentsView() ? view_.size() : rows_.size());
 }
 
 std::size_t DataSet::storeIndex(int presented) const {
-    return filtered_ ? view_[std::size_t(presented)] : std::size_t(presented);
+    return presentsView() ? view_[std::size_t(presented)] : std::size_t(presented);
 }
 
 int DataSet::presentedIndexOf(std::size_t storeRow) const {
-    if (!filtered_)
+    if (!presentsView())
         return int(storeRow);
     auto it = std::find(view_.begin(), view_.end(), storeRow);
     return it == view_.end() ? -1 : int(it - view_.begin());
@@ -143,13 +143,23 @@ int DataSet::presentedIndexOf(std::size_t storeRow) const {
 
 void DataSet::rebuildView() {
     view_.clear();
-    if (!filtered_)
+    if (!presentsView())
         return;
-    const Field& f = field(filterColumn_);
+    std::size_t filterAt = filtered_ ? std::size_t(field(filterColumn_).index()) : 0;
+    std::size_t limitAt = limit_ ? std::size_t(field(limitColumn_).index()) : 0;
     for (std::size_t r = 0; r < rows_.size(); ++r) {
-        RowStore::Cell cell = storedCell(r, std::size_t(f.index()));
-        if (!cell.null && cell.text == filterValue_)
-            view_.push_back(r);
+        if (filtered_) {
+            RowStore::Cell cell = storedCell(r, filterAt);
+            if (cell.null || cell.text != filterValue_)
+                continue;
+        }
+        if (limit_) {
+            RowStore::Cell cell = storedCell(r, limitAt);
+            std::optional<long long> value = cell.null ? std::nullopt : wholeNumber(cell.text);
+            if (!value || !std::binary_search(limit_->begin(), limit_->end(), *value))
+                continue;
+        }
+        view_.push_back(r);
     }
 }
 
@@ -291,6 +301,12 @@ RowStore::Cell DataSet::currentCell(int column) const {
     return storedCell(storeIndex(cursor_), std::size_t(column));
 }
 
+RowStore::Cell DataSet::storedCurrentCell(int column) const {
+    if (state_ == DataSetState::Insert || !active() || cursor_ < 0)
+        return {};
+    return storedCell(storeIndex(cursor_), std::size_t(column));
+}
+
 RowStore::Cell DataSet::storedCell(std::size_t row, std::size_t column) const {
     // Keys are held from the start; anything else may have to be fetched.
     if (rows_.partial(row) && !columns_[column].primaryKey)
@@ -358,6 +374,11 @@ void DataSet::edit() {
 void DataSet::post() {
     checkActive();
     DataSetState previous = state_;
+    bool writes = previous == DataSetState::Insert ||
+                  (previous == DataSetState::Edit &&
+                   std::find(assigned_.begin(), assigned_.end(), true) != assigned_.end());
+    if (writes && beforePost)
+        beforePost();
     if (previous == DataSetState::Edit || previous == DataSetState::Insert) {
         // A row is stored with what is shown with it: a detail list's pending
         // edit is ended first, and when it cannot be, the row is not stored
@@ -371,7 +392,7 @@ void DataSet::post() {
         std::size_t at = insertAt_ < recordCount() ? storeIndex(insertAt_) : rows_.size();
         rows_.insert(at, values);
         rowsRearranged();
-        if (filtered_) {
+        if (presentsView()) {
             for (std::size_t& r : view_)
                 if (r >= at)
                     ++r;
@@ -448,6 +469,8 @@ void DataSet::remove() {
     }
     if (!canModify())
         throw DatabaseError("Cannot modify a read-only dataset");
+    if (cursor_ >= 0 && beforeDelete)
+        beforeDelete();
     cancel();
     if (cursor_ < 0)
         throw DatabaseError("Cannot perform this operation on an empty dataset");
@@ -462,7 +485,7 @@ void DataSet::remove() {
     }
     rows_.erase(row);
     rowsRearranged();
-    if (filtered_) {
+    if (presentsView()) {
         view_.erase(view_.begin() + cursor_);
         for (std::size_t& r : view_)
             if (r > row)
@@ -536,28 +559,52 @@ void DataSet::installRows(HeldRows& rows, bool firstWhenGone) {
 }
 
 void DataSet::setFilter(std::string column, std::string value) {
-    filterColumn_ = std::move(column);
-    filterValue_ = std::move(value);
-    if (filtered_ && active()) {
-        filtered_ = false;
-        setFiltered(true);
+    if (!filtered_) {
+        filterColumn_ = std::move(column);
+        filterValue_ = std::move(value);
+        return;
     }
+    changeView([&] {
+        filterColumn_ = std::move(column);
+        filterValue_ = std::move(value);
+    });
 }
 
 void DataSet::setFiltered(bool on) {
-    if (on == filtered_)
-        return;
+    if (on != filtered_)
+        changeView([&] { filtered_ = on; });
+}
+
+void DataSet::setLimit(std::string column, std::optional<std::vector<long long>> allowed) {
+    if (allowed)
+        std::sort(allowed->begin(), allowed->end());
+    changeView([&] {
+        limitColumn_ = std::move(column);
+        limit_ = std::move(allowed);
+    });
+}
+
+void DataSet::changeView(const std::function<void()>& change) {
     if (!active()) {
-        filtered_ = on;
+        change();
         return;
     }
     checkBrowseMode();
     std::size_t current = cursor_ >= 0 ? storeIndex(cursor_) : rows_.size();
-    filtered_ = on;
+    bool formerFiltered = filtered_;
+    std::string formerColumn = filterColumn_, formerValue = filterValue_;
+    std::string formerLimitColumn = limitColumn_;
+    std::optional<std::vector<long long>> formerLimit = limit_;
+    change();
     try {
         rebuildView();
     } catch (...) {
-        filtered_ = false;
+        filtered_ = formerFiltered;
+        filterColumn_ = std::move(formerColumn);
+        filterValue_ = std::move(formerValue);
+        limitColumn_ = std::move(formerLimitColumn);
+        limit_ = std::move(formerLimit);
+        rebuildView();
         throw;
     }
     int kept = current < rows_.size() ? presentedIndexOf(current) : -1;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -73,6 +74,10 @@ public:
     void post();
     void cancel();
     void remove();
+    // Asked before a row is written or deleted; by throwing, a check
+    // refuses it and the row and its pending edit stay as they are.
+    std::function<void()> beforePost;
+    std::function<void()> beforeDelete;
     // Reads the rows again and stays on the current row (found by key).
     void refresh();
     // Whether a field was written since edit or insert began.
@@ -85,6 +90,10 @@ public:
     void setFilter(std::string column, std::string value);
     void setFiltered(bool on);
     bool filtered() const { return filtered_; }
+    // Row limit: only rows whose integer column holds one of `allowed`,
+    // together with the filter; none when empty. It stays in force across
+    // reads and filters, as a condition of the query would; nullopt lifts it.
+    void setLimit(std::string column, std::optional<std::vector<long long>> allowed);
 
     // Moves to the first presented row whose column holds `value`; reports
     // a data change on success, also onto the current row.
@@ -170,6 +179,7 @@ private:
     int presentedIndexOf(std::size_t storeRow) const;
     void rebuildView();
     RowStore::Cell currentCell(int column) const;
+    RowStore::Cell storedCurrentCell(int column) const;
     // A held cell, fetched first when its row is held by its key only.
     RowStore::Cell storedCell(std::size_t row, std::size_t column) const;
     void completeRow(std::size_t storeRow);
@@ -195,7 +205,13 @@ private:
     bool filtered_ = false;
     std::string filterColumn_;
     std::string filterValue_;
-    std::vector<std::size_t> view_; // store rows presented while filtered
+    std::string limitColumn_;
+    std::optional<std::vector<long long>> limit_;
+    bool presentsView() const { return filtered_ || limit_.has_value(); }
+    // Applies a change of the filter or the limit, staying on the current
+    // row when it still passes; a change that cannot be applied is undone.
+    void changeView(const std::function<void()>& change);
+    std::vector<std::size_t> view_; // store rows presented while filtered or limited
 
     int cursor_ = -1;
     bool bof_ = true;

@@ -31,6 +31,11 @@ bool Field::isNull() const { return owner_->currentCell(index_).null; }
 
 std::string Field::asText() const { return std::string(owner_->currentCell(index_).text); }
 
+Value Field::oldValue() const {
+    RowStore::Cell cell = owner_->storedCurrentCell(index_);
+    return cell.null ? Value() : Value(std::string(cell.text));
+}
+
 int Field::asInteger() const {
     RowStore::Cell cell = owner_->currentCell(index_);
     return cell.null ? 0 : parseInteger(cell.text);

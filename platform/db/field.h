@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/column.h"
+#include "platform/db/value.h"
 
 #include <optional>
 #include <string>
@@ -28,6 +29,9 @@ public:
     bool isNull() const;
     // NULL reads as the empty text.
     std::string asText() const;
+    // The current row's value as it was read, whatever an edit wrote since;
+    // none for a row being inserted.
+    Value oldValue() const;
     // NULL reads as 0; a text that is not a whole 32-bit number is an error.
     int asInteger() const;
 

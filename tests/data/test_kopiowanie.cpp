@@ -220,4 +220,23 @@ TEST_F(Kopiowanie, APendingEditIsSavedBeforeTheWalk) {
     EXPECT_EQ(copies(), "Czwarty zmieniony,Piąty");
 }
 
+// A user whose rights do not name the target institute copies nothing and
+// has nothing saved on the way; one whose rights name it copies as anyone.
+TEST_F(Kopiowanie, OnlyIntoAnInstituteOfTheUsersRights) {
+    m->ZQ_ects_opis.moveTo(3);
+    m->ZT_ects_opis.edit();
+    m->ZT_ects_opis.field("nazwa").setText("Nie zapisany");
+    m->ustaw_uprawnienia(std::vector<int>{1, 7});
+    EXPECT_EQ(kopiuj_opisy(*m, 15), TWynik_kopiowania::brak_uprawnien);
+    EXPECT_EQ(copies(), "");
+    EXPECT_EQ(m->ZT_ects_opis.state(), platform::db::DataSetState::Edit);
+    EXPECT_EQ(queryValue("SELECT nazwa FROM www.ects_opis WHERE id_opisu = 4"), "Czwarty");
+
+    m->ZT_ects_opis.cancel();
+    m->ustaw_uprawnienia(std::vector<int>{15});
+    m->ZQ_ects_opis.moveTo(4);
+    EXPECT_EQ(kopiuj_opisy(*m, 15), TWynik_kopiowania::wykonane);
+    EXPECT_EQ(copies(), "Piąty");
+}
+
 } // namespace

@@ -63,23 +63,32 @@ protected:
 
 TEST(TekstListy, ConditionsInTheirOrder) {
     const std::string base = zapytanie_bazowe;
+    using Rights = std::optional<std::vector<int>>;
     struct Case {
-        std::optional<int> institute, language;
+        std::optional<int> institute;
+        Rights rights;
+        std::optional<int> language;
         bool semester, archival;
         const char* sort;
         std::string expected;
     } cases[] = {
-        {{}, {}, false, false, "", base + " AND archiwalny = 0"},
-        {{}, {}, false, true, "", base + " AND archiwalny >= 0"},
-        {3, 2, true, false, "nazwa",
+        {{}, {}, {}, false, false, "", base + " AND archiwalny = 0"},
+        {{}, {}, {}, false, true, "", base + " AND archiwalny >= 0"},
+        {3, {}, 2, true, false, "nazwa",
          base + " AND id_instytutu = 3 AND id_jez = 2 AND sem = :sem AND archiwalny = 0"
                 " ORDER BY `nazwa` ASC"},
-        {0, {}, false, true, "punkty", base + " AND id_instytutu = 0 AND archiwalny >= 0"
-                                              " ORDER BY `punkty` ASC"},
-        {{}, 1, true, true, "", base + " AND id_jez = 1 AND sem = :sem AND archiwalny >= 0"},
+        {0, {}, {}, false, true, "punkty", base + " AND id_instytutu = 0 AND archiwalny >= 0"
+                                                  " ORDER BY `punkty` ASC"},
+        {{}, {}, 1, true, true, "", base + " AND id_jez = 1 AND sem = :sem AND archiwalny >= 0"},
+        {{}, Rights{{3, 9}}, {}, false, false, "",
+         base + " AND id_instytutu IN (3,9) AND archiwalny = 0"},
+        {7, Rights{{3}}, 1, false, false, "",
+         base + " AND id_instytutu = 7 AND id_instytutu IN (3) AND id_jez = 1 AND archiwalny = 0"},
+        {{}, Rights{std::vector<int>{}}, {}, false, true, "", base + " AND FALSE AND archiwalny >= 0"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(tekst_listy(c.institute, c.language, c.semester, c.archival, c.sort), c.expected);
+        EXPECT_EQ(tekst_listy(c.institute, c.rights, c.language, c.semester, c.archival, c.sort),
+                  c.expected);
 }
 
 TEST_F(ListaOpisow, ListsWhatTheFiltersSelect) {
@@ -177,6 +186,43 @@ TEST_F(ListaOpisow, InstituteListsFollowThePermissions) {
     m->ZT_jednostki.setFiltered(true);
     EXPECT_EQ(instytuty_uzytkownika(*m, *none).size(), 4u) << "the unit filter is switched off";
     EXPECT_EQ(wersje_jezykowe(*m), (Names{"Polski", "Angielski"}));
+}
+
+TEST_F(ListaOpisow, ARestrictedUserListsOnlyHisInstitutes) {
+    auto restricted = permissions(1); // units 9 and 3
+    m->ustaw_uprawnienia(instytuty_z_uprawnien(*restricted));
+    struct Case {
+        const char* institute;
+        std::vector<int> keys;
+    } cases[] = {
+        {"", {1, 2}},                   // all of his
+        {"Instytut O'Neilla", {1, 2}},
+        {"Instytut Filologii", {}},     // a unit that is not his
+        {"Nie ma takiego", {}},
+    };
+    for (const Case& c : cases) {
+        buduj_liste_opisow(*m, {c.institute, "", "", false, ""});
+        EXPECT_EQ(listed(), c.keys) << c.institute;
+    }
+    // The editor's institute lookup offers his units only, also unfiltered.
+    m->ZT_jednostki.setFiltered(false);
+    std::vector<int> units;
+    for (m->ZT_jednostki.first(); !m->ZT_jednostki.eof(); m->ZT_jednostki.next())
+        units.push_back(m->ZT_jednostki.field("id_j").asInteger());
+    EXPECT_EQ(units, (std::vector<int>{3, 9}));
+
+    auto unknownUnit = permissions(2);
+    m->ustaw_uprawnienia(instytuty_z_uprawnien(*unknownUnit));
+    buduj_liste_opisow(*m, {"", "", "", true, ""});
+    EXPECT_EQ(listed(), std::vector<int>{});
+    EXPECT_TRUE(m->ZT_jednostki.isEmpty());
+
+    auto none = permissions(5);
+    EXPECT_EQ(instytuty_z_uprawnien(*none), std::nullopt);
+    m->ustaw_uprawnienia(instytuty_z_uprawnien(*none));
+    buduj_liste_opisow(*m, {"", "", "", false, ""});
+    EXPECT_EQ(listed(), (std::vector<int>{1, 2, 4}));
+    EXPECT_EQ(m->ZT_jednostki.recordCount(), 4);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 using namespace platform::db;
@@ -316,6 +317,91 @@ TEST_F(Synchronizacja, ADescriptionStoredByAnotherClientIsReadWhenPicked) {
     m->ZQ_ects_opis.last(); // the list still holds 8
     EXPECT_EQ(listKey(), 8);
     EXPECT_EQ(editorKey(), 3);
+}
+
+// Units 1 and 3 exist; the user's rights name 3 only. A change is stored
+// only for a description that is of his institute both as read and as
+// changed; detail rows only under such a description. A refused change
+// stays as typed.
+TEST_F(Synchronizacja, ChangesKeepToTheUsersInstitutes) {
+    m->ustaw_uprawnienia(std::vector<int>{3});
+    const std::string refused =
+        "Opis musi należeć do jednego z Twoich instytutów - zmiany nie zostały zapisane.";
+    auto nameOf = [](int key) {
+        return test_support::queryValue("SELECT nazwa FROM www.ects_opis WHERE id_opisu = " +
+                                        std::to_string(key));
+    };
+    auto expectRefused = [&](const std::function<void()>& action, const char* what) {
+        try {
+            action();
+            ADD_FAILURE() << what << " was not refused";
+        } catch (const DatabaseError& e) {
+            EXPECT_EQ(e.what(), refused) << what;
+        }
+    };
+
+    // A list built before the rights were set: description 2 is of institute 1.
+    showList("");
+    m->ZQ_ects_opis.locate("id_opisu", 2);
+    ASSERT_EQ(editorKey(), 2);
+    Table& opis = m->ZT_ects_opis;
+    opis.edit();
+    opis.field("nazwa").setText("Obca");
+    expectRefused([&] { opis.post(); }, "an edit of another institute's description");
+    EXPECT_EQ(opis.state(), DataSetState::Edit);
+    EXPECT_EQ(opis.field("nazwa").asText(), "Obca") << "the typing is kept";
+    opis.field("id_instytutu").setInteger(3);
+    expectRefused([&] { opis.post(); }, "taking another institute's description");
+    opis.cancel();
+    EXPECT_EQ(nameOf(2), "Elektrotechnika");
+
+    Table& lektury = m->ZT_ects_wyst_lektury;
+    lektury.edit();
+    lektury.field("lektura").setText("obca");
+    expectRefused([&] { lektury.post(); }, "a detail row of another institute");
+    lektury.cancel();
+    expectRefused([&] { lektury.remove(); }, "deleting such a row");
+    EXPECT_EQ(readings(*m), (Texts{"E1", "E2"}));
+
+    // His own description: stored, but not given away to another institute.
+    m->ZQ_ects_opis.locate("id_opisu", 1);
+    ASSERT_EQ(editorKey(), 1);
+    opis.edit();
+    opis.field("nazwa").setText("Analiza I");
+    opis.post();
+    EXPECT_EQ(nameOf(1), "Analiza I");
+    opis.edit();
+    opis.field("id_instytutu").setInteger(1);
+    expectRefused([&] { opis.post(); }, "giving it to another institute");
+    opis.cancel();
+    lektury.insert();
+    lektury.field("lektura").setText("A1");
+    lektury.post();
+    EXPECT_EQ(readings(*m), (Texts{"A1"}));
+
+    // A new description needs one of his institutes.
+    for (std::optional<int> institute : {std::optional<int>(), std::optional<int>(1)}) {
+        opis.insert();
+        opis.field("nazwa").setText("Nowy");
+        if (institute)
+            opis.field("id_instytutu").setInteger(*institute);
+        expectRefused([&] { opis.post(); }, "a new description of no institute of his");
+        opis.cancel();
+    }
+    opis.insert();
+    opis.field("nazwa").setText("Nowy");
+    opis.field("id_instytutu").setInteger(3);
+    opis.post();
+    EXPECT_EQ(test_support::queryValue("SELECT COUNT(*) FROM www.ects_opis WHERE nazwa = 'Nowy'"),
+              "1");
+
+    // Without rights rows every institute is his.
+    m->ustaw_uprawnienia(std::nullopt);
+    m->ZQ_ects_opis.locate("id_opisu", 2);
+    opis.edit();
+    opis.field("nazwa").setText("Elektrotechnika II");
+    opis.post();
+    EXPECT_EQ(nameOf(2), "Elektrotechnika II");
 }
 
 } // namespace

@@ -475,6 +475,7 @@ TEST_F(Katalog, WhileABadSemesterKeepsTheListClosedSavingIsSilent) {
 }
 
 TEST_F(Katalog, ImportOfADescriptionTheSavedChangeHidesCopiesNothing) {
+    test_support::runAsAdmin("INSERT INTO www.ects_users_upr VALUES (2, 15)");
     showAs("r");
     m->ZQ_ects_opis.next();
     ASSERT_EQ(f->DBEdit2->text(), "Databases");
@@ -496,12 +497,55 @@ TEST_F(Katalog, ImportOfADescriptionTheSavedChangeHidesCopiesNothing) {
 }
 
 TEST_F(Katalog, ImportCopiesTheListedDescriptionsIntoInstitute15) {
+    test_support::runAsAdmin("INSERT INTO www.ects_users_upr VALUES (2, 15)");
     showAs("r");
     m->ZQ_ects_opis.next();
     f->Import1->trigger();
     EXPECT_EQ(queryValue("SELECT GROUP_CONCAT(nazwa) FROM www.ects_opis WHERE id_instytutu = 15"),
               "Databases");
     EXPECT_TRUE(boxes.empty()) << "nothing asked, nothing reported";
+}
+
+// A keeper of institute 3 only: the list, the editor's institute lookup,
+// saving and Import all keep to it, whichever way he goes.
+TEST_F(Katalog, AKeeperWorksOnHisInstitutesOnly) {
+    test_support::runAsAdmin("INSERT INTO www.ects_users VALUES (3, 's', PASSWORD('h'), '2.1', 1, '');"
+                             "INSERT INTO www.ects_users_upr VALUES (3, 3)");
+    showAs("s");
+    EXPECT_EQ(listed(), (std::vector<int>{1, 2}));
+    EXPECT_EQ(items(f->DBLookupComboBox1), QStringList{"Instytut Matematyki"});
+    f->combo_instytut->setText("Instytut Filologii"); // another unit, typed
+    f->buduj_zapytanie();
+    EXPECT_TRUE(listed().empty());
+    EXPECT_TRUE(items(f->DBLookupComboBox1).isEmpty()) << "not offered, though it exists";
+    f->combo_instytut->setText("");
+    f->buduj_zapytanie();
+    EXPECT_EQ(listed(), (std::vector<int>{1, 2})) << "every institute of his, no other";
+
+    // The editor's own navigator reaches a description of institute 7.
+    for (int i = 0; i < 3; ++i)
+        click(f->DBNavigator1, NavigatorButton::Next);
+    ASSERT_EQ(m->ZT_ects_opis.field("id_opisu").asInteger(), 4);
+    f->PageControl1->setCurrentIndex(0);
+    f->DBEdit2->end(false);
+    type(f->DBEdit2, " X");
+    click(f->DBNavigator1, NavigatorButton::Post);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("Opis musi należeć do jednego z Twoich instytutów - zmiany nie "
+                            "zostały zapisane."),
+              std::string::npos)
+        << boxes[0];
+    EXPECT_EQ(f->DBEdit2->text(), "Poetyka X") << "the typing is kept";
+    EXPECT_EQ(queryValue("SELECT nazwa FROM www.ects_opis WHERE id_opisu = 4"), "Poetyka");
+    click(f->DBNavigator1, NavigatorButton::Cancel);
+
+    f->Import1->trigger();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1], (Application::instance()->title() +
+                         QString::fromUtf8("|Nie masz uprawnień do instytutu, do którego Import "
+                                           "kopiuje opisy. Nic nie zostało skopiowane."))
+                            .toStdString());
+    EXPECT_EQ(queryValue("SELECT COUNT(*) FROM www.ects_opis"), "5");
 }
 
 } // namespace

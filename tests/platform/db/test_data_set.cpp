@@ -212,6 +212,32 @@ TEST_F(DataSetTest, FilterPresentsMatchingRowsAndPlacesTheCursor) {
     EXPECT_EQ(walk(table), (std::vector<int>{9})) << "a filter set while closed holds at open";
 }
 
+// A limit works with the filter, holds through a close, a re-read and the
+// filter switched off, and an empty one leaves no row.
+TEST_F(DataSetTest, ALimitKeepsToItsValuesWhateverTheFilter) {
+    table.open();
+    table.moveTo(2); // 9
+    table.setLimit("id_opisu", std::vector<long long>{9, 2});
+    EXPECT_EQ(walk(table), (std::vector<int>{2, 9}));
+    table.setFilter("kod_przedmiotu", "BD");
+    table.setFiltered(true);
+    EXPECT_EQ(walk(table), (std::vector<int>{2}));
+    table.setFiltered(false);
+    table.refresh();
+    table.close();
+    table.open();
+    EXPECT_EQ(walk(table), (std::vector<int>{2, 9}));
+    EXPECT_TRUE(table.locate("id_opisu", 9));
+    EXPECT_FALSE(table.locate("id_opisu", 5)) << "a row outside the limit is not found";
+
+    table.setLimit("id_opisu", std::vector<long long>{});
+    EXPECT_TRUE(table.isEmpty());
+    table.setLimit("id_opisu", std::nullopt);
+    EXPECT_EQ(walk(table), (std::vector<int>{2, 5, 9}));
+    EXPECT_THROW(table.setLimit("no_such_column", std::vector<long long>{1}), DatabaseError);
+    EXPECT_EQ(walk(table), (std::vector<int>{2, 5, 9})) << "a limit that cannot hold is not set";
+}
+
 TEST_F(DataSetTest, LocateMovesAndReportsEvenOntoTheCurrentRow) {
     std::vector<std::string> log;
     DataSource source(&table);
