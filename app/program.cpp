@@ -8,19 +8,29 @@
 #include "ui/form_logowanie.h"
 #include "ui/form_slowniki.h"
 
-void utworz_program(platform::ui::Application& aplikacja) {
+void utworz_program(platform::ui::Application& aplikacja,
+                    const std::function<void(const char*)>& utworzony) {
+    auto zglos = [&](const char* nazwa) {
+        if (utworzony)
+            utworzony(nazwa);
+    };
     // The login window ends the program itself; the progress window may
     // still be on screen when it closes.
     aplikacja.setQuitOnLastWindowClosed(false);
     aplikacja.setFont(platform::ui::programFont());
     new TForma_logowanie;
+    zglos("Forma_logowanie");
     new TForma_pasek_postepu;
+    zglos("Forma_pasek_postepu");
     ModulDanych = new TModulDanych(*Forma_pasek_postepu, [&aplikacja](const std::exception& blad) {
         aplikacja.showError(blad);
     });
     ModulDanych->DataModuleCreate();
+    zglos("ModulDanych");
     new TForma_slowniki;
+    zglos("Forma_slowniki");
     new TForma_glowna;
+    zglos("Forma_glowna");
 }
 
 void zakoncz_program() {

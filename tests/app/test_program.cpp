@@ -34,6 +34,25 @@ struct Box {
     Application::Buttons buttons;
 };
 
+// Ends the program as `how` does, inside the event loop; tells whether the
+// loop ended there.
+bool endsTheLoop(const std::function<void()>& how) {
+    QObject guard; // takes the second step with it when the loop is over
+    bool goesOn = false;
+    QTimer::singleShot(0, &guard, [&] {
+        how();
+        QTimer::singleShot(0, &guard, [&] {
+            goesOn = true;
+            QApplication::exit(0);
+        });
+    });
+    Application::instance()->exec();
+    return !goesOn;
+}
+
+void pressZamknij() { QTest::mouseClick(Forma_logowanie->BitBtn2, Qt::LeftButton); }
+void closeTheLoginWindow() { Forma_logowanie->close(); }
+
 class Program : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -55,8 +74,12 @@ protected:
     Application::Button answer_ = Application::Button::Ok;
 };
 
-TEST_F(Program, CreatesItsFiveObjectsInOrderAndDestroysThem) {
-    utworz_program(*Application::instance());
+TEST_F(Program, CreatesItsFiveObjectsInOrderAndDestroysThemInReverse) {
+    std::vector<std::string> created;
+    utworz_program(*Application::instance(), [&](const char* name) { created.push_back(name); });
+    EXPECT_EQ(created, (std::vector<std::string>{"Forma_logowanie", "Forma_pasek_postepu",
+                                                 "ModulDanych", "Forma_slowniki",
+                                                 "Forma_glowna"}));
     EXPECT_TRUE(boxes_.empty());
     ASSERT_NE(Forma_logowanie, nullptr);
     ASSERT_NE(Forma_pasek_postepu, nullptr);
@@ -73,7 +96,23 @@ TEST_F(Program, CreatesItsFiveObjectsInOrderAndDestroysThem) {
     EXPECT_EQ(Forma_glowna->windowTitle(), "Rivorur ARO");
     EXPECT_EQ(Forma_slowniki->windowTitle(), QString::fromUtf8("Słowniki"));
 
+    // Each window, as it goes, tells which of the others are still there;
+    // the data module stands between the dictionaries and the progress window.
+    std::vector<std::string> destroyed;
+    auto watch = [&](QWidget* w, const char* name) {
+        QObject::connect(w, &QObject::destroyed, [&destroyed, name] {
+            destroyed.push_back(std::string(name) + (ModulDanych ? " (data module there)" : ""));
+        });
+    };
+    watch(Forma_logowanie, "Forma_logowanie");
+    watch(Forma_pasek_postepu, "Forma_pasek_postepu");
+    watch(Forma_slowniki, "Forma_slowniki");
+    watch(Forma_glowna, "Forma_glowna");
     zakoncz_program();
+    EXPECT_EQ(destroyed, (std::vector<std::string>{
+                             "Forma_glowna (data module there)",
+                             "Forma_slowniki (data module there)", "Forma_pasek_postepu",
+                             "Forma_logowanie"}));
     EXPECT_EQ(Forma_glowna, nullptr);
     EXPECT_EQ(ModulDanych, nullptr);
     EXPECT_EQ(Forma_logowanie, nullptr);
@@ -96,35 +135,14 @@ TEST_F(Program, WithoutSettingsOneErrorBoxAndTheLoginWindowStillComes) {
 
     // The login window is shown and ends the program when it is closed.
     Forma_logowanie->show();
-    QTimer::singleShot(0, [] { Forma_logowanie->close(); });
-    EXPECT_EQ(Application::instance()->exec(), 0);
+    EXPECT_TRUE(endsTheLoop(closeTheLoginWindow));
 }
 
 TEST_F(Program, ZamknijEndsTheEventLoop) {
     utworz_program(*Application::instance());
     Forma_logowanie->show();
-    QTimer::singleShot(0, [] { QTest::mouseClick(Forma_logowanie->BitBtn2, Qt::LeftButton); });
-    EXPECT_EQ(Application::instance()->exec(), 0);
+    EXPECT_TRUE(endsTheLoop(pressZamknij));
 }
-
-// Ends the program as `how` does, inside the event loop; tells whether the
-// loop ended there.
-bool endsTheLoop(const std::function<void()>& how) {
-    QObject guard; // takes the second step with it when the loop is over
-    bool goesOn = false;
-    QTimer::singleShot(0, &guard, [&] {
-        how();
-        QTimer::singleShot(0, &guard, [&] {
-            goesOn = true;
-            QApplication::exit(0);
-        });
-    });
-    Application::instance()->exec();
-    return !goesOn;
-}
-
-void pressZamknij() { QTest::mouseClick(Forma_logowanie->BitBtn2, Qt::LeftButton); }
-void closeTheLoginWindow() { Forma_logowanie->close(); }
 
 const QString dictionaryQuestion = QString::fromUtf8(
     "Słownik form prowadzenia zajęć ma niezapisane zmiany. Czy zapisać je przed zamknięciem "
