@@ -120,13 +120,22 @@ TEST_F(Refresh, StaysOnTheFirstRowWhenThereIsNothingToReturnTo) {
     odswiez_zapytanie(lista); // open but empty
     EXPECT_TRUE(lista.isEmpty());
 
-    Query ujemne;
-    ujemne.setConnection(&www);
-    ujemne.setSql("SELECT -3 AS k, 'x' AS t UNION ALL SELECT 0, 'y' UNION ALL SELECT -3, 'z'");
-    ujemne.open();
-    ujemne.last();
-    odswiez_zapytanie(ujemne); // key below 1: not located
-    EXPECT_EQ(ujemne.field("t").asText(), "x");
+}
+
+// Only a key above 0 is looked for again; the row of any other is not the
+// first, so that finding it would show.
+TEST_F(Refresh, AKeyBelowOneIsNotLookedFor) {
+    Query q;
+    q.setConnection(&www);
+    q.setSql("SELECT 5 AS k, 'a' AS t UNION ALL SELECT -3, 'b' UNION ALL SELECT 0, 'c'"
+             " UNION ALL SELECT 7, 'd'");
+    q.open();
+    struct Case { int row; const char* after; } cases[] = {{1, "a"}, {2, "a"}, {3, "d"}};
+    for (const Case& c : cases) {
+        q.moveTo(c.row);
+        odswiez_zapytanie(q);
+        EXPECT_EQ(q.field("t").asText(), c.after) << "from row " << c.row;
+    }
 }
 
 TEST_F(Refresh, TheKeyIsTheFirstIntegerColumnWhereverItIs) {
@@ -157,8 +166,17 @@ TEST_F(Refresh, AFailedReopenLeavesTheQueryClosed) {
 TEST_F(Helpers, LokalizujMovesByKeyOrStays) {
     lokalizuj_w_tabeli("id_j", 9, jednostki);
     EXPECT_EQ(jednostki.field("nazwa").asText(), "Studium Języków Obcych");
-    lokalizuj_w_tabeli("id_j", 99, jednostki);
-    EXPECT_EQ(jednostki.field("id_j").asInteger(), 9);
+    for (int missing : {99, 0, -7, -9}) {
+        lokalizuj_w_tabeli("id_j", missing, jednostki);
+        EXPECT_EQ(jednostki.field("id_j").asInteger(), 9) << missing;
+    }
+    test_support::runAsAdmin("SET SESSION sql_mode = 'NO_AUTO_VALUE_ON_ZERO';"
+                             "INSERT INTO dorv.jednostki VALUES (0, 'Zero'), (-7, 'Minus')");
+    jednostki.refresh();
+    for (int key : {0, -7}) {
+        lokalizuj_w_tabeli("id_j", key, jednostki);
+        EXPECT_EQ(jednostki.field("id_j").asInteger(), key) << "any key held is found";
+    }
 }
 
 } // namespace
