@@ -142,16 +142,25 @@ TEST_F(FilterComboBoxTest, PickingFromTheListReportsAChange)
 
 TEST_F(FilterComboBoxTest, ACompletionToTheItemLastPickedIsNoChange)
 {
-    box.setCurrentIndex(3);
-    EXPECT_EQ(changes.count(), 0);
-    box.lineEdit()->selectAll();
-    type("I");
-    EXPECT_EQ(box.currentText(), "Instytut Informatyki");
-    EXPECT_EQ(changes.count(), 1) << "another item than the one selected";
+    box.showPopup();
+    QAbstractItemView* list = box.view();
+    QRect item = list->visualRect(list->model()->index(1, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
+    ASSERT_EQ(box.currentText(), "Instytut Informatyki");
+    ASSERT_EQ(changes.count(), 1);
 
     box.lineEdit()->selectAll();
     type("I");
-    EXPECT_EQ(changes.count(), 1) << "the same item again";
+    EXPECT_EQ(box.currentText(), "Instytut Informatyki");
+    EXPECT_EQ(changes.count(), 1) << "completed to the item picked";
+
+    box.lineEdit()->selectAll();
+    type("W");
+    EXPECT_EQ(box.currentText(), QString::fromUtf8("Wydział Fizyki"));
+    EXPECT_EQ(changes.count(), 2) << "another item than the one last selected";
+    box.lineEdit()->selectAll();
+    type("W");
+    EXPECT_EQ(changes.count(), 2) << "the same item again";
 }
 
 TEST_F(FilterComboBoxTest, AnErrorOfTheChangeHandlerIsShownAndTypingGoesOn)
