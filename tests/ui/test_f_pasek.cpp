@@ -84,39 +84,39 @@ protected:
     TForma_pasek_postepu forma;
 };
 
-TEST_F(FormaPasekPostepu, AsCreated)
+// As a person sees it: a hidden window of the button face colour, its
+// caption the window's name, and across it a bar that fills as it steps.
+// The button face and the highlight are colours unlike any other of the
+// palette, so that only the window's background and the bar's filling can
+// show them.
+TEST(FormaPasekPostepuWyglad, AButtonFaceWindowWithABarAcrossItThatFills)
 {
-    EXPECT_FALSE(forma.isVisible());
-    EXPECT_TRUE(forma.isWindow());
-    EXPECT_EQ(forma.windowTitle(), QStringLiteral("Forma_pasek_postepu"));
-    EXPECT_EQ(forma.size(), QSize(348, 34));
-    EXPECT_FALSE(forma.windowFlags().testFlag(Qt::FramelessWindowHint));
-    EXPECT_NE(forma.minimumSize(), forma.maximumSize()); // sizeable
-
-    ASSERT_NE(forma.pasek, nullptr);
-    EXPECT_EQ(forma.pasek->parentWidget(), &forma);
-    EXPECT_EQ(forma.pasek->geometry(), QRect(8, 8, 329, 16));
-    EXPECT_EQ(forma.pasek->orientation(), Qt::Horizontal);
-    EXPECT_EQ(forma.pasek->minimum(), 0);
-    EXPECT_EQ(forma.pasek->maximum(), 100);
-    EXPECT_EQ(forma.pasek->value(), 0);
-    EXPECT_EQ(forma.findChildren<QWidget*>().size(), 1);
-}
-
-TEST(FormaPasekPostepuTlo, IsButtonFaceColour)
-{
-    // A button face unlike any other colour of the palette, so that only a
-    // background in the button role can show it.
+    const QColor tlo(12, 200, 34), wypelnienie(230, 20, 20);
     const QPalette systemowa = QApplication::palette();
     QPalette inna = systemowa;
-    inna.setColor(QPalette::Button, QColor(12, 200, 34));
+    inna.setColor(QPalette::Button, tlo);
+    inna.setColor(QPalette::Highlight, wypelnienie);
     QApplication::setPalette(inna);
     {
         TForma_pasek_postepu forma;
-        const QImage obraz = forma.grab().toImage();
-        EXPECT_EQ(obraz.pixelColor(3, 3), QColor(12, 200, 34));
-        EXPECT_EQ(obraz.pixelColor(forma.width() - 3, forma.height() - 3),
-                  QColor(12, 200, 34));
+        EXPECT_FALSE(forma.isVisible());
+        EXPECT_EQ(forma.windowTitle(), QStringLiteral("Forma_pasek_postepu"));
+        auto wypelniony = [](QColor c) { return c.red() > 150 && c.green() < 100; };
+
+        const QImage pusty = forma.grab().toImage();
+        EXPECT_EQ(pusty.size(), QSize(348, 34));
+        for (QPoint p : {QPoint(3, 3), QPoint(344, 30), QPoint(4, 16), QPoint(341, 16),
+                         QPoint(172, 4), QPoint(172, 29)})
+            EXPECT_EQ(pusty.pixelColor(p), tlo) << p.x() << "," << p.y();
+        EXPECT_FALSE(wypelniony(pusty.pixelColor(172, 16))) << "empty at first";
+
+        forma.ustaw_maksimum(13);
+        forma.krok(13);
+        const QImage pelny = forma.grab().toImage();
+        for (QPoint p : {QPoint(12, 16), QPoint(172, 16), QPoint(332, 16)})
+            EXPECT_TRUE(wypelniony(pelny.pixelColor(p))) << p.x() << "," << p.y();
+        for (QPoint p : {QPoint(4, 16), QPoint(341, 16), QPoint(172, 4), QPoint(172, 29)})
+            EXPECT_EQ(pelny.pixelColor(p), tlo) << "the bar ends at " << p.x() << "," << p.y();
     }
     QApplication::setPalette(systemowa);
 }

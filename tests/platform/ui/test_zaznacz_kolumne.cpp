@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QColor>
 #include <QHeaderView>
 #include <QImage>
@@ -15,10 +16,17 @@ using platform::ui::DbGrid;
 
 namespace {
 
+// A button face unlike any colour a grid could fall back to, so that only
+// titles drawn in the palette's button face show it.
+const QColor face(12, 200, 34);
+
 class ZaznaczKolumneTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        QPalette palette = system_;
+        palette.setColor(QPalette::Button, face);
+        QApplication::setPalette(palette);
         grid.addColumn("kod_przedmiotu", "kod", 50);
         grid.addColumn("nazwa", {}, 200);
         grid.addColumn("sem", {}, 20);
@@ -49,20 +57,20 @@ protected:
         return colours;
     }
 
+    void TearDown() override { QApplication::setPalette(system_); }
+
+    const QPalette system_ = QApplication::palette();
     DbGrid grid;
 };
 
 TEST_F(ZaznaczKolumneTest, TitlesStartInTheButtonFaceColour)
 {
-    const QColor face = DbGrid::defaultTitleColour();
-    ASSERT_NE(face, QColor(Qt::white)) << "the test tells the two colours apart";
     EXPECT_EQ(titleColours(), std::vector<QColor>(4, face));
     EXPECT_EQ(seenTitleColours(), std::vector<QColor>(4, face));
 }
 
 TEST_F(ZaznaczKolumneTest, MarkingTheSecondThenTheFourthLeavesOnlyTheFourthWhite)
 {
-    const QColor face = DbGrid::defaultTitleColour();
     const QColor white(Qt::white);
 
     zaznacz_kolumne(grid, 1);
