@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
@@ -44,6 +45,22 @@ protected:
     }
     void TearDown() override { zakoncz_program(); }
 
+    // Drawn wider than it is, a box whose text fits leaves nothing but its
+    // background past its own width.
+    static bool inkBeyondItsWidth(QAbstractButton* b) {
+        const QSize size = b->size();
+        b->resize(size.width() + 200, size.height());
+        const QImage wide = b->grab().toImage();
+        b->resize(size);
+        for (int y = 0; y < wide.height(); ++y) {
+            const QColor background = wide.pixelColor(wide.width() - 1, y);
+            for (int x = size.width(); x < wide.width(); ++x)
+                if (wide.pixelColor(x, y) != background)
+                    return true;
+        }
+        return false;
+    }
+
     std::vector<std::string> cutOff(QWidget* window) {
         std::vector<std::string> cut;
         auto visible = [window](QWidget* w) { return w->isVisibleTo(window); };
@@ -56,13 +73,10 @@ protected:
         for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
             if (!visible(b) || b->text().isEmpty())
                 continue;
-            int needed = QFontMetrics(b->font()).horizontalAdvance(b->text());
-            if (qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b))
-                needed += b->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, b) +
-                          b->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, b);
-            else
-                needed += 6;
-            if (b->width() < needed)
+            bool cutOff = qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b)
+                              ? inkBeyondItsWidth(b)
+                              : b->width() < QFontMetrics(b->font()).horizontalAdvance(b->text()) + 6;
+            if (cutOff)
                 cut.push_back(name(b, b->text()));
         }
         for (QGroupBox* g : window->findChildren<QGroupBox*>()) {
