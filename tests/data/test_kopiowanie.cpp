@@ -114,19 +114,20 @@ TEST_F(Kopiowanie, AnEmptyListWritesNothing) {
     EXPECT_EQ(queryValue("SELECT COUNT(*) FROM www.ects_opis"), "6");
 }
 
-TEST_F(Kopiowanie, DetailsGoToTheNewDescriptionWhateverOthersStore) {
-    // Another client stores a description between our description and its details.
-    runAsAdmin("CREATE TRIGGER www.wtracenie AFTER INSERT ON www.ects_wyst_dodatkowe FOR EACH ROW"
-               " INSERT INTO www.ects_opis (nazwa, id_instytutu) VALUES ('obcy', 99)");
+// The server gives the copy a key below the largest in the table (as a
+// trigger may): the details go with the key the insert got.
+TEST_F(Kopiowanie, DetailsGoToTheKeyTheInsertGotNotTheLargest) {
+    runAsAdmin("INSERT INTO www.ects_opis (id_opisu, nazwa, id_instytutu) VALUES (1000, 'daleki', 99);"
+               "CREATE TRIGGER www.wtracenie BEFORE INSERT ON www.ects_opis FOR EACH ROW"
+               " IF NEW.id_instytutu = 15 THEN SET NEW.id_opisu = 500; END IF");
     m->ZQ_ects_opis.last();
     kopiuj_opisy(*m, 15);
-    std::string copy = queryValue("SELECT id_opisu FROM www.ects_opis WHERE nazwa = 'Piąty'"
-                                  " AND id_instytutu = 15");
+    EXPECT_EQ(queryValue("SELECT nazwa FROM www.ects_opis WHERE id_opisu = 500"), "Piąty");
     EXPECT_EQ(queryValue("SELECT GROUP_CONCAT(dodatkowe) FROM www.ects_wyst_dodatkowe"
-                         " WHERE id_opisu = " + copy),
+                         " WHERE id_opisu = 500"),
               "D5");
-    EXPECT_EQ(queryValue("SELECT COUNT(*) FROM www.ects_wyst_lektury WHERE id_opisu = " + copy),
-              "1");
+    EXPECT_EQ(queryValue("SELECT COUNT(*) FROM www.ects_wyst_lektury WHERE id_opisu = 500"), "1");
+    EXPECT_EQ(queryValue("SELECT COUNT(*) FROM www.ects_wyst_dodatkowe WHERE id_opisu = 1000"), "0");
 }
 
 TEST_F(Kopiowanie, AnErrorKeepsEarlierCopiesWholeAndLeavesNothingOfTheFailedOne) {
