@@ -1,4 +1,4 @@
-#include "app/program.h"
+#include "ui/program.h"
 #include "platform/ui/application.h"
 #include "ui/form_logowanie.h"
 

@@ -21,7 +21,7 @@
 // session, between two SYSDATE(6) readings, as ours is measured inside the
 // running program; start-up is timed from starting the process on both
 // sides.
-#include "app/program.h"
+#include "ui/program.h"
 #include "data/biblioteka_1.h"
 #include "data/modul_danych.h"
 #include "platform/db/query.h"

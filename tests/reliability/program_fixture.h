@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/program.h"
+#include "ui/program.h"
 #include "data/modul_danych.h"
 #include "platform/ui/application.h"
 #include "platform/ui/db_navigator.h"

@@ -1,4 +1,4 @@
-#include "app/program.h"
+#include "ui/program.h"
 #include "data/modul_danych.h"
 #include "platform/ui/db_check_box.h"
 #include "platform/ui/db_edit.h"

@@ -1,4 +1,4 @@
-#include "app/program.h"
+#include "ui/program.h"
 #include "data/modul_danych.h"
 #include "tests/platform/ui/application_environment.h"
 #include "tests/support/settings_folder.h"

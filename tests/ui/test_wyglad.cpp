@@ -1,4 +1,4 @@
-#include "app/program.h"
+#include "ui/program.h"
 #include "platform/ui/db_navigator.h"
 #include "platform/ui/db_radio_group.h"
 #include "tests/platform/ui/application_environment.h"

@@ -1,4 +1,4 @@
-#include "app/program.h"
+#include "ui/program.h"
 
 #include "data/modul_danych.h"
 #include "platform/ui/application.h"
