@@ -15,9 +15,7 @@ build=$root/build/bench
 export BENCH_SERVER_DIR=${BENCH_SERVER_DIR:-$root/build/bench-server}
 
 "$root/scripts/setup.sh"
-if [ ! -f "$build/CMakeCache.txt" ]; then
-    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDORV_TESTS=OFF >/dev/null
-fi
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDORV_TESTS=OFF -DDORV_BENCH=ON >/dev/null
 cmake --build "$build" --target copy_descriptions >/dev/null
 "$here/load_catalogue.sh" "$size" >/dev/null
 

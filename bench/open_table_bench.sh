@@ -12,9 +12,7 @@ runs=${2:-5}
 build=$root/build/bench
 
 "$root/scripts/setup.sh"
-if [ ! -f "$build/CMakeCache.txt" ]; then
-    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDORV_TESTS=OFF >/dev/null
-fi
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDORV_TESTS=OFF -DDORV_BENCH=ON >/dev/null
 cmake --build "$build" --target open_table >/dev/null
 
 BENCH_SERVER_DIR=${BENCH_SERVER_DIR:-$root/build/bench-server} "$here/load_catalogue.sh" "$size" >/dev/null

@@ -23,9 +23,7 @@ export BENCH_SERVER_DIR=${BENCH_SERVER_DIR:-$root/build/bench-server}
 export QT_QPA_PLATFORM=offscreen
 
 "$root/scripts/setup.sh" gnuplot-nox
-if [ ! -f "$build/CMakeCache.txt" ]; then
-    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDORV_TESTS=OFF >/dev/null
-fi
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDORV_TESTS=OFF -DDORV_BENCH=ON >/dev/null
 cmake --build "$build" --parallel 2 --target user_actions >/dev/null
 actions=$build/bench/user_actions
 

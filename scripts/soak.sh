@@ -15,10 +15,12 @@ per_batch=4
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
     "$root/scripts/setup.sh"
-    generator=()
-    command -v ninja >/dev/null && generator=(-G Ninja)
-    cmake -S "$root" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Debug -DDORV_SANITIZE=ON
 fi
+configure=(cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DDORV_SANITIZE=ON -DDORV_WERROR=ON)
+if [ ! -f "$build/CMakeCache.txt" ] && command -v ninja >/dev/null; then
+    configure+=(-G Ninja)
+fi
+"${configure[@]}" >/dev/null
 cmake --build "$build" --parallel 2 --target test_model
 program=$build/tests/model/test_model
 

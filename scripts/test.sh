@@ -7,11 +7,13 @@ build=${DORV_TEST_BUILD:-$root/build/test}
 
 "$root/scripts/setup.sh"
 
-generator=()
-command -v ninja >/dev/null && generator=(-G Ninja)
-if [ ! -f "$build/CMakeCache.txt" ]; then
-    cmake -S "$root" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Debug -DDORV_SANITIZE=ON
+# The options go to every configure, so that an existing build tree cannot
+# keep a build without them.
+configure=(cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DDORV_SANITIZE=ON -DDORV_WERROR=ON)
+if [ ! -f "$build/CMakeCache.txt" ] && command -v ninja >/dev/null; then
+    configure+=(-G Ninja)
 fi
+"${configure[@]}"
 cmake --build "$build" --parallel "$(nproc)"
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}

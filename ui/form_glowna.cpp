@@ -192,8 +192,8 @@ TForma_glowna::TForma_glowna() {
     stan_opisu_ = std::make_unique<StanOpisu>(*this);
     stan_opisu_->setDataSource(&m.DS_ZT_ects_opis);
 
-    connect(Sowniki1, &QAction::triggered, this, [this] { reportErrors([this] { Sowniki1Click(); }); });
-    connect(Import1, &QAction::triggered, this, [this] { reportErrors([this] { Import1Click(); }); });
+    onAction(Sowniki1, &QAction::triggered, this, [this] { Sowniki1Click(); });
+    onAction(Import1, &QAction::triggered, this, [this] { Import1Click(); });
     m.zmiana_opisu_w_oknie = [this] { DS_ZT_ects_opisDataChange(); };
     FormCreate();
 }
@@ -454,14 +454,11 @@ void TForma_glowna::buduj_lewa_strone() {
     setTabOrder(combo_semestr, grid_opisy);
     setTabOrder(grid_opisy, check_pokaz_archiwalne);
 
-    auto obsluz = [this](void (TForma_glowna::*metoda)()) {
-        return [this, metoda] { reportErrors([this, metoda] { (this->*metoda)(); }); };
-    };
-    connect(combo_instytut, &FilterComboBox::changed, this, obsluz(&TForma_glowna::combo_instytutChange));
-    connect(Combo_jezyk, &FilterComboBox::changed, this, obsluz(&TForma_glowna::Combo_jezykChange));
-    connect(combo_semestr, &FilterComboBox::changed, this, obsluz(&TForma_glowna::combo_semestrChange));
-    connect(check_pokaz_archiwalne, &QCheckBox::clicked, this,
-            obsluz(&TForma_glowna::check_pokaz_archiwalneClick));
+    onAction(combo_instytut, &FilterComboBox::changed, this, [this] { combo_instytutChange(); });
+    onAction(Combo_jezyk, &FilterComboBox::changed, this, [this] { Combo_jezykChange(); });
+    onAction(combo_semestr, &FilterComboBox::changed, this, [this] { combo_semestrChange(); });
+    onAction(check_pokaz_archiwalne, &QCheckBox::clicked, this,
+             [this] { check_pokaz_archiwalneClick(); });
 }
 
 void TForma_glowna::FormCreate() { pole_sortowania.clear(); }

@@ -110,11 +110,8 @@ TForma_logowanie::TForma_logowanie() {
     setTabOrder(BitBtn1, BitBtn2);
     e_login->setFocus();
 
-    // The check needs the server: its error is shown here, not unwound
-    // through the button's event handling.
-    connect(BitBtn1, &QPushButton::clicked, this,
-            [this] { platform::ui::reportErrors([this] { BitBtn1Click(); }); });
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
+    platform::ui::onAction(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    platform::ui::onAction(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
 }
 
 TForma_logowanie::~TForma_logowanie() { Forma_logowanie = nullptr; }

@@ -4,6 +4,7 @@
 #include "platform/ui/db_edit.h"
 #include "platform/ui/db_grid.h"
 #include "platform/ui/db_navigator.h"
+#include "platform/ui/report_errors.h"
 #include "ui/pasek.h"
 #include "ui/podpowiedzi.h"
 #include "ui/srodek_ekranu.h"
@@ -77,7 +78,7 @@ TForma_slowniki::TForma_slowniki() {
     setTabOrder(DBGrid1, DBEdit1);
     setTabOrder(DBEdit1, DBEdit2);
 
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    platform::ui::onAction(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
 }
 
 TForma_slowniki::~TForma_slowniki() { Forma_slowniki = nullptr; }

@@ -53,8 +53,7 @@ DbNavigator::DbNavigator(QWidget* parent)
         // The navigator's height is the window's to choose, down to 18 pixels.
         button->setMinimumSize(1, 1);
         button->setIconSize(QSize(12, 12));
-        connect(button, &QToolButton::clicked, this,
-                [this, which] { reportErrors([&] { act(which); }); });
+        onAction(button, &QToolButton::clicked, this, [this, which] { act(which); });
         row->addWidget(button);
         buttons_[std::size_t(i)] = button;
         hints_[std::size_t(i)] = QString::fromLatin1(defaultHints[i]);

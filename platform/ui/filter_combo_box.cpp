@@ -1,6 +1,5 @@
 #include "platform/ui/filter_combo_box.h"
 
-#include "platform/ui/report_errors.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -54,7 +53,7 @@ void FilterComboBox::keyPressEvent(QKeyEvent* event)
     // Delete, cut or paste: the text changed, though no item was picked.
     if (!wasPicked && currentText() != before) {
         lastSelected_ = -1;
-        reportChange();
+        emit changed();
     }
 }
 
@@ -66,7 +65,7 @@ void FilterComboBox::type(const QString& typed)
     int item = line->cursorPosition() == text.size() ? firstItemBeginningWith(text) : -1;
     if (item < 0) {
         lastSelected_ = -1;
-        reportChange();
+        emit changed();
         return;
     }
     QString completed = itemText(item);
@@ -75,7 +74,7 @@ void FilterComboBox::type(const QString& typed)
     line->setSelection(int(text.size()), int(completed.size() - text.size()));
     if (item != lastSelected_) {
         lastSelected_ = item;
-        reportChange();
+        emit changed();
     }
 }
 
@@ -91,21 +90,15 @@ void FilterComboBox::removeBackwards()
         line->backspace();
     if (line->text() != before) {
         lastSelected_ = -1;
-        reportChange();
+        emit changed();
     }
 }
 
 void FilterComboBox::picked(int index)
 {
     lastSelected_ = index;
-    reportChange();
+    emit changed();
 }
 
-
-// A handler's error is shown here, not unwound through the key handling.
-void FilterComboBox::reportChange()
-{
-    reportErrors([this] { emit changed(); });
-}
 
 } // namespace platform::ui

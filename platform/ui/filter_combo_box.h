@@ -33,7 +33,6 @@ private:
     void type(const QString& typed);
     void removeBackwards();
     void picked(int index);
-    void reportChange();
     int firstItemBeginningWith(const QString& text) const;
 
     int lastSelected_ = -1;

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QObject>
+
 #include <functional>
+#include <utility>
 
 namespace platform::ui {
 
@@ -10,5 +13,14 @@ namespace platform::ui {
 // (a button would stay pressed, guards would leak). Returns whether the
 // action went through. Without an Application the error goes on.
 bool reportErrors(const std::function<void()>& action);
+
+// Wires a user's action (a click, a pick, a change of a filter) to what it
+// asks for, run under reportErrors: the one way every window and control
+// connects its actions. `handler` takes no arguments.
+template <typename Sender, typename Signal, typename Handler>
+QMetaObject::Connection onAction(Sender* sender, Signal signal, QObject* context, Handler handler) {
+    return QObject::connect(sender, signal, context,
+                            [handler = std::move(handler)] { reportErrors(handler); });
+}
 
 } // namespace platform::ui

@@ -1,6 +1,7 @@
 #include "platform/ui/filter_combo_box.h"
 
 #include "platform/ui/application.h"
+#include "platform/ui/report_errors.h"
 #include "tests/platform/ui/application_environment.h"
 #include "tests/platform/ui/qt_printers.h"
 
@@ -172,7 +173,8 @@ TEST_F(FilterComboBoxTest, AnErrorOfTheChangeHandlerIsShownAndTypingGoesOn)
             errors.push_back(text);
             return Application::Button::Ok;
         });
-    QObject::connect(&box, &FilterComboBox::changed, [] { throw std::runtime_error("Lost connection"); });
+    platform::ui::onAction(&box, &FilterComboBox::changed, &box,
+                           [] { throw std::runtime_error("Lost connection"); });
 
     type("x");
     type("y");
