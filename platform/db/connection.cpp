@@ -27,15 +27,14 @@ constexpr const char* refusedAuthText =
     "SQL Error: The server asked for an authentication method that sends the password "
     "unprotected; it is used only over an encrypted link whose certificate is checked";
 
-// Authentication methods that never send the password as it is.
-constexpr const char* protectedAuth =
-    "mysql_native_password,client_ed25519,caching_sha2_password,sha256_password,"
-    "auth_gssapi_client";
-// With these too, the password itself goes to the server: only over a link
-// whose server has been checked before the login.
+// Authentication methods that never send the password, only an answer to
+// the server's challenge.
+constexpr const char* protectedAuth = "mysql_native_password,client_ed25519,auth_gssapi_client";
+// These send the password itself, in clear or under a key that whoever
+// answers may choose: only to a server checked before the login.
 constexpr const char* anyAuth =
-    "mysql_native_password,client_ed25519,caching_sha2_password,sha256_password,"
-    "auth_gssapi_client,mysql_clear_password,dialog";
+    "mysql_native_password,client_ed25519,auth_gssapi_client,"
+    "caching_sha2_password,sha256_password,mysql_clear_password,dialog";
 
 // Strict mode is added to whatever the server's own default is, so that a
 // value too long or not a number is refused with the server's message

@@ -24,9 +24,10 @@ public:
     // offers it. Required: encrypted, or no link. Verify: encrypted, with
     // the server's certificate and host name checked against tlsCa(), or
     // against the system's authorities when that is empty. Off: in clear.
-    // Authentication methods that send the password itself (PAM's, LDAP's)
-    // are allowed with Verify only: it alone makes the library refuse a
-    // server without TLS before the login; Required finds out after it.
+    // Authentication methods that send the password itself (PAM's, LDAP's,
+    // MySQL's sha256 ones) are allowed with Verify only: it alone makes the
+    // library refuse a server without TLS before the login; Required finds
+    // out after it.
     enum class TlsMode { Preferred, Required, Verify, Off };
 
     Connection();
