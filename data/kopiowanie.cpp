@@ -151,6 +151,8 @@ TWynik_kopiowania kopiuj_opisy(TModulDanych& modul, int instytut) {
     polaczenie.setDatabase(wzor.database());
     polaczenie.setReadTimeout(wzor.readTimeout());
     polaczenie.setWriteTimeout(wzor.writeTimeout());
+    polaczenie.setTlsMode(wzor.tlsMode());
+    polaczenie.setTlsCa(wzor.tlsCa());
     polaczenie.setAutoCommit(false);
     polaczenie.connect();
 

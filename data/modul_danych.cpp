@@ -5,6 +5,7 @@
 #include "platform/db/database_error.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <filesystem>
 
@@ -40,6 +41,27 @@ unsigned liczba_z_ustawien(const std::string& tekst, unsigned domyslna, unsigned
         throw DatabaseError(std::string("dorv.ini: ") + co + " '" + tekst + "' is not " +
                             (najwiecej == 65535 ? "a port number" : "a number of seconds"));
     return liczba;
+}
+
+// How the links are protected, from the keys tls and tls_ca. A certificate
+// authority named without a mode asks for the check it exists for. A value
+// not known is refused rather than guessed: a misspelt "verify" must not
+// connect unchecked.
+Connection::TlsMode tryb_tls(const std::string& tekst, const std::string& ca) {
+    if (tekst == "Brak" || tekst.empty())
+        return ca.empty() ? Connection::TlsMode::Preferred : Connection::TlsMode::Verify;
+    std::string tryb = tekst;
+    std::transform(tryb.begin(), tryb.end(), tryb.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    if (tryb == "preferred")
+        return Connection::TlsMode::Preferred;
+    if (tryb == "required")
+        return Connection::TlsMode::Required;
+    if (tryb == "verify")
+        return Connection::TlsMode::Verify;
+    if (tryb == "off")
+        return Connection::TlsMode::Off;
+    throw DatabaseError("dorv.ini: tls '" + tekst + "' is not one of preferred, required, verify, off");
 }
 
 bool zmieniany(const Table& tabela) {
@@ -149,12 +171,18 @@ void TModulDanych::DataModuleCreate() {
                                             Connection::defaultTimeout, doba, "czas_odczytu");
         unsigned zapis = liczba_z_ustawien(czytaj_ini(sciezka, sekcja, "czas_zapisu"),
                                            Connection::defaultTimeout, doba, "czas_zapisu");
+        std::string ca = czytaj_ini(sciezka, sekcja, "tls_ca");
+        if (ca == "Brak")
+            ca.clear();
+        Connection::TlsMode tls = tryb_tls(czytaj_ini(sciezka, sekcja, "tls"), ca);
         for (Connection* polaczenie : {&Connection_www, &Connection_dorv}) {
             polaczenie->setUser(uzytkownik);
             polaczenie->setPassword(haslo);
             polaczenie->setPort(port);
             polaczenie->setReadTimeout(odczyt);
             polaczenie->setWriteTimeout(zapis);
+            polaczenie->setTlsMode(tls);
+            polaczenie->setTlsCa(ca);
         }
         otworz_dane();
     } catch (const std::exception& blad) {

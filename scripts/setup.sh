@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
     build-essential g++ cmake ninja-build pkg-config
     qt6-base-dev libmariadb-dev
-    mariadb-server mariadb-client
+    mariadb-server mariadb-client openssl
     libgtest-dev
     xvfb xauth x11-utils imagemagick fonts-dejavu-core
     time bc

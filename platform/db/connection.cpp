@@ -7,6 +7,7 @@
 #include <mysql.h>
 #include <mysqld_error.h>
 
+#include <fstream>
 #include <memory>
 #include <mutex>
 
@@ -19,6 +20,21 @@ constexpr const char* lostWorkText =
     "SQL Error: The connection to the server was lost before the changes were committed; "
     "they were not stored";
 constexpr unsigned connectTimeoutSeconds = 15;
+// The library's own words for a server without TLS where TLS is demanded.
+constexpr const char* noTlsText =
+    "SQL Error: TLS/SSL error: SSL is required, but the server does not support it";
+constexpr const char* refusedAuthText =
+    "SQL Error: The server asked for an authentication method that sends the password "
+    "unprotected; it is used only over an encrypted link whose certificate is checked";
+
+// Authentication methods that never send the password, only an answer to
+// the server's challenge.
+constexpr const char* protectedAuth = "mysql_native_password,client_ed25519,auth_gssapi_client";
+// These send the password itself, in clear or under a key that whoever
+// answers may choose: only to a server checked before the login.
+constexpr const char* anyAuth =
+    "mysql_native_password,client_ed25519,auth_gssapi_client,"
+    "caching_sha2_password,sha256_password,mysql_clear_password,dialog";
 
 // Strict mode is added to whatever the server's own default is, so that a
 // value too long or not a number is refused with the server's message
@@ -37,6 +53,27 @@ void initialiseLibrary() {
     if (text == nullptr || *text == '\0')
         throw DatabaseError(noServerText, code);
     throw DatabaseError(std::string("SQL Error: ") + text, code);
+}
+
+// The library asks for TLS when use is on; only with the certificate check
+// does it refuse, before the login, a server that offers none.
+void applyTls(MYSQL* m, Connection::TlsMode mode, const std::string& ca) {
+    using TlsMode = Connection::TlsMode;
+    my_bool use = mode != TlsMode::Off;
+    my_bool verify = mode == TlsMode::Verify;
+    mysql_optionsv(m, MYSQL_OPT_SSL_ENFORCE, &use);
+    mysql_optionsv(m, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &verify);
+    if (verify && !ca.empty()) {
+        // The library's own word for a missing file is "No such file or directory".
+        if (!std::ifstream(ca))
+            throw DatabaseError("SQL Error: TLS/SSL error: cannot read the certificate "
+                                "authorities' file '" + ca + "'",
+                                CR_SSL_CONNECTION_ERROR);
+        mysql_optionsv(m, MYSQL_OPT_SSL_CA, ca.c_str());
+    }
+    // MySQL's library goes by this switch; MariaDB's by the list.
+    mysql_optionsv(m, MYSQL_ENABLE_CLEARTEXT_PLUGIN, &verify);
+    mysql_optionsv(m, MARIADB_OPT_RESTRICTED_AUTH, verify ? anyAuth : protectedAuth);
 }
 
 } // namespace
@@ -77,15 +114,28 @@ void Connection::connect() {
         mysql_optionsv(m, MYSQL_OPT_READ_TIMEOUT, &readTimeout);
     if (writeTimeout)
         mysql_optionsv(m, MYSQL_OPT_WRITE_TIMEOUT, &writeTimeout);
+    // A server (or whoever answers in its place) may ask for any file the
+    // program can read.
+    unsigned localInfile = 0;
+    mysql_optionsv(m, MYSQL_OPT_LOCAL_INFILE, &localInfile);
 
     // CLIENT_FOUND_ROWS: an update counts the row it found even when no
     // value changed, so a missing row can be told from an unchanged one.
     // The guard closes the handle on every way out but success.
     std::unique_ptr<MYSQL, decltype(&mysql_close)> guard(m, &mysql_close);
+    applyTls(m, tlsMode_, tlsCa_);
     const char* database = database_.empty() ? nullptr : database_.c_str();
     if (!mysql_real_connect(m, host_.c_str(), user_.c_str(), password_.c_str(), database,
-                            port_ ? port_ : defaultPort, nullptr, CLIENT_FOUND_ROWS))
+                            port_ ? port_ : defaultPort, nullptr, CLIENT_FOUND_ROWS)) {
+        // The library's own text names a garbled plugin.
+        if (mysql_errno(m) == CR_PLUGIN_NOT_ALLOWED)
+            throw DatabaseError(refusedAuthText, CR_PLUGIN_NOT_ALLOWED);
         raiseClientError(m);
+    }
+    // Required: a server without TLS was let through in clear; it gets no
+    // statement.
+    if (tlsMode_ != TlsMode::Preferred && tlsMode_ != TlsMode::Off && !mysql_get_ssl_cipher(m))
+        throw DatabaseError(noTlsText, CR_SSL_CONNECTION_ERROR);
     if (mysql_real_query(m, sessionStatement, std::char_traits<char>::length(sessionStatement)))
         raiseClientError(m);
     if (mysql_autocommit(m, autoCommit_))
@@ -93,6 +143,10 @@ void Connection::connect() {
     handle_ = guard.release();
     inTransaction_ = false;
     lastUsed_ = std::chrono::steady_clock::now();
+}
+
+bool Connection::isEncrypted() const {
+    return handle_ && mysql_get_ssl_cipher(handle_) != nullptr;
 }
 
 void Connection::disconnect() {
@@ -186,6 +240,9 @@ bool Connection::isLostLink(unsigned serverCode) {
     case CR_SERVER_LOST:
     case CR_SERVER_LOST_EXTENDED:
     case ER_CONNECTION_KILLED:
+    // Over TLS the library tells a read that timed out or a link the server
+    // dropped as a TLS error; a TLS session that failed is of no further use.
+    case CR_SSL_CONNECTION_ERROR:
         return true;
     default:
         return false;

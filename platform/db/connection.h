@@ -15,8 +15,21 @@ namespace platform::db {
 // connect sets strict mode (a value the column cannot hold is refused, not
 // cut), utf8mb4 and the read and write timeouts. A link lost inside a
 // transaction is never silently replaced: every use fails until rollback().
+// The server never reads a file of this computer (LOAD DATA LOCAL is off),
+// and the password never travels as it is over a link that is not both
+// encrypted and checked (see TlsMode).
 class Connection {
 public:
+    // How the link is protected. Preferred: encrypted whenever the server
+    // offers it. Required: encrypted, or no link. Verify: encrypted, with
+    // the server's certificate and host name checked against tlsCa(), or
+    // against the system's authorities when that is empty. Off: in clear.
+    // Authentication methods that send the password itself (PAM's, LDAP's,
+    // MySQL's sha256 ones) are allowed with Verify only: it alone makes the
+    // library refuse a server without TLS before the login; Required finds
+    // out after it.
+    enum class TlsMode { Preferred, Required, Verify, Off };
+
     Connection();
     ~Connection();
     Connection(const Connection&) = delete;
@@ -46,6 +59,11 @@ public:
     void setReadTimeout(unsigned seconds) { readTimeout_ = seconds; }
     unsigned writeTimeout() const { return writeTimeout_; }
     void setWriteTimeout(unsigned seconds) { writeTimeout_ = seconds; }
+    TlsMode tlsMode() const { return tlsMode_; }
+    void setTlsMode(TlsMode mode) { tlsMode_ = mode; }
+    // A file of certificate authorities (PEM) for Verify.
+    const std::string& tlsCa() const { return tlsCa_; }
+    void setTlsCa(std::string file) { tlsCa_ = std::move(file); }
     // A link left unused this long is checked before its next use.
     std::chrono::milliseconds idleCheck() const { return idleCheck_; }
     void setIdleCheck(std::chrono::milliseconds after) { idleCheck_ = after; }
@@ -56,6 +74,8 @@ public:
     // Does nothing when not connected. Unfinished work is dropped.
     void disconnect();
     bool isConnected() const { return handle_ != nullptr; }
+    // Whether the open link is encrypted.
+    bool isEncrypted() const;
 
     // Runs one statement that returns no rows.
     void execute(const std::string& sql);
@@ -94,6 +114,8 @@ private:
     bool autoCommit_ = true;
     unsigned readTimeout_ = defaultTimeout;
     unsigned writeTimeout_ = defaultTimeout;
+    TlsMode tlsMode_ = TlsMode::Preferred;
+    std::string tlsCa_;
     std::chrono::milliseconds idleCheck_ = std::chrono::seconds(30);
     std::chrono::steady_clock::time_point lastUsed_;
     bool inTransaction_ = false;

@@ -71,6 +71,10 @@ Application::Button Application::messageBox(const QString& caption,
 
     QMessageBox box(qtIcon(icon), caption, text, qtButtons(buttons),
                     activeWindow());
+    // The text may be the server's or a keeper's (a message of the day, an
+    // error quoting a value): shown as written, never as markup that could
+    // load an image or fake a message.
+    box.setTextFormat(Qt::PlainText);
     switch (box.exec()) {
     case QMessageBox::Cancel: return Button::Cancel;
     case QMessageBox::Yes: return Button::Yes;

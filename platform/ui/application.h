@@ -32,7 +32,8 @@ public:
 
     bool notify(QObject* receiver, QEvent* event) override;
 
-    // Modal, unless a recorder is installed; returns the button pressed.
+    // Modal, unless a recorder is installed; returns the button pressed. The
+    // text is shown as plain text, never as markup.
     Button messageBox(const QString& caption, const QString& text, Icon icon,
                       Buttons buttons);
     // An empty recorder brings the real boxes back.

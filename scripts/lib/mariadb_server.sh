@@ -8,6 +8,8 @@
 #   socket         the path of its Unix socket
 #   mariadbd.pid   its process id
 #   error.log      its log
+#   tls/           when present, its certificate (see mdb_make_tls): the
+#                  server then offers encrypted links
 
 MDB_SERVER=${MDB_SERVER:-$(command -v mariadbd || echo /usr/sbin/mariadbd)}
 
@@ -59,12 +61,39 @@ mdb_pick_port() {
     done
 }
 
+# A certificate authority of the server's own, a certificate it signed for
+# 127.0.0.1 and localhost, and a second authority that signed nothing, all
+# in DIR/tls; the next mdb_start offers TLS with them.
+mdb_make_tls() {
+    local tls=$1/tls ec=(-newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes)
+    mkdir -p "$tls"
+    (
+        cd "$tls" &&
+        openssl req -x509 "${ec[@]}" -keyout ca-key.pem -out ca.pem -days 30 \
+            -subj "/CN=Dorv private test CA" &&
+        openssl req "${ec[@]}" -keyout server-key.pem -out server.csr -subj "/CN=localhost" &&
+        printf '%s\n' 'subjectAltName=IP:127.0.0.1,DNS:localhost' 'basicConstraints=CA:FALSE' \
+            'extendedKeyUsage=serverAuth' >server.ext &&
+        openssl x509 -req -in server.csr -CA ca.pem -CAkey ca-key.pem -CAcreateserial \
+            -days 30 -extfile server.ext -out server-cert.pem &&
+        openssl req -x509 "${ec[@]}" -keyout other-ca-key.pem -out other-ca.pem -days 30 \
+            -subj "/CN=Dorv unrelated CA"
+    ) >"$1/tls.log" 2>&1 || {
+        cat "$1/tls.log" >&2
+        return 1
+    }
+}
+
 # Starts the server unless it already runs; waits until it answers.
 mdb_start() {
-    local dir=$1 try port sock pid i
+    local dir=$1 try port sock pid i tls=()
     mdb_alive "$dir" && return 0
     mdb_install "$dir" || return 1
     sock=$(mdb_socket_path "$dir")
+    if [ -f "$dir/tls/server-cert.pem" ]; then
+        tls=(--ssl-ca="$dir/tls/ca.pem" --ssl-cert="$dir/tls/server-cert.pem"
+             --ssl-key="$dir/tls/server-key.pem")
+    fi
     for try in 1 2 3 4 5; do
         # A restarted server takes its former port when that is free, so
         # that clients set up for it find it again.
@@ -83,7 +112,7 @@ mdb_start() {
             --character-set-server=utf8mb4 --collation-server=utf8mb4_polish_ci \
             --innodb-buffer-pool-size=64M --innodb-log-file-size=16M \
             --innodb-flush-log-at-trx-commit=0 --innodb-doublewrite=0 \
-            --skip-log-bin --max-connections=200 \
+            --skip-log-bin --max-connections=200 "${tls[@]}" \
             </dev/null >/dev/null 2>&1 &
         pid=$!
         echo "$port" >"$dir/port"

@@ -148,6 +148,23 @@ TEST_F(Kopiowanie, AnErrorKeepsEarlierCopiesWholeAndLeavesNothingOfTheFailedOne)
     EXPECT_EQ(m->ZQ_ects_opis.field("id_opisu").asInteger(), 3) << "on the row that failed";
 }
 
+// The copy opens a link of its own: protected as the catalogue's is.
+TEST_F(Kopiowanie, TheCopysOwnLinkTakesTheCataloguesTlsSettings) {
+    // Set while the catalogue's link stays closed: only the copy's link uses them.
+    m->Connection_www.disconnect();
+    m->Connection_www.setTlsMode(Connection::TlsMode::Verify);
+    m->Connection_www.setTlsCa(test_support::testServer().otherCa);
+    m->ZQ_ects_opis.first();
+    try {
+        kopiuj_opisy(*m, 15);
+        ADD_FAILURE() << "copied over a link to an unverified server";
+    } catch (const DatabaseError& e) {
+        EXPECT_STREQ(e.what(),
+                     "SQL Error: TLS/SSL error: self-signed certificate in certificate chain");
+    }
+    EXPECT_EQ(copies(), "");
+}
+
 TEST_F(Kopiowanie, LongListsAreCopiedWholeAcrossBatches) {
     runAsAdmin("INSERT INTO www.ects_opis (id_opisu, id_instytutu, nazwa)"
                " SELECT 100 + seq, 3, CONCAT('n', seq) FROM www.seq_1_to_1001;"

@@ -195,6 +195,78 @@ TEST_F(ModulDanychTest, ReadAndWriteTimeoutsComeFromTheSettingsOrTheirDefault) {
     }
 }
 
+TEST_F(ModulDanychTest, BothConnectionsTakeTheTlsSettings) {
+    const auto& s = test_support::testServer();
+    const std::string account = "[polaczenie]\nhost=" + s.host + "\nport=" +
+                                std::to_string(s.port) + "\nuzytkownik=" + s.user +
+                                "\nhaslo=" + s.password + "\n";
+    using Tls = Connection::TlsMode;
+    struct Case {
+        std::string lines;
+        Tls mode;
+        std::string ca;
+        bool encrypted;
+        std::string error; // empty: opens
+    } cases[] = {
+        {"", Tls::Preferred, "", true, ""},
+        {"tls=\n", Tls::Preferred, "", true, ""},
+        {"tls=off\n", Tls::Off, "", false, ""},
+        {"TLS = Required\n", Tls::Required, "", true, ""},
+        {"tls=verify\ntls_ca=" + s.tlsCa + "\n", Tls::Verify, s.tlsCa, true, ""},
+        {"tls_ca=" + s.tlsCa + "\n", Tls::Verify, s.tlsCa, true, ""},
+        {"tls=verify\ntls_ca=" + s.otherCa + "\n", Tls::Verify, s.otherCa, false,
+         "SQL Error: TLS/SSL error: self-signed certificate in certificate chain"},
+        {"tls=yes\n", Tls::Preferred, "", false,
+         "dorv.ini: tls 'yes' is not one of preferred, required, verify, off"},
+        {"tls=verfy\ntls_ca=" + s.tlsCa + "\n", Tls::Preferred, "", false,
+         "dorv.ini: tls 'verfy' is not one of preferred, required, verify, off"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.lines);
+        errors_.clear();
+        writeSettings(account + k.lines);
+        TModulDanych& m = start();
+        if (!k.error.empty()) {
+            EXPECT_EQ(errors_, (Texts{k.error}));
+            EXPECT_FALSE(m.Connection_dorv.isConnected());
+            EXPECT_FALSE(m.ZT_ects_opis.active());
+            continue;
+        }
+        EXPECT_TRUE(errors_.empty()) << errors_[0];
+        for (Connection* c : {&m.Connection_www, &m.Connection_dorv}) {
+            EXPECT_EQ(c->tlsMode(), k.mode);
+            EXPECT_EQ(c->tlsCa(), k.ca);
+            EXPECT_TRUE(c->isConnected());
+            EXPECT_EQ(c->isEncrypted(), k.encrypted);
+        }
+    }
+}
+
+// Whatever fails, the box tells what went wrong without the account's password.
+TEST_F(ModulDanychTest, AFailedStartNeverShowsThePassword) {
+    const auto& s = test_support::testServer();
+    const std::string port = "\nport=" + std::to_string(s.port);
+    const std::string cases[] = {
+        "host=" + s.host + port + "\nuzytkownik=" + s.user + "\nhaslo=" + s.password + "x",
+        "host=" + s.host + port + "\nuzytkownik=nikt\nhaslo=" + s.password,
+        "host=nie-ma-takiego-serwera.invalid" + port + "\nuzytkownik=" + s.user + "\nhaslo=" +
+            s.password,
+        "host=" + s.host + "\nport=1\nuzytkownik=" + s.user + "\nhaslo=" + s.password,
+        "host=" + s.host + port + "\nuzytkownik=" + s.user + "\nhaslo=" + s.password +
+            "\ntls=verify\ntls_ca=" + s.otherCa,
+        "host=" + s.host + port + "\nuzytkownik=" + s.user + "\nhaslo=" + s.password +
+            "\ntls=na pewno",
+    };
+    for (const std::string& lines : cases) {
+        SCOPED_TRACE(lines);
+        errors_.clear();
+        writeSettings("[polaczenie]\n" + lines + "\n");
+        start();
+        ASSERT_EQ(errors_.size(), 1u);
+        EXPECT_EQ(errors_[0].find(s.password), std::string::npos) << errors_[0];
+    }
+}
+
 class Synchronizacja : public ModulDanychTest {
 protected:
     void SetUp() override {

@@ -25,6 +25,10 @@ public:
     void stop();
     void start();
 
+    // Where it listens on 127.0.0.1, and the password of its dorv_app.
+    unsigned port() const;
+    const std::string& password() const { return password_; }
+
     // A dorv.ini that points the program at this server.
     void writeSettings(const std::filesystem::path& file) const;
 

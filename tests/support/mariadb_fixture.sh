@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # CTest fixture: "start STATE_FILE" brings up a private MariaDB server with
-# the schema and the program's account and describes it in STATE_FILE;
+# the schema and the program's account, offering TLS with a certificate made
+# for this run, and describes it in STATE_FILE;
 # "stop STATE_FILE" ends it and removes its files.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -28,6 +29,7 @@ start)
     stop_previous
     dir=$(mktemp -d "${TMPDIR:-/tmp}/dorv-test.XXXXXX")
     started=$(date +%s%N)
+    mdb_make_tls "$dir"
     mdb_start "$dir"
     mdb_client "$dir" <"$root/data/schema.sql"
     password=$(mdb_random_password)
@@ -38,6 +40,8 @@ start)
         echo "socket $(cat "$dir/socket")"
         echo "user dorv_app"
         echo "password $password"
+        echo "tls_ca $dir/tls/ca.pem"
+        echo "tls_other_ca $dir/tls/other-ca.pem"
     } >"$state"
     # Whatever ends the test run (Ctrl-C, a killed ctest), the server goes
     # with it: watch the process that started us.

@@ -33,8 +33,10 @@ TestServer readServer() {
         else if (key == "socket") s.socket = value;
         else if (key == "user") s.user = value;
         else if (key == "password") s.password = value;
+        else if (key == "tls_ca") s.tlsCa = value;
+        else if (key == "tls_other_ca") s.otherCa = value;
     }
-    if (s.port == 0 || s.socket.empty())
+    if (s.port == 0 || s.socket.empty() || s.tlsCa.empty() || s.otherCa.empty())
         fail(std::string("incomplete description in ") + path);
     return s;
 }

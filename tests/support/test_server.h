@@ -16,6 +16,8 @@ struct TestServer {
     std::string socket;
     std::string user;      // the program's account, with its real rights
     std::string password;
+    std::string tlsCa;      // the authority that signed the server's certificate
+    std::string otherCa;    // an authority that signed nothing of the server's
 };
 
 // Fails the calling test when the run started no server.

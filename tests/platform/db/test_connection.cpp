@@ -108,6 +108,7 @@ TEST(Connection, FailuresCarryTheLibrarysText) {
             EXPECT_TRUE(message.starts_with("SQL Error: ")) << f.name << ": " << message;
             EXPECT_NE(message.find(f.libraryText), std::string::npos) << f.name << ": " << message;
             EXPECT_NE(e.serverCode(), 0u) << f.name;
+            EXPECT_EQ(message.find(c.password()), std::string::npos) << f.name << ": " << message;
         }
         EXPECT_FALSE(c.isConnected()) << f.name;
         EXPECT_EQ(c.password().empty(), false) << f.name << ": settings are kept";

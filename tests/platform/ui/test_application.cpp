@@ -8,12 +8,14 @@
 #include <QAbstractButton>
 #include <QEvent>
 #include <QEventLoop>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -218,6 +220,8 @@ struct SeenBox {
     QString text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons;
+    // How the box's label takes its text.
+    std::optional<Qt::TextFormat> format;
 };
 
 // Looks at the modal box once its own loop runs, then clicks `press` on it.
@@ -233,7 +237,10 @@ void answerNextBox(QObject& context, SeenBox& seen, QMessageBox::StandardButton 
             return;
         }
         seen = {true, box->isModal(), box->windowTitle(), box->text(),
-                box->icon(), box->standardButtons()};
+                box->icon(), box->standardButtons(), std::nullopt};
+        for (const QLabel* label : box->findChildren<QLabel*>())
+            if (label->text() == box->text())
+                seen.format = label->textFormat();
         QTest::mouseClick(box->button(press), Qt::LeftButton);
     });
 }
@@ -308,6 +315,37 @@ TEST(RealErrorBox, ShowsErrorIconAndOneOkButtonUnderProgramTitle)
     EXPECT_EQ(box.text, QStringLiteral("Serwer nie odpowiada."));
     EXPECT_EQ(box.icon, QMessageBox::Critical);
     EXPECT_EQ(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+}
+
+// A message of the day, a server's message or typed text that looks like
+// markup is shown as written: no bold, no image fetched, no link.
+TEST(RealMessageBox, ShowsMarkupAsWrittenInBothKindsOfBox)
+{
+    Application* app = Application::instance();
+    ASSERT_NE(app, nullptr);
+    const QString texts[] = {
+        QStringLiteral("<b>x</b>"),
+        QStringLiteral("<img src=\"file:///etc/hostname\"> Katalog"),
+        QStringLiteral("Zobacz <a href=\"http://example.invalid/\">tutaj</a>"),
+        QStringLiteral("<html><body><h1>Komunikat</h1></body></html>"),
+    };
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        QObject context;
+        SeenBox box;
+        answerNextBox(context, box, QMessageBox::Ok);
+        app->messageBox(QStringLiteral("Komunikat"), text, Icon::None, Buttons::Ok);
+        ASSERT_TRUE(box.seen);
+        EXPECT_EQ(box.text, text);
+        EXPECT_EQ(box.format, Qt::PlainText);
+
+        SeenBox error;
+        answerNextBox(context, error, QMessageBox::Ok);
+        app->showError(std::runtime_error(text.toStdString()));
+        ASSERT_TRUE(error.seen);
+        EXPECT_EQ(error.text, text + QLatin1Char('.'));
+        EXPECT_EQ(error.format, Qt::PlainText);
+    }
 }
 
 } // namespace
