@@ -1,6 +1,6 @@
 #include "tests/model/catalogue.h"
 
-#include "tests/reliability/private_server.h"
+#include "tests/support/private_server.h"
 
 #include <charconv>
 #include <cstdio>

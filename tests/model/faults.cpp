@@ -3,7 +3,7 @@
 #include "tests/model/catalogue.h"
 #include "tests/model/oracle.h"
 #include "tests/model/program_view.h"
-#include "tests/reliability/private_server.h"
+#include "tests/support/private_server.h"
 
 namespace model {
 

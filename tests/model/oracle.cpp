@@ -3,7 +3,7 @@
 #include "platform/db/data_set.h"
 #include "platform/db/field.h"
 #include "tests/model/program_view.h"
-#include "tests/reliability/private_server.h"
+#include "tests/support/private_server.h"
 
 #include <QWidget>
 

@@ -8,7 +8,7 @@
 #include "tests/model/faults.h"
 #include "tests/model/model_fixture.h"
 #include "tests/model/oracle.h"
-#include "tests/reliability/private_server.h"
+#include "tests/support/private_server.h"
 #include "tests/support/settings_folder.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "platform/ui/db_grid.h"
 #include "platform/ui/db_memo.h"
 #include "platform/ui/filter_combo_box.h"
-#include "tests/reliability/private_server.h"
+#include "tests/support/private_server.h"
 #include "tests/reliability/program_fixture.h"
 #include "tests/support/settings_folder.h"
 #include "tests/support/test_server.h"

@@ -1,6 +1,6 @@
 #include "platform/db/connection.h"
 #include "platform/db/database_error.h"
-#include "tests/reliability/private_server.h"
+#include "tests/support/private_server.h"
 #include "tests/support/test_server.h"
 
 #include <gtest/gtest.h>
