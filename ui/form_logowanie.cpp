@@ -150,8 +150,8 @@ bool TForma_logowanie::sprawdz_wersje() {
     Zq_logowanie.open();
     bool wynik = true;
     if (Zq_logowanie.field("wersja").asText() != wersja_programu) {
-        std::string email = czytaj_ini(ModulDanych->katalog_startowy + "/dorv.ini", "polaczenie",
-                                       "email_administratora");
+        std::string email = czytaj_ini_tekst(ModulDanych->katalog_startowy + "/dorv.ini",
+                                             "polaczenie", "email_administratora");
         if (email == "Brak" || email.empty())
             email = domyslny_email_administratora;
         komunikat("Błąd wersji ...",

@@ -157,12 +157,21 @@ TEST_F(Logowanie, TheVersionMustBeExactly21) {
                                  "sie z administratorem katalogu: katalog.ects@uczelnia.edu.pl");
         EXPECT_EQ(boxes[0].icon, Application::Icon::None);
     }
-    folder_.write("email_administratora = dziekanat@example.edu\n");
-    boxes.clear();
     setVersion("UPDATE www.ects_users SET wersja = '2.0' WHERE id_user = 1");
-    logIn();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_TRUE(boxes[0].text.ends_with("katalogu: dziekanat@example.edu"));
+    struct Address { std::string line, shown; } addresses[] = {
+        {"email_administratora = dziekanat@example.edu\n", "dziekanat@example.edu"},
+        {"email_administratora=dział.nauczania@example.edu\n", "dział.nauczania@example.edu"},
+        // A file saved by a Windows tool.
+        {"email_administratora=dzia\xB3.nauczania@example.edu\n", "dział.nauczania@example.edu"},
+    };
+    for (const Address& a : addresses) {
+        folder_.write(a.line);
+        boxes.clear();
+        logIn();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, "Ta wersja programu jest już nie aktualna - proszę skontaktować "
+                                 "sie z administratorem katalogu: " + a.shown);
+    }
 }
 
 TEST_F(Logowanie, OnlyOneMessageAndTheMessageOfTheDayLast) {
