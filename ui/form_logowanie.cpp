@@ -127,13 +127,7 @@ void TForma_logowanie::polacz_zapytania() {
 
 bool TForma_logowanie::sprawdz_uzytkownika() {
     polacz_zapytania();
-    Zq_logowanie.close();
-    Zq_logowanie.setSql("select * from ects_users where login = :login"
-                        " and haslo = PASSWORD(:haslo)");
-    Zq_logowanie.setParameter("login", e_login->text().toStdString());
-    Zq_logowanie.setParameter("haslo", e_haslo->text().toStdString());
-    Zq_logowanie.open();
-    if (Zq_logowanie.recordCount() == 0)
+    if (!znajdz_uzytkownika(e_login->text().toStdString(), e_haslo->text().toStdString()))
         return false;
     int id_user = Zq_logowanie.field("id_user").asInteger();
     ZQ_uprawnienia.setFiltered(false);
@@ -143,10 +137,30 @@ bool TForma_logowanie::sprawdz_uzytkownika() {
     return true;
 }
 
+// The password travels only as a bound value, and is dropped from the query
+// as soon as the server has answered: the query object outlives the click.
+bool TForma_logowanie::znajdz_uzytkownika(const std::string& login, const std::string& haslo) {
+    Zq_logowanie.close();
+    Zq_logowanie.setSql("select * from ects_users where login = :login"
+                        " and haslo = PASSWORD(:haslo)");
+    Zq_logowanie.setParameter("login", login);
+    Zq_logowanie.setParameter("haslo", haslo);
+    try {
+        Zq_logowanie.open();
+    } catch (...) {
+        Zq_logowanie.clearParameters();
+        throw;
+    }
+    Zq_logowanie.clearParameters();
+    return Zq_logowanie.recordCount() > 0;
+}
+
 bool TForma_logowanie::sprawdz_wersje() {
     polacz_zapytania();
     Zq_logowanie.close();
-    Zq_logowanie.setSql("select * from ects_users");
+    // The catalogue's switches are on the first row; the users' password
+    // hashes are not read.
+    Zq_logowanie.setSql("select wersja, wlaczac, komentarz from ects_users limit 1");
     Zq_logowanie.open();
     bool wynik = true;
     if (Zq_logowanie.field("wersja").asText() != wersja_programu) {

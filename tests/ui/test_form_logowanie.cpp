@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -54,10 +55,17 @@ protected:
         Application::instance()->setMessageBoxRecorder(nullptr);
     }
     void type(const std::string& login, const std::string& password) {
-        Forma_logowanie->e_login->clear();
-        Forma_logowanie->e_haslo->clear();
-        QTest::keyClicks(Forma_logowanie->e_login, QString::fromStdString(login));
-        QTest::keyClicks(Forma_logowanie->e_haslo, QString::fromStdString(password));
+        type(Forma_logowanie->e_login, login);
+        type(Forma_logowanie->e_haslo, password);
+    }
+    // Key by key; text that key events cannot carry is pasted.
+    static void type(QLineEdit* box, const std::string& text) {
+        box->clear();
+        QString t = QString::fromStdString(text);
+        if (std::all_of(t.begin(), t.end(), [](QChar c) { return c.unicode() < 0x80; }))
+            QTest::keyClicks(box, t);
+        else
+            box->insert(t);
     }
     // Clicks "Zaloguj"; tells whether the catalogue window came up, and
     // closes it again.
@@ -134,6 +142,33 @@ TEST_F(Logowanie, QuotesAndBackslashesAreMatchedLiterally) {
     type("o'brien\\x", "p\"a'ss\\");
     EXPECT_TRUE(logIn());
     EXPECT_EQ(permissions(), (std::vector<int>{9}));
+}
+
+// The typed password does not linger in the query after the check, and the
+// version check reads the catalogue's switches, not the users' hashes.
+TEST_F(Logowanie, ThePasswordIsNotKeptAndNoHashIsReadForTheVersion) {
+    auto& zapytanie = Forma_logowanie->Zq_logowanie;
+    type("kowalska", "zażółć");
+    EXPECT_FALSE(logIn());
+    EXPECT_TRUE(zapytanie.parameters().empty());
+
+    type("kowalska", "tajne");
+    EXPECT_TRUE(logIn());
+    EXPECT_TRUE(zapytanie.parameters().empty());
+    std::vector<std::string> columns;
+    for (int i = 1; i <= zapytanie.fieldCount(); ++i)
+        columns.push_back(zapytanie.fieldByNumber(i).name());
+    EXPECT_EQ(columns, (std::vector<std::string>{"wersja", "wlaczac", "komentarz"}));
+    EXPECT_EQ(zapytanie.recordCount(), 1);
+
+    // Nor when the server fails the check.
+    test_support::runAsAdmin("RENAME TABLE www.ects_users TO www.ects_users_stara");
+    boxes.clear();
+    EXPECT_FALSE(logIn());
+    test_support::runAsAdmin("RENAME TABLE www.ects_users_stara TO www.ects_users");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].text.find("ects_users"), std::string::npos) << boxes[0].text;
+    EXPECT_TRUE(zapytanie.parameters().empty());
 }
 
 TEST_F(Logowanie, TheVersionMustBeExactly21) {
