@@ -1,6 +1,7 @@
 #include "ui/form_logowanie.h"
 
 #include "data/biblioteka_1.h"
+#include "data/kodowanie.h"
 #include "data/modul_danych.h"
 #include "platform/ui/application.h"
 #include "platform/ui/modal.h"
@@ -127,7 +128,15 @@ void TForma_logowanie::polacz_zapytania() {
 
 bool TForma_logowanie::sprawdz_uzytkownika() {
     polacz_zapytania();
-    if (!znajdz_uzytkownika(e_login->text().toStdString(), e_haslo->text().toStdString()))
+    std::string login = e_login->text().toStdString();
+    std::string haslo = e_haslo->text().toStdString();
+    // Passwords stored by the former program were hashed over the
+    // Windows-1250 bytes of the typed text. A text with no such form has no
+    // second chance.
+    std::optional<std::string> haslo_1250 = na_windows_1250(haslo);
+    bool jest = znajdz_uzytkownika(login, haslo) ||
+                (haslo_1250 && *haslo_1250 != haslo && znajdz_uzytkownika(login, *haslo_1250));
+    if (!jest)
         return false;
     int id_user = Zq_logowanie.field("id_user").asInteger();
     ZQ_uprawnienia.setFiltered(false);

@@ -144,6 +144,53 @@ TEST_F(Logowanie, QuotesAndBackslashesAreMatchedLiterally) {
     EXPECT_EQ(permissions(), (std::vector<int>{9}));
 }
 
+// The former program hashed the Windows-1250 bytes of what was typed; ours
+// hashes UTF-8. Both kinds of account log in, UTF-8 first.
+TEST_F(Logowanie, PasswordsHashedFromUtf8OrFromWindows1250LogIn) {
+    test_support::runAsAdmin(
+        "INSERT INTO www.ects_users VALUES"
+        " (5, 'żaneta', PASSWORD(CONVERT('zażółć' USING cp1250)), '', 1, ''),"
+        " (6, 'łukasz', PASSWORD('gęślą jaźń'), '', 1, ''),"
+        " (7, 'chen', PASSWORD('密码'), '', 1, ''),"
+        " (8, 'ewa', PASSWORD(CONVERT('źródło' USING cp1250)), '', 1, ''),"
+        " (9, 'ewa', PASSWORD('źródło'), '', 1, ''),"
+        " (10, 'adam', PASSWORD('kot?'), '', 1, '');"
+        "INSERT INTO www.ects_users_upr VALUES"
+        " (5, 50), (6, 60), (7, 70), (8, 80), (9, 90), (10, 100)");
+    struct Case {
+        const char* login;
+        const char* password;
+        std::vector<int> rights; // none: refused
+    } cases[] = {
+        {"żaneta", "zażółć", {50}},
+        {"żaneta", "zażółć ", {}},
+        {"żaneta", "zazolc", {}},
+        {"żaneta", "ZAŻÓŁĆ", {}},
+        {"łukasz", "gęślą jaźń", {60}},
+        {"łukasz", "gęślą jaź", {}},
+        {"chen", "密码", {70}},      // no Windows-1250 form, found as UTF-8
+        {"chen", "密", {}},
+        {"żaneta", "zażółć密", {}}, // no Windows-1250 form: no second check
+        {"ewa", "źródło", {90}},     // the UTF-8 account is found first
+        {"adam", "kot?", {100}},
+        {"adam", "kot密", {}},       // not taken for "kot?"
+    };
+    for (const Case& c : cases) {
+        boxes.clear();
+        type(c.login, c.password);
+        bool shown = logIn();
+        EXPECT_EQ(shown, !c.rights.empty()) << c.login << " / " << c.password;
+        if (shown) {
+            EXPECT_TRUE(boxes.empty()) << c.login << " / " << c.password;
+            EXPECT_EQ(permissions(), c.rights) << c.login << " / " << c.password;
+            continue;
+        }
+        ASSERT_EQ(boxes.size(), 1u) << c.login << " / " << c.password;
+        EXPECT_EQ(boxes[0].caption, "Błąd logowania ...");
+        EXPECT_EQ(boxes[0].text, "Podany użytkownik lub hasło jest nieprawidłowe");
+    }
+}
+
 // The typed password does not linger in the query after the check, and the
 // version check reads the catalogue's switches, not the users' hashes.
 TEST_F(Logowanie, ThePasswordIsNotKeptAndNoHashIsReadForTheVersion) {
