@@ -5,6 +5,7 @@
 #include "platform/db/table.h"
 
 #include <fstream>
+#include <optional>
 
 using namespace platform::db;
 
@@ -14,22 +15,34 @@ namespace {
 // held in memory whole.
 constexpr std::streamoff najwiekszy_plik = 64 * 1024 * 1024;
 
+// The whole file, or nothing when it cannot be read.
+std::optional<std::string> tresc_pliku(const std::string& sciezka) {
+    std::ifstream plik(sciezka, std::ios::binary);
+    if (!plik)
+        return std::nullopt;
+    plik.seekg(0, std::ios::end);
+    std::streamoff rozmiar = plik.tellg();
+    if (rozmiar < 0 || rozmiar > najwiekszy_plik)
+        return std::nullopt;
+    plik.seekg(0);
+    std::string tresc(static_cast<std::size_t>(rozmiar), '\0');
+    if (!plik.read(tresc.data(), rozmiar))
+        return std::nullopt;
+    return tresc;
+}
+
 } // namespace
 
 std::string czytaj_ini(const std::string& sciezka, const std::string& sekcja,
                        const std::string& klucz) {
-    std::ifstream plik(sciezka, std::ios::binary);
-    if (!plik)
-        return brak_wartosci;
-    plik.seekg(0, std::ios::end);
-    std::streamoff rozmiar = plik.tellg();
-    if (rozmiar < 0 || rozmiar > najwiekszy_plik)
-        return brak_wartosci;
-    plik.seekg(0);
-    std::string tresc(static_cast<std::size_t>(rozmiar), '\0');
-    if (!plik.read(tresc.data(), rozmiar))
-        return brak_wartosci;
-    return wartosc_ini(tresc, sekcja, klucz);
+    std::optional<std::string> tresc = tresc_pliku(sciezka);
+    return tresc ? wartosc_ini(*tresc, sekcja, klucz) : brak_wartosci;
+}
+
+std::string czytaj_ini_tekst(const std::string& sciezka, const std::string& sekcja,
+                             const std::string& klucz) {
+    std::optional<std::string> tresc = tresc_pliku(sciezka);
+    return tresc ? tekst_ini(*tresc, sekcja, klucz) : brak_wartosci;
 }
 
 int znajdz_id(Table& tabela, const std::string& kolumna_nazwy, const std::string& kolumna_klucza,

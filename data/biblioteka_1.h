@@ -13,6 +13,10 @@ class Table;
 // each call and never writes it.
 std::string czytaj_ini(const std::string& sciezka, const std::string& sekcja,
                        const std::string& klucz);
+// The same value as UTF-8 text, also from a file saved in Windows-1250: for
+// what is shown or named, never for a password.
+std::string czytaj_ini_tekst(const std::string& sciezka, const std::string& sekcja,
+                             const std::string& klucz);
 
 // The integer key of the row whose `kolumna_nazwy` holds exactly `wartosc`
 // (letter case counts); 0 when no row does. Leaves the table unfiltered, on

@@ -161,15 +161,20 @@ void TModulDanych::DataModuleCreate() {
     try {
         katalog_startowy = std::filesystem::current_path().string();
         std::string sciezka = katalog_startowy + "/dorv.ini";
-        host_serwera = czytaj_ini(sciezka, sekcja, "host");
-        std::string uzytkownik = czytaj_ini(sciezka, sekcja, "uzytkownik");
+        // Names go to the server, and into its messages, as UTF-8 text: the
+        // session speaks utf8mb4 and the server keeps account names in it.
+        // The password goes as the very bytes of the file, which its account
+        // was made with, whatever their code page.
+        host_serwera = czytaj_ini_tekst(sciezka, sekcja, "host");
+        std::string uzytkownik = czytaj_ini_tekst(sciezka, sekcja, "uzytkownik");
         std::string haslo = czytaj_ini(sciezka, sekcja, "haslo");
-        unsigned port = liczba_z_ustawien(czytaj_ini(sciezka, sekcja, "port"), 0, 65535, "the port");
+        unsigned port =
+            liczba_z_ustawien(czytaj_ini_tekst(sciezka, sekcja, "port"), 0, 65535, "the port");
         // How long one read or write may wait for the server (0: for ever).
         constexpr unsigned doba = 24 * 3600;
-        unsigned odczyt = liczba_z_ustawien(czytaj_ini(sciezka, sekcja, "czas_odczytu"),
+        unsigned odczyt = liczba_z_ustawien(czytaj_ini_tekst(sciezka, sekcja, "czas_odczytu"),
                                             Connection::defaultTimeout, doba, "czas_odczytu");
-        unsigned zapis = liczba_z_ustawien(czytaj_ini(sciezka, sekcja, "czas_zapisu"),
+        unsigned zapis = liczba_z_ustawien(czytaj_ini_tekst(sciezka, sekcja, "czas_zapisu"),
                                            Connection::defaultTimeout, doba, "czas_zapisu");
         std::string ca = czytaj_ini(sciezka, sekcja, "tls_ca");
         if (ca == "Brak")

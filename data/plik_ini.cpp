@@ -1,5 +1,7 @@
 #include "data/plik_ini.h"
 
+#include "data/kodowanie.h"
+
 #include <cstdint>
 
 namespace {
@@ -23,24 +25,6 @@ bool rowne_bez_wielkosci(std::string_view a, std::string_view b) {
         if (mala(a[i]) != mala(b[i]))
             return false;
     return true;
-}
-
-void dopisz_utf8(std::string& out, std::uint32_t kod) {
-    if (kod < 0x80) {
-        out += char(kod);
-    } else if (kod < 0x800) {
-        out += char(0xC0 | (kod >> 6));
-        out += char(0x80 | (kod & 0x3F));
-    } else if (kod < 0x10000) {
-        out += char(0xE0 | (kod >> 12));
-        out += char(0x80 | ((kod >> 6) & 0x3F));
-        out += char(0x80 | (kod & 0x3F));
-    } else {
-        out += char(0xF0 | (kod >> 18));
-        out += char(0x80 | ((kod >> 12) & 0x3F));
-        out += char(0x80 | ((kod >> 6) & 0x3F));
-        out += char(0x80 | (kod & 0x3F));
-    }
 }
 
 // Notepad saves "Unicode" files as UTF-16 with a byte-order mark.
@@ -131,4 +115,14 @@ std::string wartosc_ini(std::string_view tresc, std::string_view sekcja,
     if (tresc.starts_with("\xFE\xFF"))
         return szukaj(z_utf16(tresc.substr(2), true), sekcja, klucz);
     return szukaj(bez_znacznika_utf8(tresc), sekcja, klucz);
+}
+
+std::string tekst_ini(std::string_view tresc, std::string_view sekcja, std::string_view klucz) {
+    if (tresc.starts_with("\xFF\xFE") || tresc.starts_with("\xFE\xFF"))
+        return wartosc_ini(tresc, sekcja, klucz);
+    // The whole file decides: a value alone may happen to be valid UTF-8.
+    tresc = bez_znacznika_utf8(tresc);
+    if (poprawny_utf8(tresc))
+        return szukaj(tresc, sekcja, klucz);
+    return szukaj(z_windows_1250(tresc), sekcja, klucz);
 }

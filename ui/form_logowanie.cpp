@@ -1,6 +1,7 @@
 #include "ui/form_logowanie.h"
 
 #include "data/biblioteka_1.h"
+#include "data/kodowanie.h"
 #include "data/lista_opisow.h"
 #include "data/modul_danych.h"
 #include "platform/ui/application.h"
@@ -125,13 +126,15 @@ void TForma_logowanie::polacz_zapytania() {
 
 bool TForma_logowanie::sprawdz_uzytkownika() {
     polacz_zapytania();
-    Zq_logowanie.close();
-    Zq_logowanie.setSql("select * from ects_users where login = :login"
-                        " and haslo = PASSWORD(:haslo)");
-    Zq_logowanie.setParameter("login", e_login->text().toStdString());
-    Zq_logowanie.setParameter("haslo", e_haslo->text().toStdString());
-    Zq_logowanie.open();
-    if (Zq_logowanie.recordCount() == 0)
+    std::string login = e_login->text().toStdString();
+    std::string haslo = e_haslo->text().toStdString();
+    // Passwords stored by the former program were hashed over the
+    // Windows-1250 bytes of the typed text. A text with no such form has no
+    // second chance.
+    std::optional<std::string> haslo_1250 = na_windows_1250(haslo);
+    bool jest = znajdz_uzytkownika(login, haslo) ||
+                (haslo_1250 && *haslo_1250 != haslo && znajdz_uzytkownika(login, *haslo_1250));
+    if (!jest)
         return false;
     int id_user = Zq_logowanie.field("id_user").asInteger();
     ZQ_uprawnienia.setFiltered(false);
@@ -142,15 +145,35 @@ bool TForma_logowanie::sprawdz_uzytkownika() {
     return true;
 }
 
+// The password travels only as a bound value, and is dropped from the query
+// as soon as the server has answered: the query object outlives the click.
+bool TForma_logowanie::znajdz_uzytkownika(const std::string& login, const std::string& haslo) {
+    Zq_logowanie.close();
+    Zq_logowanie.setSql("select * from ects_users where login = :login"
+                        " and haslo = PASSWORD(:haslo)");
+    Zq_logowanie.setParameter("login", login);
+    Zq_logowanie.setParameter("haslo", haslo);
+    try {
+        Zq_logowanie.open();
+    } catch (...) {
+        Zq_logowanie.clearParameters();
+        throw;
+    }
+    Zq_logowanie.clearParameters();
+    return Zq_logowanie.recordCount() > 0;
+}
+
 bool TForma_logowanie::sprawdz_wersje() {
     polacz_zapytania();
     Zq_logowanie.close();
-    Zq_logowanie.setSql("select * from ects_users");
+    // The catalogue's switches are on the first row; the users' password
+    // hashes are not read.
+    Zq_logowanie.setSql("select wersja, wlaczac, komentarz from ects_users limit 1");
     Zq_logowanie.open();
     bool wynik = true;
     if (Zq_logowanie.field("wersja").asText() != wersja_programu) {
-        std::string email = czytaj_ini(ModulDanych->katalog_startowy + "/dorv.ini", "polaczenie",
-                                       "email_administratora");
+        std::string email = czytaj_ini_tekst(ModulDanych->katalog_startowy + "/dorv.ini",
+                                             "polaczenie", "email_administratora");
         if (email == "Brak" || email.empty())
             email = domyslny_email_administratora;
         komunikat("Błąd wersji ...",

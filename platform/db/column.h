@@ -16,6 +16,7 @@ struct Column {
     bool autoIncrement = false;
     bool numeric = false;
     bool longOrBinary = false; // long texts and binary data: never used to find a row
+    bool binary = false;       // no character set: bytes (and dates, numbers) as they are
 };
 
 bool hasPrimaryKey(const std::vector<Column>& columns);

@@ -18,6 +18,7 @@ public:
     void setParameter(const std::string& name, Value value);
     void setParameterInteger(const std::string& name, int value);
     void clearParameters() { parameters_.clear(); }
+    const std::map<std::string, Value>& parameters() const { return parameters_; }
 
 protected:
     void readRows(std::vector<Column>& columns, RowStore& rows) override;

@@ -295,9 +295,17 @@ std::string Table::whereRowHolds(const RowValues& values, const std::vector<bool
             continue;
         // Numbers compare as numbers; anything else byte for byte, so that a
         // change of letter case or of trailing spaces counts as a change.
-        std::string name = quoteIdentifier(columns()[i].name);
-        where += columns()[i].numeric ? " AND " + name + " <=> ?"
-                                      : " AND CAST(" + name + " AS BINARY) <=> CAST(? AS BINARY)";
+        // Text is compared in utf8mb4, the form it was read in: a column of
+        // another character set (latin2, cp1250) holds other bytes.
+        const Column& column = columns()[i];
+        std::string name = quoteIdentifier(column.name);
+        if (column.numeric)
+            where += " AND " + name + " <=> ?";
+        else if (column.binary)
+            where += " AND CAST(" + name + " AS BINARY) <=> CAST(? AS BINARY)";
+        else
+            where += " AND CAST(CONVERT(" + name +
+                     " USING utf8mb4) AS BINARY) <=> CAST(? AS BINARY)";
         parameters.push_back(values[i]);
     }
     return where + limit;

@@ -163,6 +163,44 @@ TEST_F(ModulDanychTest, AnEmptyHostIsEmptyAndABadPortIsReported) {
     EXPECT_EQ(errors_, (Texts{"dorv.ini: the port 'trzy' is not a port number"}));
 }
 
+// A dorv.ini saved by a Windows tool: the account whose password was set
+// from its Windows-1250 bytes connects, and what messages name reads right.
+TEST_F(ModulDanychTest, ASettingsFileInWindows1250) {
+    const auto& s = test_support::testServer();
+    std::string hash = test_support::queryValue("SELECT PASSWORD(CONVERT('zażółć' USING cp1250))");
+    test_support::runAsAdmin("DROP USER IF EXISTS 'użytkownik'@'%';"
+                             "CREATE USER 'użytkownik'@'%' IDENTIFIED BY PASSWORD '" + hash + "';"
+                             "GRANT SELECT ON www.* TO 'użytkownik'@'%';"
+                             "GRANT SELECT ON dorv.* TO 'użytkownik'@'%'");
+    const std::string server =
+        "[polaczenie]\r\nhost=" + s.host + "\r\nport=" + std::to_string(s.port) + "\r\n";
+    const std::string user = "uzytkownik=u\xBFytkownik\r\n";
+    writeSettings(server + user + "haslo=za\xBF\xF3\xB3\xE6\r\n");
+    TModulDanych& m = start();
+    EXPECT_TRUE(errors_.empty()) << errors_.front();
+    EXPECT_TRUE(m.ZT_ects_wyst_dodatkowe.active());
+    EXPECT_EQ(m.Connection_www.user(), "użytkownik");
+    EXPECT_EQ(m.Connection_www.password(), "za\xBF\xF3\xB3\xE6");
+
+    struct Case {
+        std::string settings, named;
+    } cases[] = {
+        {server + user + "haslo=za\xBF\xF3\xB3\r\n", "Access denied for user 'użytkownik'@"},
+        {"[polaczenie]\nhost=" + s.host + "\nport=\xB3\xF3" "d\x9F\n",
+         "dorv.ini: the port 'łódź' is not a port number"},
+        {"[polaczenie]\nhost=\xA3\xF3" "d\x9F.invalid\nuzytkownik=x\nhaslo=y\n",
+         "host 'Łódź.invalid'"},
+    };
+    for (const Case& c : cases) {
+        errors_.clear();
+        writeSettings(c.settings);
+        start();
+        ASSERT_EQ(errors_.size(), 1u) << c.named;
+        EXPECT_NE(errors_[0].find(c.named), std::string::npos) << errors_[0];
+    }
+    test_support::runAsAdmin("DROP USER 'użytkownik'@'%'");
+}
+
 TEST_F(ModulDanychTest, ReadAndWriteTimeoutsComeFromTheSettingsOrTheirDefault) {
     const auto& s = test_support::testServer();
     const std::string account = "[polaczenie]\nhost=" + s.host + "\nport=" +

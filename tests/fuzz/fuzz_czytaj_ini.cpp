@@ -1,5 +1,6 @@
 // Feeds arbitrary file contents to the settings reader. The first byte picks
 // the section and key asked for, so odd names get their share of the runs.
+#include "data/kodowanie.h"
 #include "data/plik_ini.h"
 
 #include <cstddef>
@@ -31,6 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (value.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos)
         __builtin_trap();
     if (value.size() > najdluzsza_wartosc * 4)
+        __builtin_trap();
+    // As text it is always UTF-8, whatever the file held.
+    if (!poprawny_utf8(tekst_ini(text, q.section, q.key)))
         __builtin_trap();
     return 0;
 }

@@ -95,7 +95,8 @@ std::string schemaText() {
 // What the tables look like: changes when a test alters, adds or drops one.
 constexpr const char* fingerprintQuery =
     "SELECT CONCAT(COUNT(*), ':', SUM(CRC32(CONCAT_WS('|', table_schema, table_name,"
-    " column_name, column_type, is_nullable, IFNULL(column_default, '-'), extra))))"
+    " column_name, column_type, IFNULL(collation_name, '-'), is_nullable,"
+    " IFNULL(column_default, '-'), extra))))"
     " FROM information_schema.COLUMNS WHERE table_schema IN ('www', 'dorv')";
 
 constexpr const char* metaSchema =

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -54,10 +55,17 @@ protected:
         Application::instance()->setMessageBoxRecorder(nullptr);
     }
     void type(const std::string& login, const std::string& password) {
-        Forma_logowanie->e_login->clear();
-        Forma_logowanie->e_haslo->clear();
-        QTest::keyClicks(Forma_logowanie->e_login, QString::fromStdString(login));
-        QTest::keyClicks(Forma_logowanie->e_haslo, QString::fromStdString(password));
+        type(Forma_logowanie->e_login, login);
+        type(Forma_logowanie->e_haslo, password);
+    }
+    // Key by key; text that key events cannot carry is pasted.
+    static void type(QLineEdit* box, const std::string& text) {
+        box->clear();
+        QString t = QString::fromStdString(text);
+        if (std::all_of(t.begin(), t.end(), [](QChar c) { return c.unicode() < 0x80; }))
+            QTest::keyClicks(box, t);
+        else
+            box->insert(t);
     }
     // Clicks "Zaloguj"; tells whether the catalogue window came up, and
     // closes it again.
@@ -136,6 +144,80 @@ TEST_F(Logowanie, QuotesAndBackslashesAreMatchedLiterally) {
     EXPECT_EQ(permissions(), (std::vector<int>{9}));
 }
 
+// The former program hashed the Windows-1250 bytes of what was typed; ours
+// hashes UTF-8. Both kinds of account log in, UTF-8 first.
+TEST_F(Logowanie, PasswordsHashedFromUtf8OrFromWindows1250LogIn) {
+    test_support::runAsAdmin(
+        "INSERT INTO www.ects_users VALUES"
+        " (5, 'żaneta', PASSWORD(CONVERT('zażółć' USING cp1250)), '', 1, ''),"
+        " (6, 'łukasz', PASSWORD('gęślą jaźń'), '', 1, ''),"
+        " (7, 'chen', PASSWORD('密码'), '', 1, ''),"
+        " (8, 'ewa', PASSWORD(CONVERT('źródło' USING cp1250)), '', 1, ''),"
+        " (9, 'ewa', PASSWORD('źródło'), '', 1, ''),"
+        " (10, 'adam', PASSWORD('kot?'), '', 1, '');"
+        "INSERT INTO www.ects_users_upr VALUES"
+        " (5, 50), (6, 60), (7, 70), (8, 80), (9, 90), (10, 100)");
+    struct Case {
+        const char* login;
+        const char* password;
+        std::vector<int> rights; // none: refused
+    } cases[] = {
+        {"żaneta", "zażółć", {50}},
+        {"żaneta", "zażółć ", {}},
+        {"żaneta", "zazolc", {}},
+        {"żaneta", "ZAŻÓŁĆ", {}},
+        {"łukasz", "gęślą jaźń", {60}},
+        {"łukasz", "gęślą jaź", {}},
+        {"chen", "密码", {70}},      // no Windows-1250 form, found as UTF-8
+        {"chen", "密", {}},
+        {"żaneta", "zażółć密", {}}, // no Windows-1250 form: no second check
+        {"ewa", "źródło", {90}},     // the UTF-8 account is found first
+        {"adam", "kot?", {100}},
+        {"adam", "kot密", {}},       // not taken for "kot?"
+    };
+    for (const Case& c : cases) {
+        boxes.clear();
+        type(c.login, c.password);
+        bool shown = logIn();
+        EXPECT_EQ(shown, !c.rights.empty()) << c.login << " / " << c.password;
+        if (shown) {
+            EXPECT_TRUE(boxes.empty()) << c.login << " / " << c.password;
+            EXPECT_EQ(permissions(), c.rights) << c.login << " / " << c.password;
+            continue;
+        }
+        ASSERT_EQ(boxes.size(), 1u) << c.login << " / " << c.password;
+        EXPECT_EQ(boxes[0].caption, "Błąd logowania ...");
+        EXPECT_EQ(boxes[0].text, "Podany użytkownik lub hasło jest nieprawidłowe");
+    }
+}
+
+// The typed password does not linger in the query after the check, and the
+// version check reads the catalogue's switches, not the users' hashes.
+TEST_F(Logowanie, ThePasswordIsNotKeptAndNoHashIsReadForTheVersion) {
+    auto& zapytanie = Forma_logowanie->Zq_logowanie;
+    type("kowalska", "zażółć");
+    EXPECT_FALSE(logIn());
+    EXPECT_TRUE(zapytanie.parameters().empty());
+
+    type("kowalska", "tajne");
+    EXPECT_TRUE(logIn());
+    EXPECT_TRUE(zapytanie.parameters().empty());
+    std::vector<std::string> columns;
+    for (int i = 1; i <= zapytanie.fieldCount(); ++i)
+        columns.push_back(zapytanie.fieldByNumber(i).name());
+    EXPECT_EQ(columns, (std::vector<std::string>{"wersja", "wlaczac", "komentarz"}));
+    EXPECT_EQ(zapytanie.recordCount(), 1);
+
+    // Nor when the server fails the check.
+    test_support::runAsAdmin("RENAME TABLE www.ects_users TO www.ects_users_stara");
+    boxes.clear();
+    EXPECT_FALSE(logIn());
+    test_support::runAsAdmin("RENAME TABLE www.ects_users_stara TO www.ects_users");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].text.find("ects_users"), std::string::npos) << boxes[0].text;
+    EXPECT_TRUE(zapytanie.parameters().empty());
+}
+
 TEST_F(Logowanie, TheVersionMustBeExactly21) {
     struct Case { const char* version; bool passes; } cases[] = {
         {"2.1", true}, {"2.10", false}, {"2.1 ", false}, {"2,1", false}, {"", false},
@@ -157,12 +239,21 @@ TEST_F(Logowanie, TheVersionMustBeExactly21) {
                                  "sie z administratorem katalogu: katalog.ects@uczelnia.edu.pl");
         EXPECT_EQ(boxes[0].icon, Application::Icon::None);
     }
-    folder_.write("email_administratora = dziekanat@example.edu\n");
-    boxes.clear();
     setVersion("UPDATE www.ects_users SET wersja = '2.0' WHERE id_user = 1");
-    logIn();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_TRUE(boxes[0].text.ends_with("katalogu: dziekanat@example.edu"));
+    struct Address { std::string line, shown; } addresses[] = {
+        {"email_administratora = dziekanat@example.edu\n", "dziekanat@example.edu"},
+        {"email_administratora=dział.nauczania@example.edu\n", "dział.nauczania@example.edu"},
+        // A file saved by a Windows tool.
+        {"email_administratora=dzia\xB3.nauczania@example.edu\n", "dział.nauczania@example.edu"},
+    };
+    for (const Address& a : addresses) {
+        folder_.write(a.line);
+        boxes.clear();
+        logIn();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, "Ta wersja programu jest już nie aktualna - proszę skontaktować "
+                                 "sie z administratorem katalogu: " + a.shown);
+    }
 }
 
 TEST_F(Logowanie, OnlyOneMessageAndTheMessageOfTheDayLast) {

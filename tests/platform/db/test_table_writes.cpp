@@ -277,6 +277,29 @@ TEST_F(TableWrites, AnUpdateFindsItsRowOnlyWhileTheChangedColumnsHoldWhatWasRead
     }
 }
 
+// Bytes that are no text, and dates, find their row by what was read as it
+// is; only text is compared in the connection's character set.
+TEST_F(TableWrites, BinaryAndDateColumnsFindTheirRowByWhatWasRead) {
+    runAsAdmin("DROP TABLE IF EXISTS www.surowe;"
+               "CREATE TABLE www.surowe (id INT PRIMARY KEY, b VARBINARY(8), d DATE);"
+               "INSERT INTO www.surowe VALUES (1, X'BF00FF', '2026-01-31')");
+    Connection admin;
+    test_support::configureAdmin(admin, "www");
+    Table surowe;
+    surowe.setConnection(&admin);
+    surowe.setTableName("surowe");
+    surowe.open();
+    for (char round : {'1', '2'}) {
+        surowe.edit();
+        surowe.field("b").setText(std::string("\xBF\x01\xFE", 3) + round);
+        surowe.field("d").setText(std::string("2026-02-0") + round);
+        surowe.post();
+    }
+    EXPECT_EQ(queryValue("SELECT CONCAT(HEX(b), '|', d) FROM www.surowe"), "BF01FE32|2026-02-02");
+    surowe.close();
+    runAsAdmin("DROP TABLE www.surowe");
+}
+
 TEST_F(TableWrites, AWriteThatLeavesAWarningIsRefusedAndStoresNothing) {
     // The column keeps one decimal place: the server would round and say so.
     opis.edit();
