@@ -129,7 +129,7 @@ TEST_F(Logowanie, AGoodLoginOpensTheCatalogueAndLoadsThePermissions) {
     EXPECT_EQ(Forma_logowanie->e_haslo->text(), "tajne");
     Forma_logowanie->ZQ_uprawnienia.setFilter("id_j", "3");
     Forma_logowanie->ZQ_uprawnienia.setFiltered(true);
-    setVersion("UPDATE www.ects_users SET wersja = '2.1' WHERE id_user = 1");
+    // nowak's own row demands no version: the first row's switches count.
     type("nowak", "haslo");
     logIn();
     EXPECT_FALSE(Forma_logowanie->ZQ_uprawnienia.filtered());
