@@ -296,7 +296,17 @@ INSTANTIATE_TEST_SUITE_P(
                     QMessageBox::Cancel, Button::Cancel},
         RealBoxCase{"QuestionConfirmed", Icon::Question, Buttons::OkCancel,
                     QMessageBox::Question, QMessageBox::Ok | QMessageBox::Cancel,
-                    QMessageBox::Ok, Button::Ok}),
+                    QMessageBox::Ok, Button::Ok},
+        // The unsaved-changes question, answered each way.
+        RealBoxCase{"UnsavedYes", Icon::Question, Buttons::YesNoCancel, QMessageBox::Question,
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                    QMessageBox::Yes, Button::Yes},
+        RealBoxCase{"UnsavedNo", Icon::Question, Buttons::YesNoCancel, QMessageBox::Question,
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                    QMessageBox::No, Button::No},
+        RealBoxCase{"UnsavedCancel", Icon::Question, Buttons::YesNoCancel, QMessageBox::Question,
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                    QMessageBox::Cancel, Button::Cancel}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RealErrorBox, ShowsErrorIconAndOneOkButtonUnderProgramTitle)
