@@ -6,6 +6,9 @@ namespace platform::db {
 class Connection;
 }
 
+// The copy no longer learns its new key this way (another client may store a
+// row in between; it takes the key its insert got). The helper stays as one
+// of the dataset helpers the catalogue's tools share, with its tests.
 class TObsluga_zapytan_zeos {
 public:
     // The value that `kolumna` holds in the last row of `tabela` sorted by

@@ -7,6 +7,9 @@
 namespace platform::db {
 
 // Kinds of field as the helpers tell them apart, by the range they hold.
+// Every text column arrives as UTF-8 and is read as Text; WideText stays
+// because the helpers accept both kinds of text, and a reader of another
+// client library may make it.
 enum class FieldKind { Text, WideText, Int16, Int32, Other };
 
 struct Column {

@@ -35,6 +35,8 @@ public:
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
+    // The name of the protocol, as settings and copies pass it on; the link
+    // always speaks the one protocol we have, MySQL's over TCP.
     const std::string& protocol() const { return protocol_; }
     void setProtocol(std::string protocol) { protocol_ = std::move(protocol); }
     const std::string& host() const { return host_; }

@@ -1,6 +1,6 @@
 #include "ui/program.h"
 #include "data/modul_danych.h"
-#include "tests/platform/ui/application_environment.h"
+#include "tests/support/application_environment.h"
 #include "tests/support/settings_folder.h"
 #include "tests/support/test_server.h"
 #include "ui/f_pasek.h"

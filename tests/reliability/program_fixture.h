@@ -4,7 +4,7 @@
 #include "data/modul_danych.h"
 #include "platform/ui/application.h"
 #include "platform/ui/db_navigator.h"
-#include "tests/platform/ui/application_environment.h"
+#include "tests/support/application_environment.h"
 #include "ui/form_glowna.h"
 #include "ui/form_logowanie.h"
 

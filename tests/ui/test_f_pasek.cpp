@@ -1,6 +1,6 @@
 #include "ui/f_pasek.h"
 
-#include "tests/platform/ui/application_environment.h"
+#include "tests/support/application_environment.h"
 
 #include <gtest/gtest.h>
 

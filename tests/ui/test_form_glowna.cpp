@@ -9,7 +9,7 @@
 #include "platform/ui/db_navigator.h"
 #include "platform/ui/db_radio_group.h"
 #include "platform/ui/filter_combo_box.h"
-#include "tests/platform/ui/application_environment.h"
+#include "tests/support/application_environment.h"
 #include "tests/support/settings_folder.h"
 #include "tests/support/test_server.h"
 #include "ui/form_glowna.h"

@@ -3,7 +3,7 @@
 #include "platform/ui/db_edit.h"
 #include "platform/ui/db_grid.h"
 #include "platform/ui/db_navigator.h"
-#include "tests/platform/ui/application_environment.h"
+#include "tests/support/application_environment.h"
 #include "tests/support/settings_folder.h"
 #include "tests/support/test_server.h"
 #include "ui/form_slowniki.h"

@@ -1,7 +1,7 @@
 #include "ui/program.h"
 #include "platform/ui/db_navigator.h"
 #include "platform/ui/db_radio_group.h"
-#include "tests/platform/ui/application_environment.h"
+#include "tests/support/application_environment.h"
 #include "tests/support/settings_folder.h"
 #include "tests/support/test_server.h"
 #include "ui/f_pasek.h"

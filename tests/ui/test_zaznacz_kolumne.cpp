@@ -1,7 +1,7 @@
 #include "ui/biblioteka_1_ui.h"
 
 #include "platform/ui/db_grid.h"
-#include "tests/platform/ui/application_environment.h"
+#include "tests/support/application_environment.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "platform/db/data_source.h"
 #include "platform/db/table.h"
 #include "platform/ui/application.h"
-#include "tests/platform/ui/application_environment.h"
+#include "tests/support/application_environment.h"
 #include "tests/platform/ui/qt_printers.h"
 #include "tests/support/test_server.h"
 

@@ -1,7 +1,7 @@
 #include "platform/ui/application.h"
 
 #include "platform/db/database_error.h"
-#include "tests/platform/ui/application_environment.h"
+#include "tests/support/application_environment.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "platform/ui/application.h"
 #include "platform/ui/report_errors.h"
-#include "tests/platform/ui/application_environment.h"
+#include "tests/support/application_environment.h"
 #include "tests/platform/ui/qt_printers.h"
 
 #include <gtest/gtest.h>

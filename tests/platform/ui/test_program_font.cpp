@@ -1,6 +1,6 @@
 #include "platform/ui/program_font.h"
 
-#include "tests/platform/ui/application_environment.h"
+#include "tests/support/application_environment.h"
 #include "tests/platform/ui/qt_printers.h"
 
 #include <gtest/gtest.h>
