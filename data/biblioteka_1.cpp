@@ -45,11 +45,15 @@ std::string czytaj_ini_tekst(const std::string& sciezka, const std::string& sekc
     return tresc ? tekst_ini(*tresc, sekcja, klucz) : brak_wartosci;
 }
 
+void filtruj(DataSet& zbior, const std::string& kolumna, const std::string& wartosc) {
+    zbior.setFiltered(false);
+    zbior.setFilter(kolumna, wartosc);
+    zbior.setFiltered(true);
+}
+
 int znajdz_id(Table& tabela, const std::string& kolumna_nazwy, const std::string& kolumna_klucza,
               const std::string& wartosc) {
-    tabela.setFiltered(false);
-    tabela.setFilter(kolumna_nazwy, wartosc);
-    tabela.setFiltered(true);
+    filtruj(tabela, kolumna_nazwy, wartosc);
     int klucz = tabela.field(kolumna_klucza).asInteger();
     tabela.setFiltered(false);
     return klucz;

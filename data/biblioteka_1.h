@@ -4,6 +4,7 @@
 
 namespace platform::db {
 class Connection;
+class DataSet;
 class Query;
 class Table;
 } // namespace platform::db
@@ -17,6 +18,10 @@ std::string czytaj_ini(const std::string& sciezka, const std::string& sekcja,
 // what is shown or named, never for a password.
 std::string czytaj_ini_tekst(const std::string& sciezka, const std::string& sekcja,
                              const std::string& klucz);
+
+// Leaves only the rows whose `kolumna` holds exactly `wartosc` (the filter
+// switched off, set and switched on again).
+void filtruj(platform::db::DataSet& zbior, const std::string& kolumna, const std::string& wartosc);
 
 // The integer key of the row whose `kolumna_nazwy` holds exactly `wartosc`
 // (letter case counts); 0 when no row does. Leaves the table unfiltered, on

@@ -37,9 +37,7 @@ void buduj(TModulDanych& modul, const TFiltry_listy& filtry) {
     std::optional<int> instytut, jezyk;
     if (!filtry.instytut.empty()) {
         instytut = znajdz_id(modul.ZT_jednostki, "nazwa", "id_j", filtry.instytut);
-        modul.ZT_jednostki.setFiltered(false);
-        modul.ZT_jednostki.setFilter("nazwa", filtry.instytut);
-        modul.ZT_jednostki.setFiltered(true);
+        filtruj(modul.ZT_jednostki, "nazwa", filtry.instytut);
     }
     if (!filtry.jezyk.empty())
         jezyk = znajdz_id(modul.ZT_jezyki, "jezyk", "id_jez", filtry.jezyk);
@@ -80,9 +78,7 @@ std::vector<std::string> instytuty_uzytkownika(TModulDanych& modul, Query& upraw
     std::vector<std::string> nazwy;
     for (jednostki.first(); !jednostki.eof(); jednostki.next()) {
         if (ograniczony) {
-            uprawnienia.setFiltered(false);
-            uprawnienia.setFilter("id_j", std::to_string(jednostki.field("id_j").asInteger()));
-            uprawnienia.setFiltered(true);
+            filtruj(uprawnienia, "id_j", std::to_string(jednostki.field("id_j").asInteger()));
             if (uprawnienia.recordCount() == 0)
                 continue;
         }

@@ -1,6 +1,7 @@
 #include "data/modul_danych.h"
 
 #include "data/biblioteka_1.h"
+#include "data/plik_ini.h"
 #include "data/postep.h"
 #include "platform/db/database_error.h"
 
@@ -33,7 +34,7 @@ void przygotuj(Table& tabela, Connection& polaczenie, const char* nazwa) {
 // gives `domyslna`.
 unsigned liczba_z_ustawien(const std::string& tekst, unsigned domyslna, unsigned najwiecej,
                            const char* co) {
-    if (tekst == "Brak" || tekst.empty())
+    if (tekst == brak_wartosci || tekst.empty())
         return domyslna;
     unsigned liczba = 0;
     auto [koniec, blad] = std::from_chars(tekst.data(), tekst.data() + tekst.size(), liczba);
@@ -48,7 +49,7 @@ unsigned liczba_z_ustawien(const std::string& tekst, unsigned domyslna, unsigned
 // not known is refused rather than guessed: a misspelt "verify" must not
 // connect unchecked.
 Connection::TlsMode tryb_tls(const std::string& tekst, const std::string& ca) {
-    if (tekst == "Brak" || tekst.empty())
+    if (tekst == brak_wartosci || tekst.empty())
         return ca.empty() ? Connection::TlsMode::Preferred : Connection::TlsMode::Verify;
     std::string tryb = tekst;
     std::transform(tryb.begin(), tryb.end(), tryb.begin(),
@@ -177,7 +178,7 @@ void TModulDanych::DataModuleCreate() {
         unsigned zapis = liczba_z_ustawien(czytaj_ini_tekst(sciezka, sekcja, "czas_zapisu"),
                                            Connection::defaultTimeout, doba, "czas_zapisu");
         std::string ca = czytaj_ini(sciezka, sekcja, "tls_ca");
-        if (ca == "Brak")
+        if (ca == brak_wartosci)
             ca.clear();
         Connection::TlsMode tls = tryb_tls(czytaj_ini(sciezka, sekcja, "tls"), ca);
         for (Connection* polaczenie : {&Connection_www, &Connection_dorv}) {

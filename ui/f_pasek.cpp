@@ -1,5 +1,7 @@
 #include "ui/f_pasek.h"
 
+#include "ui/srodek_ekranu.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProgressBar>
@@ -98,7 +100,5 @@ void TForma_pasek_postepu::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (event->spontaneous())
         return;
-    QRect ramka = frameGeometry();
-    ramka.moveCenter(screen()->geometry().center());
-    move(ramka.topLeft());
+    wysrodkuj(*this);
 }

@@ -15,6 +15,7 @@
 #include "platform/ui/filter_combo_box.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/report_errors.h"
+#include "platform/ui/utf8.h"
 #include "ui/biblioteka_1_ui.h"
 #include "ui/etykieta.h"
 #include "ui/form_logowanie.h"
@@ -47,7 +48,6 @@ namespace {
 // The institute whose descriptions "Import" copies into.
 constexpr int instytut_importu = 15;
 
-QString u(const char* tekst) { return QString::fromUtf8(tekst); }
 
 QVBoxLayout* pionowo(QWidget* w, int margines = 0) {
     auto* l = new QVBoxLayout(w);
@@ -130,7 +130,7 @@ TForma_glowna::TForma_glowna() {
 
     MainMenu1 = new QMenuBar(this);
     MainMenu1->setObjectName("MainMenu1");
-    Sowniki1 = MainMenu1->addAction(u("Słowniki"));
+    Sowniki1 = MainMenu1->addAction(fromUtf8("Słowniki"));
     Sowniki1->setObjectName("Sowniki1");
     Import1 = MainMenu1->addAction("Import");
     Import1->setObjectName("Import1");
@@ -168,10 +168,10 @@ TForma_glowna::TForma_glowna() {
     TabSheet2->setObjectName("TabSheet2");
     TabSheet3->setObjectName("TabSheet3");
     TabSheet4->setObjectName("TabSheet4");
-    PageControl1->addTab(TabSheet1, u("Inf. ogólne"));
-    PageControl1->addTab(TabSheet2, u("Inf. organizacyjne"));
-    PageControl1->addTab(TabSheet3, u("Cele / Treści"));
-    PageControl1->addTab(TabSheet4, u("Inf. dodatkowe"));
+    PageControl1->addTab(TabSheet1, fromUtf8("Inf. ogólne"));
+    PageControl1->addTab(TabSheet2, fromUtf8("Inf. organizacyjne"));
+    PageControl1->addTab(TabSheet3, fromUtf8("Cele / Treści"));
+    PageControl1->addTab(TabSheet4, fromUtf8("Inf. dodatkowe"));
     buduj_strone_ogolna();
     buduj_strone_organizacyjna();
     buduj_strone_celow();
@@ -217,13 +217,13 @@ void TForma_glowna::buduj_strone_ogolna() {
     e_ects_opis_typ = pole(s, "e_ects_opis_typ", opis, "Typ_przedmiotu", 16, 143, 145);
     etykieta(s, "Label5", "Poziom", 200, 127, 34);
     e_ects_opis_poziom = pole(s, "e_ects_opis_poziom", opis, "poziom", 192, 143, 145);
-    etykieta(s, "Label8", u("Semestr studiów"), 8, 207, 79);
+    etykieta(s, "Label8", fromUtf8("Semestr studiów"), 8, 207, 79);
     e_ects_opis_rok = pole(s, "e_ects_opis_rok", opis, "sem", 16, 223, 25);
-    QLabel* punkty_za_forme = etykieta(s, "Label6", u("Punkty za formę"), 8, 167, 78);
+    QLabel* punkty_za_forme = etykieta(s, "Label6", fromUtf8("Punkty za formę"), 8, 167, 78);
     e_ects_opis_punkty = pole(s, "e_ects_opis_punkty", opis, "punkty", 16, 183, 33);
     etykieta(s, "Label3", "Nazwa przedmiotu", 8, 87, 87);
     DBEdit2 = pole(s, "DBEdit2", opis, "nazwa", 16, 103, 321);
-    etykieta(s, "Label2", u("Wersja językowa"), 8, 48, 80);
+    etykieta(s, "Label2", fromUtf8("Wersja językowa"), 8, 48, 80);
     DBLookupCombo_wersja = wybor(s, "DBLookupCombo_wersja", opis, "id_jez", &m.DS_ZT_jezyki,
                                  "id_jez", {"jezyk"}, 14, 64, 145);
     DBRadioGroup1 = new DbRadioGroup("Semestr", s);
@@ -235,10 +235,10 @@ void TForma_glowna::buduj_strone_ogolna() {
     DBRadioGroup1->setFieldName("lato_zima");
     DBRadioGroup1->setDataSource(opis);
     zmiesc_tekst(DBRadioGroup1);
-    etykieta(s, "Label10", u("Forma prowadzenia zajęć"), 8, 293, 119);
+    etykieta(s, "Label10", fromUtf8("Forma prowadzenia zajęć"), 8, 293, 119);
     DBLookupCombo_forma = wybor(s, "DBLookupCombo_forma", opis, "forma_zajec",
                                 &m.DS_ZT_ects_formy_zajec, "id", {"forma"}, 16, 312, 145);
-    etykieta(s, "Label9", u("Wykładowca"), 8, 250, 57);
+    etykieta(s, "Label9", fromUtf8("Wykładowca"), 8, 250, 57);
     RxDBLookupCombo2 = wybor(s, "RxDBLookupCombo2", opis, "wykladowca", &m.DS_ZQ_kadra, "ID",
                              {"nazwisko", "imie"}, 20, 271, 289);
     RxDBLookupCombo2->setFieldDelimiter(" ");
@@ -267,7 +267,7 @@ void TForma_glowna::buduj_strone_ogolna() {
 TForma_glowna::Lista TForma_glowna::lista(QWidget* rodzic, const char* podpis,
                                            DataSource* zrodlo, const char* kolumna) {
     Lista l;
-    l.grupa = new QGroupBox(u(podpis), rodzic);
+    l.grupa = new QGroupBox(fromUtf8(podpis), rodzic);
     l.siatka = new DbGrid(l.grupa);
     l.siatka->addColumn(kolumna, {}, 300);
     l.siatka->setTitlesVisible(false);
@@ -349,7 +349,7 @@ void TForma_glowna::buduj_strone_organizacyjna() {
 void TForma_glowna::buduj_strone_celow() {
     DataSource* opis = &ModulDanych->DS_ZT_ects_opis;
     auto memo = [&](const char* podpis, const char* nazwa, const char* kolumna) {
-        auto* g = new QGroupBox(u(podpis), TabSheet3);
+        auto* g = new QGroupBox(fromUtf8(podpis), TabSheet3);
         auto* pole = new DbMemo(g);
         pole->setObjectName(nazwa);
         pole->setFieldName(kolumna);
@@ -415,7 +415,7 @@ void TForma_glowna::buduj_lewa_strone() {
     combo_instytut = new FilterComboBox(GroupBox9);
     combo_instytut->setObjectName("combo_instytut");
     combo_instytut->setGeometry(56, 13, 233, 21);
-    etykieta(GroupBox9, "Label13", u("Wer. jęz."), 8, 48, 45);
+    etykieta(GroupBox9, "Label13", fromUtf8("Wer. jęz."), 8, 48, 45);
     Combo_jezyk = new FilterComboBox(GroupBox9);
     Combo_jezyk->setObjectName("Combo_jezyk");
     Combo_jezyk->setGeometry(56, 45, 97, 21);
@@ -440,7 +440,7 @@ void TForma_glowna::buduj_lewa_strone() {
     };
 
     Panel4 = pasek(panek_lewy, "Panel4", 21);
-    check_pokaz_archiwalne = new QCheckBox(u("Pokaż archiwalne"), Panel4);
+    check_pokaz_archiwalne = new QCheckBox(fromUtf8("Pokaż archiwalne"), Panel4);
     check_pokaz_archiwalne->setObjectName("check_pokaz_archiwalne");
     check_pokaz_archiwalne->setGeometry(6, 3, 113, 17);
     zmiesc_tekst(check_pokaz_archiwalne);
@@ -523,7 +523,7 @@ void TForma_glowna::Import1Click() {
                 "zostało skopiowane.";
         break;
     }
-    Application::instance()->messageBox(Application::instance()->title(), u(powod),
+    Application::instance()->messageBox(Application::instance()->title(), fromUtf8(powod),
                                         Application::Icon::Information, Application::Buttons::Ok);
 }
 
@@ -562,7 +562,7 @@ bool TForma_glowna::zakoncz_zmiany() {
     if (!zmiany)
         return true;
     Application::Button odpowiedz = Application::instance()->messageBox(
-        windowTitle(), u("Opis ma niezapisane zmiany. Czy zapisać je przed zamknięciem okna?"),
+        windowTitle(), fromUtf8("Opis ma niezapisane zmiany. Czy zapisać je przed zamknięciem okna?"),
         Application::Icon::Question, Application::Buttons::YesNoCancel);
     if (odpowiedz == Application::Button::Cancel)
         return false;

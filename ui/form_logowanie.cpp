@@ -4,9 +4,11 @@
 #include "data/kodowanie.h"
 #include "data/lista_opisow.h"
 #include "data/modul_danych.h"
+#include "data/plik_ini.h"
 #include "platform/ui/application.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/report_errors.h"
+#include "platform/ui/utf8.h"
 #include "ui/etykieta.h"
 #include "ui/form_glowna.h"
 #include "ui/pasek.h"
@@ -39,8 +41,6 @@ public:
     }
 };
 
-QString tekst(const std::string& s) { return QString::fromStdString(s); }
-
 Application::Button komunikat(const char* podpis, const QString& tresc, Application::Icon ikona) {
     return Application::instance()->messageBox(QString::fromUtf8(podpis), tresc, ikona,
                                                Application::Buttons::Ok);
@@ -52,7 +52,7 @@ QString pytanie_o_zmiany(const std::vector<std::string>& nazwy) {
     for (std::size_t i = 0; i < nazwy.size(); ++i) {
         if (i > 0)
             co += i + 1 == nazwy.size() ? QString(" i ") : QString(", ");
-        co += tekst(nazwy[i]);
+        co += platform::ui::fromUtf8(nazwy[i]);
     }
     co[0] = co[0].toUpper();
     return co + (nazwy.size() == 1 ? " ma" : " mają") +
@@ -174,12 +174,12 @@ bool TForma_logowanie::sprawdz_wersje() {
     if (Zq_logowanie.field("wersja").asText() != wersja_programu) {
         std::string email = czytaj_ini_tekst(ModulDanych->katalog_startowy + "/dorv.ini",
                                              "polaczenie", "email_administratora");
-        if (email == "Brak" || email.empty())
+        if (email == brak_wartosci || email.empty())
             email = domyslny_email_administratora;
         komunikat("Błąd wersji ...",
                   QString::fromUtf8("Ta wersja programu jest już nie aktualna - proszę "
                                     "skontaktować sie z administratorem katalogu: ") +
-                      tekst(email),
+                      platform::ui::fromUtf8(email),
                   Application::Icon::None);
         wynik = false;
     } else if (Zq_logowanie.field("wlaczac").asInteger() == 0) {
@@ -190,7 +190,7 @@ bool TForma_logowanie::sprawdz_wersje() {
     }
     std::string komentarz = Zq_logowanie.field("komentarz").asText();
     if (wynik && !komentarz.empty())
-        komunikat("Komunikat", tekst(komentarz), Application::Icon::None);
+        komunikat("Komunikat", platform::ui::fromUtf8(komentarz), Application::Icon::None);
     return wynik;
 }
 

@@ -5,6 +5,9 @@ struct st_mysql_stmt;
 
 namespace platform::db {
 
+// What the user reads when no server answers at all.
+inline constexpr const char* noServerText = "Can not connect to SQL server";
+
 // Raise the last error of a client handle or prepared statement in the data
 // layer's words: "SQL Error: " and the library's text, or a fixed text when
 // the library has none.

@@ -15,7 +15,6 @@ namespace platform::db {
 
 namespace {
 
-constexpr const char* noServerText = "Can not connect to SQL server";
 constexpr const char* lostWorkText =
     "SQL Error: The connection to the server was lost before the changes were committed; "
     "they were not stored";
@@ -49,12 +48,6 @@ void initialiseLibrary() {
     std::call_once(once, [] { mysql_library_init(0, nullptr, nullptr); });
 }
 
-[[noreturn]] void raiseText(const char* text, unsigned code) {
-    if (text == nullptr || *text == '\0')
-        throw DatabaseError(noServerText, code);
-    throw DatabaseError(std::string("SQL Error: ") + text, code);
-}
-
 // The library asks for TLS when use is on; only with the certificate check
 // does it refuse, before the login, a server that offers none.
 void applyTls(MYSQL* m, Connection::TlsMode mode, const std::string& ca) {
@@ -77,14 +70,6 @@ void applyTls(MYSQL* m, Connection::TlsMode mode, const std::string& ca) {
 }
 
 } // namespace
-
-void raiseClientError(st_mysql* handle) {
-    raiseText(handle ? mysql_error(handle) : nullptr, handle ? mysql_errno(handle) : 0);
-}
-
-void raiseStatementError(st_mysql_stmt* statement) {
-    raiseText(mysql_stmt_error(statement), mysql_stmt_errno(statement));
-}
 
 Connection::Connection() { initialiseLibrary(); }
 
