@@ -1,8 +1,8 @@
 #include "ui/form_logowanie.h"
 
 #include "data/biblioteka_1.h"
-#include "data/kodowanie.h"
 #include "data/lista_opisow.h"
+#include "data/logowanie.h"
 #include "data/modul_danych.h"
 #include "data/plik_ini.h"
 #include "platform/ui/application.h"
@@ -126,52 +126,18 @@ void TForma_logowanie::polacz_zapytania() {
 
 bool TForma_logowanie::sprawdz_uzytkownika() {
     polacz_zapytania();
-    std::string login = e_login->text().toStdString();
-    std::string haslo = e_haslo->text().toStdString();
-    // Passwords stored by the former program were hashed over the
-    // Windows-1250 bytes of the typed text. A text with no such form has no
-    // second chance.
-    std::optional<std::string> haslo_1250 = na_windows_1250(haslo);
-    bool jest = znajdz_uzytkownika(login, haslo) ||
-                (haslo_1250 && *haslo_1250 != haslo && znajdz_uzytkownika(login, *haslo_1250));
-    if (!jest)
+    if (!sprawdz_dane_logowania(Zq_logowanie, ZQ_uprawnienia, e_login->text().toStdString(),
+                                e_haslo->text().toStdString()))
         return false;
-    int id_user = Zq_logowanie.field("id_user").asInteger();
-    ZQ_uprawnienia.setFiltered(false);
-    ZQ_uprawnienia.close();
-    ZQ_uprawnienia.setSql("select * from ects_users_upr where id_user = " + std::to_string(id_user));
-    ZQ_uprawnienia.open();
     ModulDanych->ustaw_uprawnienia(instytuty_z_uprawnien(ZQ_uprawnienia));
     return true;
 }
 
-// The password travels only as a bound value, and is dropped from the query
-// as soon as the server has answered: the query object outlives the click.
-bool TForma_logowanie::znajdz_uzytkownika(const std::string& login, const std::string& haslo) {
-    Zq_logowanie.close();
-    Zq_logowanie.setSql("select * from ects_users where login = :login"
-                        " and haslo = PASSWORD(:haslo)");
-    Zq_logowanie.setParameter("login", login);
-    Zq_logowanie.setParameter("haslo", haslo);
-    try {
-        Zq_logowanie.open();
-    } catch (...) {
-        Zq_logowanie.clearParameters();
-        throw;
-    }
-    Zq_logowanie.clearParameters();
-    return Zq_logowanie.recordCount() > 0;
-}
-
 bool TForma_logowanie::sprawdz_wersje() {
     polacz_zapytania();
-    Zq_logowanie.close();
-    // The catalogue's switches are on the first row; the users' password
-    // hashes are not read.
-    Zq_logowanie.setSql("select wersja, wlaczac, komentarz from ects_users limit 1");
-    Zq_logowanie.open();
+    TPrzelaczniki_katalogu katalog = czytaj_przelaczniki(Zq_logowanie);
     bool wynik = true;
-    if (Zq_logowanie.field("wersja").asText() != wersja_programu) {
+    if (katalog.wersja != wersja_programu) {
         std::string email = czytaj_ini_tekst(ModulDanych->katalog_startowy + "/dorv.ini",
                                              "polaczenie", "email_administratora");
         if (email == brak_wartosci || email.empty())
@@ -182,15 +148,14 @@ bool TForma_logowanie::sprawdz_wersje() {
                       platform::ui::fromUtf8(email),
                   Application::Icon::None);
         wynik = false;
-    } else if (Zq_logowanie.field("wlaczac").asInteger() == 0) {
+    } else if (!katalog.wlaczony) {
         komunikat("Informacja ...",
                   QString::fromUtf8("Katalog jest chwilowo wyłączony - proszę spróbować później"),
                   Application::Icon::None);
         wynik = false;
     }
-    std::string komentarz = Zq_logowanie.field("komentarz").asText();
-    if (wynik && !komentarz.empty())
-        komunikat("Komunikat", platform::ui::fromUtf8(komentarz), Application::Icon::None);
+    if (wynik && !katalog.komentarz.empty())
+        komunikat("Komunikat", platform::ui::fromUtf8(katalog.komentarz), Application::Icon::None);
     return wynik;
 }
 

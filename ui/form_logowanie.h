@@ -41,8 +41,6 @@ protected:
 
 private:
     void polacz_zapytania();
-    // Runs the credential query for one form of the password.
-    bool znajdz_uzytkownika(const std::string& login, const std::string& haslo);
     // Asks about changes still pending in the data module; false: the
     // program goes on.
     bool zakoncz_zmiany();

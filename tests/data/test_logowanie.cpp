@@ -1,0 +1,107 @@
+#include "data/logowanie.h"
+
+#include "platform/db/connection.h"
+#include "platform/db/database_error.h"
+#include "platform/db/query.h"
+#include "tests/support/test_server.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using platform::db::Query;
+
+namespace {
+
+class Logowanie : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test_support::resetDatabases(
+            "INSERT INTO www.ects_users VALUES"
+            " (1, 'kowalska', PASSWORD('tajne'), '2.1', 1, 'dzień dobry'),"
+            " (5, 'żaneta', PASSWORD(CONVERT('zażółć' USING cp1250)), '', 0, ''),"
+            " (6, 'łukasz', PASSWORD('gęślą jaźń'), '', 1, ''),"
+            " (7, 'chen', PASSWORD('密码'), '', 1, ''),"
+            " (8, 'ewa', PASSWORD(CONVERT('źródło' USING cp1250)), '', 1, ''),"
+            " (9, 'ewa', PASSWORD('źródło'), '', 1, ''),"
+            " (10, 'adam', PASSWORD('kot?'), '', 1, '');"
+            "INSERT INTO www.ects_users_upr VALUES (1, 3), (1, 7),"
+            " (5, 50), (6, 60), (7, 70), (8, 80), (9, 90), (10, 100)");
+        test_support::configure(www, "www");
+        for (Query* q : {&logowanie, &uprawnienia})
+            q->setConnection(&www);
+    }
+    std::vector<int> rights() {
+        std::vector<int> out;
+        for (uprawnienia.first(); !uprawnienia.eof(); uprawnienia.next())
+            out.push_back(uprawnienia.field("id_j").asInteger());
+        return out;
+    }
+
+    platform::db::Connection www;
+    Query logowanie, uprawnienia;
+};
+
+// The former program hashed the Windows-1250 bytes of what was typed; ours
+// hashes UTF-8. Both kinds of account pass, UTF-8 first; a failed check
+// leaves the last user's rights as they were.
+TEST_F(Logowanie, PasswordsHashedFromUtf8OrFromWindows1250Pass) {
+    struct Case {
+        const char* login;
+        const char* password;
+        std::vector<int> rights; // none: refused
+    } cases[] = {
+        {"kowalska", "tajne", {3, 7}},
+        {"żaneta", "zażółć", {50}},
+        {"żaneta", "zażółć ", {}},
+        {"żaneta", "zazolc", {}},
+        {"żaneta", "ZAŻÓŁĆ", {}},
+        {"łukasz", "gęślą jaźń", {60}},
+        {"łukasz", "gęślą jaź", {}},
+        {"chen", "密码", {70}},      // no Windows-1250 form, found as UTF-8
+        {"chen", "密", {}},
+        {"żaneta", "zażółć密", {}}, // no Windows-1250 form: no second check
+        {"ewa", "źródło", {90}},     // the UTF-8 account is found first
+        {"adam", "kot?", {100}},
+        {"adam", "kot密", {}},       // not taken for "kot?"
+        {"' OR '1'='1", "' OR '1'='1", {}},
+    };
+    std::vector<int> last;
+    for (const Case& c : cases) {
+        bool passed = sprawdz_dane_logowania(logowanie, uprawnienia, c.login, c.password);
+        EXPECT_EQ(passed, !c.rights.empty()) << c.login << " / " << c.password;
+        if (passed)
+            last = c.rights;
+        EXPECT_EQ(rights(), last) << c.login << " / " << c.password;
+        EXPECT_TRUE(logowanie.parameters().empty()) << "the password is not kept";
+    }
+}
+
+TEST_F(Logowanie, ThePasswordIsNotKeptWhenTheServerFailsTheCheck) {
+    test_support::runAsAdmin("RENAME TABLE www.ects_users TO www.ects_users_stara");
+    EXPECT_THROW(sprawdz_dane_logowania(logowanie, uprawnienia, "kowalska", "tajne"),
+                 platform::db::DatabaseError);
+    test_support::runAsAdmin("RENAME TABLE www.ects_users_stara TO www.ects_users");
+    EXPECT_TRUE(logowanie.parameters().empty());
+}
+
+// The switches come from the first row, and no password hash is read.
+TEST_F(Logowanie, TheSwitchesAreTheFirstRowsWithoutAnyHash) {
+    TPrzelaczniki_katalogu k = czytaj_przelaczniki(logowanie);
+    EXPECT_EQ(k.wersja, "2.1");
+    EXPECT_TRUE(k.wlaczony);
+    EXPECT_EQ(k.komentarz, "dzień dobry");
+    std::vector<std::string> columns;
+    for (int i = 1; i <= logowanie.fieldCount(); ++i)
+        columns.push_back(logowanie.fieldByNumber(i).name());
+    EXPECT_EQ(columns, (std::vector<std::string>{"wersja", "wlaczac", "komentarz"}));
+    EXPECT_EQ(logowanie.recordCount(), 1);
+
+    test_support::runAsAdmin("DELETE FROM www.ects_users WHERE id_user = 1");
+    k = czytaj_przelaczniki(logowanie);
+    EXPECT_EQ(k.wersja, "");
+    EXPECT_FALSE(k.wlaczony) << "the next first row: żaneta's, switched off";
+}
+
+} // namespace
