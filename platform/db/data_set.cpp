@@ -137,8 +137,9 @@ std::size_t DataSet::storeIndex(int presented) const {
 int DataSet::presentedIndexOf(std::size_t storeRow) const {
     if (!presentsView())
         return int(storeRow);
-    auto it = std::find(view_.begin(), view_.end(), storeRow);
-    return it == view_.end() ? -1 : int(it - view_.begin());
+    // The view keeps the store's order, also across inserts and deletes.
+    auto it = std::lower_bound(view_.begin(), view_.end(), storeRow);
+    return it == view_.end() || *it != storeRow ? -1 : int(it - view_.begin());
 }
 
 void DataSet::rebuildView() {
@@ -200,6 +201,8 @@ void DataSet::prior() {
 void DataSet::moveTo(int index) {
     checkActive();
     checkBrowseMode();
+    if (recordCount() == 0)
+        return;
     index = std::clamp(index, 0, recordCount() - 1);
     if (index == cursor_)
         return;
