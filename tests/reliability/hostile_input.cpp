@@ -1,5 +1,7 @@
 #include "tests/reliability/hostile_input.h"
 
+#include "data/kodowanie.h"
+
 #include <cstdint>
 #include <fstream>
 #include <stdexcept>
@@ -7,24 +9,6 @@
 namespace test_support {
 
 namespace {
-
-void appendUtf8(std::string& out, std::uint32_t code) {
-    if (code < 0x80) {
-        out += char(code);
-    } else if (code < 0x800) {
-        out += char(0xC0 | (code >> 6));
-        out += char(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += char(0xE0 | (code >> 12));
-        out += char(0x80 | ((code >> 6) & 0x3F));
-        out += char(0x80 | (code & 0x3F));
-    } else {
-        out += char(0xF0 | (code >> 18));
-        out += char(0x80 | ((code >> 12) & 0x3F));
-        out += char(0x80 | ((code >> 6) & 0x3F));
-        out += char(0x80 | (code & 0x3F));
-    }
-}
 
 std::string unescape(const std::string& line) {
     std::string out;
@@ -45,7 +29,7 @@ std::string unescape(const std::string& line) {
             break;
         case 'u': {
             std::size_t end = line.find('}', i);
-            appendUtf8(out, std::uint32_t(std::stoul(line.substr(i + 2, end - i - 2), nullptr, 16)));
+            dopisz_utf8(out, std::uint32_t(std::stoul(line.substr(i + 2, end - i - 2), nullptr, 16)));
             i = end;
             break;
         }
