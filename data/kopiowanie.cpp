@@ -142,17 +142,7 @@ TWynik_kopiowania kopiuj_opisy(TModulDanych& modul, int instytut) {
         return TWynik_kopiowania::wybrany_poza_lista;
 
     Connection polaczenie;
-    const Connection& wzor = modul.Connection_www;
-    polaczenie.setHost(wzor.host());
-    polaczenie.setProtocol(wzor.protocol());
-    polaczenie.setPort(wzor.port());
-    polaczenie.setUser(wzor.user());
-    polaczenie.setPassword(wzor.password());
-    polaczenie.setDatabase(wzor.database());
-    polaczenie.setReadTimeout(wzor.readTimeout());
-    polaczenie.setWriteTimeout(wzor.writeTimeout());
-    polaczenie.setTlsMode(wzor.tlsMode());
-    polaczenie.setTlsCa(wzor.tlsCa());
+    polaczenie.copySettings(modul.Connection_www);
     polaczenie.setAutoCommit(false);
     polaczenie.connect();
 

@@ -75,6 +75,22 @@ Connection::Connection() { initialiseLibrary(); }
 
 Connection::~Connection() { disconnect(); }
 
+void Connection::copySettings(const Connection& other) {
+    protocol_ = other.protocol_;
+    host_ = other.host_;
+    hostGiven_ = other.hostGiven_;
+    port_ = other.port_;
+    database_ = other.database_;
+    user_ = other.user_;
+    password_ = other.password_;
+    autoCommit_ = other.autoCommit_;
+    readTimeout_ = other.readTimeout_;
+    writeTimeout_ = other.writeTimeout_;
+    tlsMode_ = other.tlsMode_;
+    tlsCa_ = other.tlsCa_;
+    idleCheck_ = other.idleCheck_;
+}
+
 void Connection::connect() {
     if (handle_)
         return;

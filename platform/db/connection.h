@@ -69,6 +69,9 @@ public:
     // A link left unused this long is checked before its next use.
     std::chrono::milliseconds idleCheck() const { return idleCheck_; }
     void setIdleCheck(std::chrono::milliseconds after) { idleCheck_ = after; }
+    // Takes every setting of `other` (server, account, timeouts, TLS), so
+    // that a second link to the same database is made as the first was.
+    void copySettings(const Connection& other);
 
     // Does nothing when already connected. A connection that was never
     // given a host does not guess one.
