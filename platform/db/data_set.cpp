@@ -96,7 +96,6 @@ void DataSet::open() {
     readRows(columns, rows);
     installColumns(std::move(columns));
     rows_ = std::move(rows);
-    rowsRearranged();
     rebuildView();
     ++generation_;
     state_ = DataSetState::Browse;
@@ -116,8 +115,8 @@ void DataSet::close() {
     assigned_.clear();
     modified_ = false;
     rows_.reset(0);
-    rowsRearranged();
-    view_.clear();
+    view_.presentAll(0);
+    view_.endInsert();
     columns_.clear();
     cursor_ = -1;
     bof_ = eof_ = true;
@@ -127,41 +126,30 @@ void DataSet::close() {
 int DataSet::recordCount() const {
     if (!active())
         return 0;
-    return int(presentsView() ? view_.size() : rows_.size());
-}
-
-std::size_t DataSet::storeIndex(int presented) const {
-    return presentsView() ? view_[std::size_t(presented)] : std::size_t(presented);
-}
-
-int DataSet::presentedIndexOf(std::size_t storeRow) const {
-    if (!presentsView())
-        return int(storeRow);
-    // The view keeps the store's order, also across inserts and deletes.
-    auto it = std::lower_bound(view_.begin(), view_.end(), storeRow);
-    return it == view_.end() || *it != storeRow ? -1 : int(it - view_.begin());
+    return view_.count();
 }
 
 void DataSet::rebuildView() {
-    view_.clear();
-    if (!presentsView())
+    if (!filtered_ && !limit_) {
+        view_.presentAll(rows_.size());
         return;
+    }
     std::size_t filterAt = filtered_ ? std::size_t(field(filterColumn_).index()) : 0;
     std::size_t limitAt = limit_ ? std::size_t(field(limitColumn_).index()) : 0;
-    for (std::size_t r = 0; r < rows_.size(); ++r) {
+    view_.presentSome(rows_.size(), [&](std::size_t r) {
         if (filtered_) {
             RowStore::Cell cell = storedCell(r, filterAt);
             if (cell.null || cell.text != filterValue_)
-                continue;
+                return false;
         }
         if (limit_) {
             RowStore::Cell cell = storedCell(r, limitAt);
             std::optional<long long> value = cell.null ? std::nullopt : wholeNumber(cell.text);
             if (!value || !std::binary_search(limit_->begin(), limit_->end(), *value))
-                continue;
+                return false;
         }
-        view_.push_back(r);
-    }
+        return true;
+    });
 }
 
 void DataSet::first() {
@@ -213,7 +201,7 @@ void DataSet::moveAndReport(int index, bool bof, bool eof) {
     // The row is made whole before anything moves, so that a failed fetch
     // leaves the dataset where it was.
     if (index >= 0)
-        completeRow(storeIndex(index));
+        completeRow(view_.storeRow(index));
     Place former = here();
     const std::uint64_t generation = generation_;
     cursor_ = index;
@@ -239,7 +227,7 @@ DataSet::Place DataSet::here() const {
     if (cursor_ >= 0) {
         place.identity.resize(columns_.size());
         for (std::size_t c : rowIdentity(columns_)) {
-            RowStore::Cell cell = rows_.cell(storeIndex(cursor_), c);
+            RowStore::Cell cell = rows_.cell(view_.storeRow(cursor_), c);
             if (!cell.null)
                 place.identity[c] = std::string(cell.text);
         }
@@ -301,13 +289,13 @@ RowStore::Cell DataSet::currentCell(int column) const {
         return cellOf(editValues_[std::size_t(column)]);
     if (!active() || cursor_ < 0)
         return {};
-    return storedCell(storeIndex(cursor_), std::size_t(column));
+    return storedCell(view_.storeRow(cursor_), std::size_t(column));
 }
 
 RowStore::Cell DataSet::storedCurrentCell(int column) const {
     if (state_ == DataSetState::Insert || !active() || cursor_ < 0)
         return {};
-    return storedCell(storeIndex(cursor_), std::size_t(column));
+    return storedCell(view_.storeRow(cursor_), std::size_t(column));
 }
 
 RowStore::Cell DataSet::storedCell(std::size_t row, std::size_t column) const {
@@ -345,12 +333,13 @@ void DataSet::insert() {
     if (!canModify())
         throw DatabaseError("Cannot modify a read-only dataset");
     checkBrowseMode();
-    insertAt_ = std::max(cursor_, 0);
+    int at = std::max(cursor_, 0);
     editValues_.assign(columns_.size(), std::nullopt);
     assigned_.assign(columns_.size(), false);
     modified_ = false;
     staleRow_ = false;
     initNewRow();
+    view_.beginInsert(at);
     state_ = DataSetState::Insert;
     raiseStateChange(DataSetState::Browse);
 }
@@ -365,8 +354,8 @@ void DataSet::edit() {
         insert();
         return;
     }
-    completeRow(storeIndex(cursor_));
-    editValues_ = rows_.values(storeIndex(cursor_));
+    completeRow(view_.storeRow(cursor_));
+    editValues_ = rows_.values(view_.storeRow(cursor_));
     assigned_.assign(columns_.size(), false);
     modified_ = false;
     staleRow_ = false;
@@ -392,18 +381,12 @@ void DataSet::post() {
     if (previous == DataSetState::Insert) {
         RowValues values = editValues_;
         writeInsert(values, assigned_);
-        std::size_t at = insertAt_ < recordCount() ? storeIndex(insertAt_) : rows_.size();
-        rows_.insert(at, values);
-        rowsRearranged();
-        if (presentsView()) {
-            for (std::size_t& r : view_)
-                if (r >= at)
-                    ++r;
-            view_.insert(view_.begin() + insertAt_, at);
-        }
-        cursor_ = insertAt_;
+        int at = *view_.pendingInsert();
+        rows_.insert(view_.insert(at), values);
+        view_.endInsert();
+        cursor_ = at;
     } else if (previous == DataSetState::Edit) {
-        std::size_t row = storeIndex(cursor_);
+        std::size_t row = view_.storeRow(cursor_);
         if (std::find(assigned_.begin(), assigned_.end(), true) != assigned_.end()) {
             RowValues stored = editValues_;
             try {
@@ -415,7 +398,7 @@ void DataSet::post() {
             rows_.replace(row, stored);
             for (std::size_t c : rowIdentity(columns_))
                 if (assigned_[c])
-                    rowsRearranged();
+                    view_.keysChanged();
         }
     } else {
         return;
@@ -433,6 +416,7 @@ void DataSet::cancel() {
     if (previous != DataSetState::Edit && previous != DataSetState::Insert)
         return;
     bool reload = previous == DataSetState::Edit && std::exchange(staleRow_, false);
+    view_.endInsert();
     state_ = DataSetState::Browse;
     editValues_.clear();
     assigned_.clear();
@@ -445,7 +429,7 @@ void DataSet::cancel() {
 // Another user changed the current row: it shows what the server now holds.
 // A row the server no longer has, or cannot give now, stays as it was read.
 void DataSet::reloadCurrentRow() {
-    std::size_t row = storeIndex(cursor_);
+    std::size_t row = view_.storeRow(cursor_);
     RowValues values = rows_.values(row);
     try {
         if (rereadRow(values))
@@ -477,23 +461,15 @@ void DataSet::remove() {
     cancel();
     if (cursor_ < 0)
         throw DatabaseError("Cannot perform this operation on an empty dataset");
-    std::size_t row = storeIndex(cursor_);
     try {
-        writeDelete(rows_.values(row));
+        writeDelete(rows_.values(view_.storeRow(cursor_)));
     } catch (const RowChangedError&) {
         // Found by its key alone, the row can only have been deleted
         // already, by another user: what was asked is done.
         if (!hasPrimaryKey(columns_))
             throw;
     }
-    rows_.erase(row);
-    rowsRearranged();
-    if (presentsView()) {
-        view_.erase(view_.begin() + cursor_);
-        for (std::size_t& r : view_)
-            if (r > row)
-                --r;
-    }
+    rows_.erase(view_.erase(cursor_));
     cursor_ = std::min(cursor_, recordCount() - 1);
     bof_ = eof_ = cursor_ < 0;
     raiseDataChange(nullptr);
@@ -502,7 +478,7 @@ void DataSet::remove() {
 int DataSet::findKeyRow(const RowValues& keyOf) const {
     const std::vector<std::size_t> identity = rowIdentity(columns_);
     for (int i = 0; i < recordCount(); ++i) {
-        std::size_t r = storeIndex(i);
+        std::size_t r = view_.storeRow(i);
         bool same = true;
         for (std::size_t c : identity) {
             RowStore::Cell cell = rows_.cell(r, c);
@@ -546,13 +522,12 @@ DataSet::HeldRows DataSet::replaceRows(HeldRows rows, bool firstWhenGone) {
 void DataSet::installRows(HeldRows& rows, bool firstWhenGone) {
     RowValues current;
     if (cursor_ >= 0)
-        current = rows_.values(storeIndex(cursor_));
+        current = rows_.values(view_.storeRow(cursor_));
     int formerIndex = cursor_;
     std::vector<Column> formerColumns = columns_;
     installColumns(std::move(rows.columns));
     std::swap(rows_, rows.rows);
     rows.columns = std::move(formerColumns);
-    rowsRearranged();
     rebuildView();
     int found = current.empty() ? -1 : findKeyRow(current);
     if (found < 0)
@@ -593,7 +568,7 @@ void DataSet::changeView(const std::function<void()>& change) {
         return;
     }
     checkBrowseMode();
-    std::size_t current = cursor_ >= 0 ? storeIndex(cursor_) : rows_.size();
+    std::size_t current = cursor_ >= 0 ? view_.storeRow(cursor_) : rows_.size();
     bool formerFiltered = filtered_;
     std::string formerColumn = filterColumn_, formerValue = filterValue_;
     std::string formerLimitColumn = limitColumn_;
@@ -610,7 +585,7 @@ void DataSet::changeView(const std::function<void()>& change) {
         rebuildView();
         throw;
     }
-    int kept = current < rows_.size() ? presentedIndexOf(current) : -1;
+    int kept = view_.presentedRow(current);
     cursor_ = kept >= 0 ? kept : (recordCount() > 0 ? 0 : -1);
     bof_ = kept < 0;
     eof_ = cursor_ < 0;
@@ -623,11 +598,14 @@ bool DataSet::locate(std::string_view column, int value) {
     std::size_t c = std::size_t(field(column).index());
     int found = -1;
     if (c == soleKey(columns_)) {
-        long long row = rowOfKey(value);
-        found = row < 0 ? -1 : presentedIndexOf(std::size_t(row));
+        long long row = view_.storeRowOfKey(value, [this, c](std::size_t r) {
+            RowStore::Cell cell = rows_.cell(r, c);
+            return cell.null ? std::nullopt : wholeNumber(cell.text);
+        });
+        found = row < 0 ? -1 : view_.presentedRow(std::size_t(row));
     } else {
         for (int i = 0; i < recordCount() && found < 0; ++i)
-            if (holdsInteger(storedCell(storeIndex(i), c), value))
+            if (holdsInteger(storedCell(view_.storeRow(i), c), value))
                 found = i;
     }
     if (found < 0)
@@ -636,50 +614,29 @@ bool DataSet::locate(std::string_view column, int value) {
     return true;
 }
 
-long long DataSet::rowOfKey(long long key) const {
-    if (keyRows_.empty() && rows_.size() > 0) {
-        std::size_t c = soleKey(columns_);
-        keyRows_.reserve(rows_.size());
-        for (std::size_t r = 0; r < rows_.size(); ++r) {
-            RowStore::Cell cell = rows_.cell(r, c);
-            if (std::optional<long long> k = wholeNumber(cell.text); k && !cell.null)
-                keyRows_.emplace_back(*k, r);
-        }
-        if (!std::is_sorted(keyRows_.begin(), keyRows_.end()))
-            std::sort(keyRows_.begin(), keyRows_.end());
-    }
-    // Of rows sharing a key, the first wins.
-    auto it = std::lower_bound(keyRows_.begin(), keyRows_.end(), std::pair(key, std::size_t(0)));
-    return it == keyRows_.end() || it->first != key ? -1 : (long long)(it->second);
-}
-
 int DataSet::displayCount() const {
-    return recordCount() + (state_ == DataSetState::Insert ? 1 : 0);
+    return active() ? view_.displayCount() : 0;
 }
 
 int DataSet::displayCurrent() const {
-    return state_ == DataSetState::Insert ? insertAt_ : cursor_;
+    return view_.pendingInsert().value_or(cursor_);
 }
 
 RowStore::Cell DataSet::displayCell(int row, int column) const {
-    if (state_ == DataSetState::Insert) {
-        if (row == insertAt_)
-            return cellOf(editValues_[std::size_t(column)]);
-        if (row > insertAt_)
-            --row;
-    } else if (state_ == DataSetState::Edit && row == cursor_) {
+    int presented = view_.presentedOfDisplay(row);
+    bool editing = state_ == DataSetState::Edit && presented == cursor_;
+    if (presented < 0 || editing)
         return cellOf(editValues_[std::size_t(column)]);
-    }
-    return storedCell(storeIndex(row), std::size_t(column));
+    return storedCell(view_.storeRow(presented), std::size_t(column));
 }
 
 void DataSet::moveToDisplayRow(int row) {
     checkActive();
     if (state_ == DataSetState::Insert) {
-        if (row == insertAt_)
+        int existing = view_.presentedOfDisplay(row);
+        if (existing < 0)
             return;
         int before = recordCount();
-        int existing = row > insertAt_ ? row - 1 : row;
         checkBrowseMode();
         // A posted row now takes its place among the rows; a dropped one does not.
         moveTo(recordCount() > before ? row : existing);

@@ -4,6 +4,7 @@
 #include "platform/db/data_set_state.h"
 #include "platform/db/field.h"
 #include "platform/db/row_store.h"
+#include "platform/db/row_view.h"
 #include "platform/db/value.h"
 
 #include <cstdint>
@@ -175,17 +176,13 @@ private:
 
     void checkActive() const;
     void installColumns(std::vector<Column> columns);
-    std::size_t storeIndex(int presented) const;
-    int presentedIndexOf(std::size_t storeRow) const;
+    // Presents the held rows anew, by the filter and the limit.
     void rebuildView();
     RowStore::Cell currentCell(int column) const;
     RowStore::Cell storedCurrentCell(int column) const;
     // A held cell, fetched first when its row is held by its key only.
     RowStore::Cell storedCell(std::size_t row, std::size_t column) const;
     void completeRow(std::size_t storeRow);
-    // The store row holding this single-column integer key, or -1.
-    long long rowOfKey(long long key) const;
-    void rowsRearranged() { keyRows_.clear(); }
     void reloadCurrentRow();
     void writeField(int column, Value value);
     int findKeyRow(const RowValues& keyOf) const;
@@ -197,10 +194,7 @@ private:
     std::vector<Column> columns_;
     std::vector<std::unique_ptr<Field>> fields_; // only grows
     RowStore rows_;
-    // (integer key, store row) in key order, built at the first locate by
-    // key after the rows were read, added to or removed from. Rows are
-    // mostly read in key order already, so building it seldom sorts.
-    mutable std::vector<std::pair<long long, std::size_t>> keyRows_;
+    RowView view_;
 
     bool filtered_ = false;
     std::string filterColumn_;
@@ -211,7 +205,6 @@ private:
     // Applies a change of the filter or the limit, staying on the current
     // row when it still passes; a change that cannot be applied is undone.
     void changeView(const std::function<void()>& change);
-    std::vector<std::size_t> view_; // store rows presented while filtered or limited
 
     int cursor_ = -1;
     bool bof_ = true;
@@ -220,7 +213,6 @@ private:
     RowValues editValues_;
     std::vector<bool> assigned_;
     bool modified_ = false;
-    int insertAt_ = 0;
     // The edit's post was refused because another user changed the row: on
     // cancel the row is read afresh, so that what the other user stored shows.
     bool staleRow_ = false;
