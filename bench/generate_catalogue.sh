@@ -12,6 +12,8 @@
 # server evaluates rows. The texts of a description are ten sentences from a
 # pool of 4096, each cut at a word boundary to 91..109 characters, so that a
 # text always has 919..1099 characters without any work per description.
+# The words, names and phrases drawn on are the lists of
+# bench/catalogue_words.txt, read at start.
 #
 # Logins, as in data/demo.sql: kowalska / Opisy-2026 (institutes 1, 3 and 15
 # only), nowak / Katalog!ECTS (every institute).
@@ -41,276 +43,14 @@ if [ "$size" -lt 1 ] || [ "$size" -gt 1000000 ]; then usage; fi
 # Staff grows with the catalogue, as a school's would.
 staff=$((size / 20 + 20))
 
-# --- word lists --------------------------------------------------------------
-
-# Every word is 5 to 16 characters long: nineteen of them always run past a
-# sentence's cut at 109 characters, and the cut loses at most one word.
-words=(
-    analiza analizy analizie metoda metody metodami wiedza wiedzy zakresie
-    zakresu umiejętność umiejętności kompetencje kompetencji zagadnienia
-    zagadnień struktura struktury procesy procesów systemu systemów projektu
-    projektowanie badania badań teorii teoretyczne praktyczne praktyki rozwoju
-    środowiska środowisku zjawisk zjawiska właściwości zastosowanie
-    zastosowania podstawy podstawowe modelowanie modeli modelu ocena oceny
-    źródła źródłowe dziedziny obszaru przedmiotu student studenta studentów
-    studenci potrafi rozumie opisuje wyjaśnia stosuje porównuje interpretuje
-    formułuje rozwiązuje przygotowuje prezentuje samodzielnie zespołowo
-    krytycznie poprawnie efektywnie świadomie odpowiedzialnie zajęcia zajęć
-    ćwiczenia ćwiczeń wykładu wykładów laboratorium seminarium zadania zadań
-    problemów problemy przykładów przykłady literatury literaturze pojęcia
-    pojęć definicje twierdzenia dowody obliczeń obliczenia pomiarów pomiary
-    danych narzędzia narzędzi technik techniki języka językowe społeczne
-    społecznych kulturowe kultury historii historyczne współczesne
-    współczesnych nowoczesne klasyczne wybrane wybranych ogólne szczegółowe
-    złożone złożonych prostych elementarne zaawansowane zaawansowanych
-    zawodowe zawodowej inżynierskie naukowe naukowych badawcze informacyjne
-    cyfrowe komputerowe matematyczne statystyczne ekonomiczne prawne prawnych
-    pedagogiczne psychologiczne filologiczne techniczne technicznych
-    przyrodnicze fizyczne chemiczne biologiczne geograficzne artystyczne
-    muzyczne plastyczne etyczne filozoficzne także przez wśród między podczas
-    według poprzez zgodnie których którego ramach sposób sposobu wpływ wpływu
-    zależności relacji różnych różnice łączenie rzeczywistości ćwiczeniach
-    źródłach żywności łańcucha gęstość mechanizmy funkcjonowanie funkcji
-    zmiennej przestrzeni energii informacji komunikacji organizacji
-    zarządzania przedsiębiorstwa rynku finansów rachunku języku tekstów
-    tekstu lektury autorów epoki gramatyki składni fonetyki słownictwa
-    przekładu tłumaczenia wychowania edukacji nauczania uczenia szkoły
-    dziecka rodziny grupy społeczeństwa państwa instytucji normy wartości
-    postaw umiejętnie właściwie rzetelnie starannie ciągłość granica pochodna
-    całka macierzy wektorów algorytmy algorytmów programu programowania
-    aplikacji sieci urządzeń maszyn materiałów konstrukcji obwodów sygnałów
-    układów sterowania pomiarowe jakości bezpieczeństwa zdrowia ochrony
-    przyrody klimatu gleby roślin zwierząt kształtowanie doskonalenie
-    pogłębienie poznanie omówienie przegląd charakterystyka wprowadzenie
-    dyskusja referatów przypadków hipotez wniosków wyników raportu
-)
-
-# Course names: Polish | English | stem of the course code.
-courses=(
-    "Analiza matematyczna|Mathematical Analysis|AM"
-    "Algebra liniowa|Linear Algebra|ALG"
-    "Matematyka dyskretna|Discrete Mathematics|MD"
-    "Statystyka|Statistics|STAT"
-    "Rachunek prawdopodobieństwa|Probability Theory|RP"
-    "Wstęp do programowania|Introduction to Programming|WDP"
-    "Programowanie obiektowe|Object-Oriented Programming|PO"
-    "Algorytmy i struktury danych|Algorithms and Data Structures|ASD"
-    "Bazy danych|Databases|BD"
-    "Sieci komputerowe|Computer Networks|SK"
-    "Systemy operacyjne|Operating Systems|SO"
-    "Inżynieria oprogramowania|Software Engineering|IO"
-    "Grafika komputerowa|Computer Graphics|GK"
-    "Podstawy elektrotechniki|Fundamentals of Electrical Engineering|PE"
-    "Elektronika|Electronics|EL"
-    "Mechanika techniczna|Engineering Mechanics|MT"
-    "Materiałoznawstwo|Materials Science|MZ"
-    "Grafika inżynierska|Engineering Graphics|GI"
-    "Automatyka i robotyka|Automation and Robotics|AR"
-    "Termodynamika|Thermodynamics|TD"
-    "Fizyka|Physics|FIZ"
-    "Chemia ogólna|General Chemistry|CH"
-    "Biologia komórki|Cell Biology|BK"
-    "Ekologia|Ecology|EKO"
-    "Geografia fizyczna|Physical Geography|GF"
-    "Historia literatury polskiej|History of Polish Literature|HLP"
-    "Gramatyka opisowa języka polskiego|Descriptive Grammar of Polish|GOJP"
-    "Poetyka|Poetics|POET"
-    "Teoria literatury|Literary Theory|TL"
-    "Kultura języka polskiego|Polish Language Culture|KJP"
-    "Praktyczna nauka języka angielskiego|Practical English|PNJA"
-    "Praktyczna nauka języka niemieckiego|Practical German|PNJN"
-    "Fonetyka|Phonetics|FON"
-    "Przekład specjalistyczny|Specialised Translation|PS"
-    "Językoznawstwo ogólne|General Linguistics|JO"
-    "Socjologia ogólna|General Sociology|SOC"
-    "Psychologia rozwojowa|Developmental Psychology|PSR"
-    "Psychologia społeczna|Social Psychology|PSS"
-    "Pedagogika ogólna|General Pedagogy|PED"
-    "Dydaktyka|Didactics|DYD"
-    "Filozofia|Philosophy|FIL"
-    "Etyka zawodowa|Professional Ethics|ETZ"
-    "Historia Polski|History of Poland|HP"
-    "Wiedza o społeczeństwie|Social Studies|WOS"
-    "Mikroekonomia|Microeconomics|MIKRO"
-    "Makroekonomia|Macroeconomics|MAKRO"
-    "Rachunkowość finansowa|Financial Accounting|RF"
-    "Zarządzanie projektami|Project Management|ZP"
-    "Marketing|Marketing|MKT"
-    "Finanse przedsiębiorstw|Corporate Finance|FP"
-    "Prawo cywilne|Civil Law|PC"
-    "Prawo administracyjne|Administrative Law|PA"
-    "Ochrona własności intelektualnej|Intellectual Property Protection|OWI"
-    "Bezpieczeństwo i higiena pracy|Occupational Health and Safety|BHP"
-    "Technologia informacyjna|Information Technology|TI"
-    "Wychowanie fizyczne|Physical Education|WF"
-    "Historia sztuki|History of Art|HS"
-    "Muzyka w kulturze|Music in Culture|MWK"
-    "Seminarium dyplomowe|Diploma Seminar|SEM"
-    "Pracownia dyplomowa|Diploma Workshop|PD"
-    "Praktyka zawodowa|Work Placement|PZ"
-    "Turystyka i rekreacja|Tourism and Recreation|TR"
-    "Logistyka|Logistics|LOG"
-    "Ochrona środowiska|Environmental Protection|OS"
-    "Żywienie człowieka|Human Nutrition|ZC"
-    "Mechanika płynów|Fluid Mechanics|MP"
-    "Podstawy konstrukcji maszyn|Machine Design|PKM"
-    "Języki programowania|Programming Languages|JP"
-    "Metody numeryczne|Numerical Methods|MN"
-    "Retoryka|Rhetoric|RET"
-)
-
-# Surnames: male form | female form (they differ only for -ski, -cki, -dzki).
-surnames=(
-    "Nowak|Nowak" "Kowalski|Kowalska" "Wiśniewski|Wiśniewska"
-    "Wójcik|Wójcik" "Kowalczyk|Kowalczyk" "Kamiński|Kamińska"
-    "Lewandowski|Lewandowska" "Zieliński|Zielińska" "Szymański|Szymańska"
-    "Woźniak|Woźniak" "Dąbrowski|Dąbrowska" "Kozłowski|Kozłowska"
-    "Jankowski|Jankowska" "Mazur|Mazur" "Kwiatkowski|Kwiatkowska"
-    "Krawczyk|Krawczyk" "Piotrowski|Piotrowska" "Grabowski|Grabowska"
-    "Nowakowski|Nowakowska" "Pawłowski|Pawłowska" "Michalski|Michalska"
-    "Nowicki|Nowicka" "Adamczyk|Adamczyk" "Dudek|Dudek" "Zając|Zając"
-    "Wieczorek|Wieczorek" "Jabłoński|Jabłońska" "Król|Król"
-    "Majewski|Majewska" "Olszewski|Olszewska" "Jaworski|Jaworska"
-    "Wróbel|Wróbel" "Malinowski|Malinowska" "Pawlak|Pawlak"
-    "Witkowski|Witkowska" "Walczak|Walczak" "Stępień|Stępień"
-    "Górski|Górska" "Rutkowski|Rutkowska" "Michalak|Michalak"
-    "Sikora|Sikora" "Ostrowski|Ostrowska" "Baran|Baran" "Duda|Duda"
-    "Szewczyk|Szewczyk" "Tomaszewski|Tomaszewska" "Pietrzak|Pietrzak"
-    "Marciniak|Marciniak" "Wróblewski|Wróblewska" "Zalewski|Zalewska"
-    "Jakubowski|Jakubowska" "Jasiński|Jasińska" "Zawadzki|Zawadzka"
-    "Sadowski|Sadowska" "Bąk|Bąk" "Chmielewski|Chmielewska"
-    "Włodarczyk|Włodarczyk" "Borkowski|Borkowska" "Czarnecki|Czarnecka"
-    "Sawicki|Sawicka" "Sokołowski|Sokołowska" "Urbański|Urbańska"
-    "Kubiak|Kubiak" "Maciejewski|Maciejewska" "Szczepański|Szczepańska"
-    "Kucharski|Kucharska" "Wilk|Wilk" "Kalinowski|Kalinowska"
-    "Lis|Lis" "Mazurek|Mazurek" "Wysocki|Wysocka" "Adamski|Adamska"
-    "Kaźmierczak|Kaźmierczak" "Wasilewski|Wasilewska" "Sobczak|Sobczak"
-    "Czerwiński|Czerwińska" "Andrzejewski|Andrzejewska" "Cieślak|Cieślak"
-    "Głowacki|Głowacka" "Zakrzewski|Zakrzewska" "Kołodziej|Kołodziej"
-    "Sikorski|Sikorska" "Krajewski|Krajewska" "Gajewski|Gajewska"
-    "Szymczak|Szymczak" "Szulc|Szulc" "Baranowski|Baranowska"
-    "Laskowski|Laskowska" "Brzeziński|Brzezińska" "Makowski|Makowska"
-    "Ziółkowski|Ziółkowska" "Przybylski|Przybylska" "Łukasiewicz|Łukasiewicz"
-    "Żak|Żak" "Świątek|Świątek" "Łuczak|Łuczak" "Ślusarczyk|Ślusarczyk"
-)
-
-first_m=(Jan Piotr Krzysztof Andrzej Tomasz Paweł Michał Marcin Łukasz
-    Grzegorz Stanisław Józef Marek Mateusz Jakub Adam Wojciech Zbigniew
-    Jerzy Tadeusz Rafał Kamil Maciej Dariusz Sławomir Mirosław Bartłomiej
-    Przemysław Witold Zdzisław)
-first_f=(Anna Katarzyna Małgorzata Agnieszka Barbara Ewa Krystyna Elżbieta
-    Zofia Magdalena Joanna Monika Aleksandra Dorota Beata Jolanta Grażyna
-    Halina Urszula Renata Iwona Teresa Bożena Marta Justyna Natalia Żaneta
-    Jadwiga Łucja Danuta)
-
-# The institutes: the keys and names that data/demo.sql also uses keep the
-# same meaning here, so the two catalogues can be compared.
-institutes=(
-    "Instytut Politechniczny"
-    "Instytut Fizyki"
-    "Instytut Matematyki i Informatyki"
-    "Instytut Chemii"
-    "Instytut Biologii"
-    "Instytut Geografii i Studiów Regionalnych"
-    "Instytut Filologii Polskiej"
-    "Instytut Historii"
-    "Instytut Nauk Społecznych"
-    "Instytut Filozofii"
-    "Instytut Kulturoznawstwa"
-    "Instytut Pedagogiki i Psychologii"
-    "Instytut Filologii Angielskiej"
-    "Instytut Filologii Germańskiej"
-    "Instytut Języków Obcych"
-    "Instytut Prawa i Administracji"
-    "Instytut Informatyki Stosowanej"
-    "Instytut Elektrotechniki i Automatyki"
-    "Instytut Inżynierii Materiałowej"
-    "Instytut Budownictwa"
-    "Instytut Ekonomii i Zarządzania"
-    "Instytut Finansów i Rachunkowości"
-    "Instytut Ochrony Środowiska"
-    "Instytut Rolnictwa i Żywności"
-    "Instytut Ochrony Zdrowia"
-    "Instytut Pielęgniarstwa"
-    "Instytut Kultury Fizycznej"
-    "Instytut Turystyki i Rekreacji"
-    "Instytut Sztuk Pięknych"
-    "Instytut Muzyki"
-    "Instytut Wzornictwa"
-    "Instytut Dziennikarstwa i Komunikacji Społecznej"
-    "Instytut Stosunków Międzynarodowych"
-    "Instytut Bezpieczeństwa Narodowego"
-    "Instytut Logistyki i Transportu"
-    "Instytut Mechaniki i Budowy Maszyn"
-    "Instytut Energetyki Odnawialnej"
-    "Instytut Neofilologii"
-    "Instytut Edukacji Wczesnoszkolnej"
-    "Instytut Studiów Żydowskich i Łużyckich"
-)
-
-# Teaching forms, as in data/demo.sql; the weights say how often each is
-# the form of a description (sixteenths).
-forms=(
-    "wykład|lecture|4"
-    "ćwiczenia|classes|3"
-    "laboratorium|laboratory|3"
-    "seminarium|seminar|2"
-    "konwersatorium|discussion class|1"
-    "projekt|project|1"
-    "lektorat|foreign language course|1"
-    "praktyka zawodowa|work placement|1"
-)
-
-# Forms of assessment, requirements, additional notes: Polish | English.
-assessments=(
-    "egzamin pisemny|written examination"
-    "egzamin ustny|oral examination"
-    "zaliczenie z oceną|graded credit"
-    "zaliczenie bez oceny|pass/fail credit"
-    "kolokwium|written test"
-    "projekt zaliczeniowy|final project"
-    "referat|presentation"
-    "sprawozdania z ćwiczeń laboratoryjnych|laboratory reports"
-)
-requirements=(
-    "Brak wymagań wstępnych|No prerequisites"
-    "Matematyka na poziomie szkoły średniej|Secondary school mathematics"
-    "Znajomość języka angielskiego na poziomie B1|English at B1 level"
-    "Zaliczone semestry 1-3|Semesters 1-3 completed"
-    "Podstawowa obsługa komputera|Basic computer skills"
-    "Zaliczony kurs bezpieczeństwa i higieny pracy|Health and safety training completed"
-)
-notes=(
-    "Konsultacje: według harmonogramu instytutu|Office hours: see the institute's notice board"
-    "Wymagane konto w systemie uczelnianym|A university system account is required"
-    "Materiały do zajęć na platformie e-learningowej|Course materials on the e-learning platform"
-    "Obecność na zajęciach obowiązkowa|Attendance is compulsory"
-    "Grupy ćwiczeniowe według testu poziomującego|Groups set by a placement test"
-    "Praca zaliczeniowa składana w formie elektronicznej|Coursework submitted electronically"
-)
-publishers=("PWN" "WNT" "Helion" "WSiP" "Znak" "PWE" "Difin" "Scholar"
-    "Wydawnictwo Naukowe UAM" "Wydawnictwo Uniwersytetu Łódzkiego" "Ossolineum"
-    "Wolters Kluwer" "C.H. Beck" "GWP" "Impuls" "Oficyna Wydawnicza PW")
-cities=("Warszawa" "Kraków" "Poznań" "Wrocław" "Łódź" "Gdańsk" "Lublin"
-    "Katowice" "Toruń" "Białystok")
-initials=(A B C D E G H J K L M P R S T W Z Ł)
-subtitles=(
-    "|"
-    ". Podręcznik akademicki|: A Textbook"
-    ". Zbiór zadań|: Problems and Solutions"
-    ". Wybrane zagadnienia|: Selected Topics"
-    ". Wprowadzenie|: An Introduction"
-    ". Teoria i praktyka|: Theory and Practice"
-)
-
 # --- helpers -----------------------------------------------------------------
 
 die() { echo "$0: $*" >&2; exit 1; }
 
 # Every helper stores its result in the variable named first.
 
-# A SQL string literal. The lists above are ours, but a quote added to them
-# later must not break the script.
+# A SQL string literal. The lists are ours, but a quote added to them later
+# must not break the script.
 q() {
     local s=${2//\\/\\\\}
     printf -v "$1" "'%s'" "${s//\'/\'\'}"
@@ -366,7 +106,42 @@ values() {
     done
 }
 
-# --- checks of the lists -------------------------------------------------------
+# --- the lists -----------------------------------------------------------------
+
+# The words, names and phrases of bench/catalogue_words.txt (its header
+# describes the format), into the arrays of the same names.
+lists=(words courses surnames first_m first_f institutes forms assessments requirements notes
+    publishers cities initials subtitles)
+read_lists() {
+    local file=$1 known=" ${lists[*]} " seen=" " line name=""
+    while IFS= read -r line || [ -n "$line" ]; do
+        case $line in
+            '' | '#'*) ;;
+            '['*']')
+                name=${line:1:-1}
+                [[ $name != *' '* && $known == *" $name "* ]] || die "$file: unknown list [$name]"
+                [[ $seen != *" $name "* ]] || die "$file: [$name] twice"
+                seen+="$name "
+                local -n list=$name
+                list=()
+                ;;
+            *)
+                [ -n "$name" ] || die "$file: '$line' before the first [list]"
+                list+=("$line")
+                ;;
+        esac
+    done <"$file"
+    for name in "${lists[@]}"; do
+        [[ $seen == *" $name "* ]] || die "$file: no [$name]"
+        local -n entries=$name
+        [ ${#entries[@]} -gt 0 ] || die "$file: [$name] is empty"
+    done
+}
+# The data file sits beside this script, whose path holds no folder when it
+# is run as "bash generate_catalogue.sh".
+here=${BASH_SOURCE[0]%/*}
+[ "$here" != "${BASH_SOURCE[0]}" ] || here=.
+read_lists "$here/catalogue_words.txt"
 
 for w in "${words[@]}"; do
     if [ ${#w} -lt 5 ] || [ ${#w} -gt 16 ]; then die "word '$w' is not 5..16 characters long"; fi
