@@ -65,12 +65,19 @@ void DataSet::raiseStateChange(DataSetState previous) {
 void DataSet::raiseDataChange(Field* field) {
     if (!field)
         ++rowToken_;
-    for (DataSource* source : std::vector<DataSource*>(sources_)) {
-        if (!active())
-            return;
-        if (std::find(sources_.begin(), sources_.end(), source) != sources_.end())
-            source->notifyDataChange(field);
-    }
+    eachActiveSource([field](DataSource& source) { source.notifyDataChange(field); });
+}
+
+void DataSet::raiseMove() {
+    ++rowToken_;
+    eachActiveSource([](DataSource& source) { source.notifyMove(); });
+}
+
+void DataSet::eachActiveSource(const std::function<void(DataSource&)>& action) {
+    eachSource([this, &action](DataSource& source) {
+        if (active())
+            action(source);
+    });
 }
 
 void DataSet::checkActive() const {
@@ -219,7 +226,7 @@ void DataSet::moveAndReport(int index, bool bof, bool eof) {
             return false;
         restorePlace({found, false, false, {}});
         return true;
-    });
+    }, true);
 }
 
 DataSet::Place DataSet::here() const {
@@ -241,7 +248,13 @@ void DataSet::restorePlace(const Place& place) {
     eof_ = place.eof;
 }
 
-void DataSet::reportNewRow(const std::function<bool()>& undo) {
+void DataSet::reportNewRow(const std::function<bool()>& undo, bool moveOnly) {
+    auto report = [this, moveOnly] {
+        if (moveOnly)
+            raiseMove();
+        else
+            raiseDataChange(nullptr);
+    };
     try {
         eachSource([](DataSource& source) { source.prepareMove(); });
     } catch (...) {
@@ -250,12 +263,12 @@ void DataSet::reportNewRow(const std::function<bool()>& undo) {
         throw;
     }
     try {
-        raiseDataChange(nullptr);
+        report();
     } catch (...) {
         if (active() && undo()) {
             restoring_ = true;
             try {
-                raiseDataChange(nullptr);
+                report();
             } catch (...) {
                 // The first error is the one the user is told of.
             }
@@ -515,7 +528,7 @@ DataSet::HeldRows DataSet::replaceRows(HeldRows rows, bool firstWhenGone) {
         installRows(*held, false);
         restorePlace(former);
         return true;
-    });
+    }, false);
     return std::move(*held);
 }
 

@@ -156,8 +156,11 @@ private:
     void attach(DataSource* source);
     void detach(DataSource* source);
     void eachSource(const std::function<void(DataSource&)>& action);
+    // As eachSource, stopping when a handler closed the dataset.
+    void eachActiveSource(const std::function<void(DataSource&)>& action);
     void raiseStateChange(DataSetState previous);
     void raiseDataChange(Field* field);
+    void raiseMove();
 
     struct Place {
         int cursor;
@@ -165,10 +168,10 @@ private:
         RowValues identity; // the row's key columns; empty for no row
     };
     Place here() const;
-    // Reports that the current row became another one, all or nothing: the
-    // links get ready first, and `undo` puts the former row back when they
+    // Reports that the current row became another one (among the same rows
+    // when `moveOnly`), all or nothing: the links get ready first, and `undo` puts the former row back when they
     // cannot, or when a handler fails; it says whether it could.
-    void reportNewRow(const std::function<bool()>& undo);
+    void reportNewRow(const std::function<bool()>& undo, bool moveOnly);
     void moveAndReport(int index, bool bof, bool eof);
     void restorePlace(const Place& place);
     // Installs rows and finds the current row among them again.

@@ -80,12 +80,20 @@ void DataSource::notifyStateChange() {
 }
 
 void DataSource::notifyDataChange(Field* field) {
+    notifyLinks([field](DataLink& link) { link.dataChanged(field); }, field);
+}
+
+void DataSource::notifyMove() {
+    notifyLinks([](DataLink& link) { link.rowMoved(); }, nullptr);
+}
+
+void DataSource::notifyLinks(const std::function<void(DataLink&)>& tell, Field* field) {
     auto active = [this] { return dataSet_ && dataSet_->active(); };
     for (DataLink* link : orderedLinks()) {
         if (!active())
             return;
         if (stillLinked(link))
-            link->dataChanged(field);
+            tell(*link);
     }
     if (active() && !dataSet_->restoring() && onDataChange)
         onDataChange(*this, field);

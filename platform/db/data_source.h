@@ -33,8 +33,12 @@ public:
     // with it (a detail list's pending edit) first. An error here stops the
     // post before anything is stored.
     virtual void rowEnding() {}
-    // `field` names the field whose value changed; null for a move or reload.
+    // `field` names the field whose value changed; null when the rows may
+    // have changed (read, added, removed, filtered) and the row with them.
     virtual void dataChanged(Field* field) { (void)field; }
+    // The current row became another of the same rows. A link that shows
+    // many rows need not read them again; by default it is a change of rows.
+    virtual void rowMoved() { dataChanged(nullptr); }
 
 private:
     DataSource* source_ = nullptr;
@@ -63,12 +67,14 @@ public:
     void rowEnding();
     void notifyStateChange();
     void notifyDataChange(Field* field);
+    void notifyMove();
 
 private:
     friend class DataLink;
     friend class DataSet;
     void forgetDataSet();
     std::vector<DataLink*> orderedLinks() const;
+    void notifyLinks(const std::function<void(DataLink&)>& tell, Field* field);
     bool stillLinked(DataLink* link) const;
 
     DataSet* dataSet_ = nullptr;

@@ -21,6 +21,8 @@ public:
         else
             owner_.reload();
     }
+    // The rows shown are the same; only the current one is pointed at anew.
+    void rowMoved() override { owner_.currentMoved(); }
 
 private:
     DbGridModel& owner_;
@@ -181,6 +183,12 @@ void DbGridModel::reload()
     updating_ = false;
     if (rows_ > 0 && columnCount() > 0)
         emit dataChanged(index(0, 0), index(rows_ - 1, columnCount() - 1));
+    if (onDataSetChanged)
+        onDataSetChanged();
+}
+
+void DbGridModel::currentMoved()
+{
     if (onDataSetChanged)
         onDataSetChanged();
 }

@@ -64,6 +64,7 @@ private:
 
     void reload();
     void rowChanged();
+    void currentMoved();
 
     std::unique_ptr<Link> link_;
     std::vector<DbGridColumn> columns_;

@@ -9,7 +9,7 @@
 
 namespace platform::ui {
 
-// Any change of the list dataset rebuilds the items: a partial update would
+// Any change of the list dataset's rows rebuilds the items: a partial update would
 // have to mirror the dataset's filter and pending-insert rules. The staff
 // list grows with the school, so a rebuild fills the model in one step and
 // the shown value is found through a key index, not by searching the items.
@@ -18,6 +18,8 @@ public:
     explicit ListLink(DbLookupCombo& owner) : owner_(owner) {}
     void stateChanged() override { owner_.rebuildList(); }
     void dataChanged(db::Field*) override { owner_.rebuildList(); }
+    // Moving in the list changes none of its items.
+    void rowMoved() override {}
 
 private:
     DbLookupCombo& owner_;

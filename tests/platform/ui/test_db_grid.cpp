@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QKeySequence>
 #include <QLineEdit>
+#include <QSignalSpy>
 
 #include <algorithm>
 #include <ostream>
@@ -165,6 +166,23 @@ TEST_F(DbGridTest, TheCurrentRowIsTheDatasetsBothWays)
     formy.last();
     EXPECT_EQ(grid.currentIndex().row(), 2);
     EXPECT_TRUE(grid.selectionModel()->isSelected(grid.currentIndex()));
+}
+
+TEST_F(DbGridTest, AMoveAsksForNoCellAgainWhileAReadOfTheRowsDoes)
+{
+    formsGrid();
+    test_support::showActive(grid);
+    QSignalSpy cellsChanged(grid.model(), &QAbstractItemModel::dataChanged);
+
+    formy.last();
+    formy.locate("id", 1);
+    clickCell(1, 0);
+    EXPECT_EQ(formy.recNo(), 1);
+    EXPECT_EQ(grid.currentIndex().row(), 1);
+    EXPECT_EQ(cellsChanged.count(), 0) << "the rows are the same, only the current one changed";
+
+    formy.refresh();
+    EXPECT_GT(cellsChanged.count(), 0);
 }
 
 TEST_F(DbGridTest, TheIndicatorColumnMarksTheCurrentRow)

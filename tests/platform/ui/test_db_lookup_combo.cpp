@@ -5,6 +5,7 @@
 #include "tests/platform/ui/data_controls_fixture.h"
 
 #include <QAbstractItemView>
+#include <QSignalSpy>
 
 #include <ostream>
 
@@ -193,6 +194,23 @@ TEST_F(DbLookupComboTest, PickingAnItemWritesItsKeyAndShowsItBeforeTheDataChange
     opis.post();
     EXPECT_EQ(test_support::queryValue("SELECT forma_zajec FROM www.ects_opis WHERE id_opisu = 1"),
               "1");
+}
+
+TEST_F(DbLookupComboTest, MovingInTheListDatasetKeepsTheItemsWhileReadingItAgainRebuildsThem)
+{
+    DbLookupCombo box;
+    bindToForms(box);
+    QSignalSpy rebuilt(box.model(), &QAbstractItemModel::modelReset);
+
+    formy.last();
+    formy.first();
+    formy.locate("id", 2);
+    EXPECT_EQ(rebuilt.count(), 0);
+    EXPECT_EQ(box.count(), 2);
+
+    formy.refresh();
+    EXPECT_GT(rebuilt.count(), 0);
+    EXPECT_EQ(box.count(), 2);
 }
 
 TEST_F(DbLookupComboTest, TheListFollowsRowsAddedToTheListDataset)
