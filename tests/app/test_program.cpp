@@ -1,6 +1,5 @@
-#include "ui/program.h"
 #include "data/modul_danych.h"
-#include "tests/support/application_environment.h"
+#include "tests/support/program_fixture.h"
 #include "tests/support/settings_folder.h"
 #include "tests/support/test_server.h"
 #include "ui/f_pasek.h"
@@ -28,12 +27,6 @@ using platform::ui::Application;
 
 namespace {
 
-struct Box {
-    QString caption, text;
-    Application::Icon icon;
-    Application::Buttons buttons;
-};
-
 // Ends the program as `how` does, inside the event loop; tells whether the
 // loop ended there.
 bool endsTheLoop(const std::function<void()>& how) {
@@ -53,34 +46,23 @@ bool endsTheLoop(const std::function<void()>& how) {
 void pressZamknij() { QTest::mouseClick(Forma_logowanie->BitBtn2, Qt::LeftButton); }
 void closeTheLoginWindow() { Forma_logowanie->close(); }
 
-class Program : public ::testing::Test {
+class Program : public ProgramFixture {
 protected:
     void SetUp() override {
         test_support::resetDatabases(
             "INSERT INTO www.ects_opis (id_opisu, id_instytutu, nazwa) VALUES (1, 1, 'A');"
             "INSERT INTO www.jezyki VALUES (1, 'Polski')");
-        Application::instance()->setMessageBoxRecorder(
-            [this](const QString& c, const QString& t, Application::Icon i, Application::Buttons b) {
-                boxes_.push_back({c, t, i, b});
-                return answer_;
-            });
-    }
-    void TearDown() override {
-        zakoncz_program();
-        Application::instance()->setMessageBoxRecorder(nullptr);
     }
     test_support::SettingsFolder folder_;
-    std::vector<Box> boxes_;
-    Application::Button answer_ = Application::Button::Ok;
 };
 
 TEST_F(Program, CreatesItsFiveObjectsInOrderAndDestroysThemInReverse) {
     std::vector<std::string> created;
-    utworz_program(*Application::instance(), [&](const char* name) { created.push_back(name); });
+    start([&](const char* name) { created.push_back(name); });
     EXPECT_EQ(created, (std::vector<std::string>{"Forma_logowanie", "Forma_pasek_postepu",
                                                  "ModulDanych", "Forma_slowniki",
                                                  "Forma_glowna"}));
-    EXPECT_TRUE(boxes_.empty());
+    EXPECT_TRUE(boxes.empty());
     ASSERT_NE(Forma_logowanie, nullptr);
     ASSERT_NE(Forma_pasek_postepu, nullptr);
     ASSERT_NE(ModulDanych, nullptr);
@@ -108,7 +90,7 @@ TEST_F(Program, CreatesItsFiveObjectsInOrderAndDestroysThemInReverse) {
     watch(Forma_pasek_postepu, "Forma_pasek_postepu");
     watch(Forma_slowniki, "Forma_slowniki");
     watch(Forma_glowna, "Forma_glowna");
-    zakoncz_program();
+    end();
     EXPECT_EQ(destroyed, (std::vector<std::string>{
                              "Forma_glowna (data module there)",
                              "Forma_slowniki (data module there)", "Forma_pasek_postepu",
@@ -120,13 +102,13 @@ TEST_F(Program, CreatesItsFiveObjectsInOrderAndDestroysThemInReverse) {
 
 TEST_F(Program, WithoutSettingsOneErrorBoxAndTheLoginWindowStillComes) {
     fs::remove(folder_.path() / "dorv.ini");
-    utworz_program(*Application::instance());
-    ASSERT_EQ(boxes_.size(), 1u);
-    EXPECT_TRUE(boxes_[0].text.startsWith("SQL Error: ")) << boxes_[0].text.toStdString();
-    EXPECT_TRUE(boxes_[0].text.contains("'Brak'")) << boxes_[0].text.toStdString();
-    EXPECT_EQ(boxes_[0].icon, Application::Icon::Error);
-    EXPECT_EQ(boxes_[0].buttons, Application::Buttons::Ok);
-    EXPECT_EQ(boxes_[0].caption, Application::instance()->title());
+    start();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].text.startsWith("SQL Error: ")) << boxes[0].text.toStdString();
+    EXPECT_TRUE(boxes[0].text.contains("'Brak'")) << boxes[0].text.toStdString();
+    EXPECT_EQ(boxes[0].icon, Application::Icon::Error);
+    EXPECT_EQ(boxes[0].buttons, Application::Buttons::Ok);
+    EXPECT_EQ(boxes[0].caption, Application::instance()->title());
     EXPECT_TRUE(Forma_pasek_postepu->isVisible()) << "left on screen with its steps";
     EXPECT_EQ(Forma_pasek_postepu->windowTitle(), "Przygotowanie do pracy...");
     EXPECT_EQ(Forma_pasek_postepu->pasek->value(), 0);
@@ -139,7 +121,7 @@ TEST_F(Program, WithoutSettingsOneErrorBoxAndTheLoginWindowStillComes) {
 }
 
 TEST_F(Program, ZamknijEndsTheEventLoop) {
-    utworz_program(*Application::instance());
+    start();
     Forma_logowanie->show();
     EXPECT_TRUE(endsTheLoop(pressZamknij));
 }
@@ -154,7 +136,7 @@ protected:
     void SetUp() override {
         Program::SetUp();
         test_support::runAsAdmin("INSERT INTO www.ects_formy_zajec VALUES (1, 'wykład', 'lecture')");
-        utworz_program(*Application::instance());
+        start();
     }
     void editTheDictionary(const QString& typed) {
         Forma_slowniki->show();
@@ -198,14 +180,14 @@ TEST_F(KoniecProgramu, APendingDictionaryEditIsAskedAboutAsTheProgramEnds) {
         test_support::runAsAdmin("UPDATE www.ects_formy_zajec SET forma = 'wykład'");
         forms().refresh();
         editTheDictionary("seminarium");
-        boxes_.clear();
-        answer_ = c.answer;
+        boxes.clear();
+        answer = c.answer;
         EXPECT_EQ(endsTheLoop(c.how), c.ends);
-        ASSERT_EQ(boxes_.size(), 1u) << "asked once";
-        EXPECT_EQ(boxes_[0].caption, "Logowanie");
-        EXPECT_EQ(boxes_[0].text, dictionaryQuestion);
-        EXPECT_EQ(boxes_[0].icon, Application::Icon::Question);
-        EXPECT_EQ(boxes_[0].buttons, Application::Buttons::YesNoCancel);
+        ASSERT_EQ(boxes.size(), 1u) << "asked once";
+        EXPECT_EQ(boxes[0].caption, "Logowanie");
+        EXPECT_EQ(boxes[0].text, dictionaryQuestion);
+        EXPECT_EQ(boxes[0].icon, Application::Icon::Question);
+        EXPECT_EQ(boxes[0].buttons, Application::Buttons::YesNoCancel);
         EXPECT_EQ(stored(), c.stored);
         EXPECT_EQ(forms().state(), c.state);
         EXPECT_EQ(Forma_logowanie->isVisible(), !c.ends);
@@ -215,15 +197,15 @@ TEST_F(KoniecProgramu, APendingDictionaryEditIsAskedAboutAsTheProgramEnds) {
 
 TEST_F(KoniecProgramu, AFailedSaveIsShownAndTheProgramGoesOn) {
     editTheDictionary(QString(256, QChar('x'))); // forma holds 255 characters
-    answer_ = Application::Button::Yes;
+    answer = Application::Button::Yes;
     EXPECT_FALSE(endsTheLoop(pressZamknij));
-    ASSERT_EQ(boxes_.size(), 2u);
-    EXPECT_EQ(boxes_[1].icon, Application::Icon::Error);
-    EXPECT_TRUE(boxes_[1].text.contains("Data too long")) << boxes_[1].text.toStdString();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].icon, Application::Icon::Error);
+    EXPECT_TRUE(boxes[1].text.contains("Data too long")) << boxes[1].text.toStdString();
     EXPECT_EQ(forms().state(), platform::db::DataSetState::Edit) << "the edit is still there";
     EXPECT_TRUE(Forma_logowanie->isVisible());
 
-    answer_ = Application::Button::No;
+    answer = Application::Button::No;
     EXPECT_TRUE(endsTheLoop(pressZamknij));
     EXPECT_EQ(stored(), "wykład");
 }
@@ -238,17 +220,17 @@ TEST_F(KoniecProgramu, NothingIsAskedWithoutAChangedEdit) {
     Forma_slowniki->close();
     Forma_logowanie->show();
     EXPECT_TRUE(endsTheLoop(closeTheLoginWindow));
-    EXPECT_TRUE(boxes_.empty());
+    EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(KoniecProgramu, EveryPendingChangeOfTheDataModuleIsNamedAndSaved) {
     editTheDictionary("seminarium");
     ModulDanych->ZT_ects_opis.edit();
     ModulDanych->ZT_ects_opis.field("nazwa").setText("B");
-    answer_ = Application::Button::Yes;
+    answer = Application::Button::Yes;
     EXPECT_TRUE(endsTheLoop(pressZamknij));
-    ASSERT_EQ(boxes_.size(), 1u);
-    EXPECT_EQ(boxes_[0].text, QString::fromUtf8("Opis i słownik form prowadzenia zajęć mają "
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, QString::fromUtf8("Opis i słownik form prowadzenia zajęć mają "
                                                 "niezapisane zmiany. Czy zapisać je przed "
                                                 "zamknięciem programu?"));
     EXPECT_EQ(stored(), "seminarium");

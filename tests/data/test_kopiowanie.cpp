@@ -2,6 +2,7 @@
 #include "data/modul_danych.h"
 #include "data/postep.h"
 #include "platform/db/database_error.h"
+#include "tests/support/error_of.h"
 #include "tests/support/settings_folder.h"
 #include "tests/support/test_server.h"
 
@@ -135,12 +136,7 @@ TEST_F(Kopiowanie, AnErrorKeepsEarlierCopiesWholeAndLeavesNothingOfTheFailedOne)
                " IF NEW.lektura = 'uzupełniająca' THEN"
                " SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'lektura odrzucona'; END IF");
     m->ZQ_ects_opis.first();
-    try {
-        kopiuj_opisy(*m, 15);
-        ADD_FAILURE() << "no error";
-    } catch (const DatabaseError& e) {
-        EXPECT_STREQ(e.what(), "SQL Error: lektura odrzucona");
-    }
+    EXPECT_EQ(test_support::errorOf([&] { kopiuj_opisy(*m, 15); }), "SQL Error: lektura odrzucona");
     EXPECT_EQ(copies(), "Pierwszy,Drugi");
     EXPECT_EQ(queryValue("SELECT COUNT(*) FROM www.ects_wyst_lektury WHERE id_opisu > 6"), "1");
     EXPECT_EQ(queryValue("SELECT COUNT(*) FROM www.ects_wyst_jezyka WHERE id_opisu > 6"), "0")
@@ -155,13 +151,9 @@ TEST_F(Kopiowanie, TheCopysOwnLinkTakesTheCataloguesTlsSettings) {
     m->Connection_www.setTlsMode(Connection::TlsMode::Verify);
     m->Connection_www.setTlsCa(test_support::testServer().otherCa);
     m->ZQ_ects_opis.first();
-    try {
-        kopiuj_opisy(*m, 15);
-        ADD_FAILURE() << "copied over a link to an unverified server";
-    } catch (const DatabaseError& e) {
-        EXPECT_STREQ(e.what(),
-                     "SQL Error: TLS/SSL error: self-signed certificate in certificate chain");
-    }
+    EXPECT_EQ(test_support::errorOf([&] { kopiuj_opisy(*m, 15); }),
+              "SQL Error: TLS/SSL error: self-signed certificate in certificate chain")
+        << "copied over a link to an unverified server";
     EXPECT_EQ(copies(), "");
 }
 

@@ -2,6 +2,7 @@
 #include "data/modul_danych.h"
 #include "data/postep.h"
 #include "platform/db/database_error.h"
+#include "tests/support/error_of.h"
 #include "tests/support/settings_folder.h"
 #include "tests/support/test_server.h"
 
@@ -127,13 +128,8 @@ TEST_F(ListaOpisow, TheUnitTableIsLeftFilteredOnTheInstituteName) {
 
 TEST_F(ListaOpisow, ASemesterThatIsNoNumberLeavesTheListClosedUntilAGoodOne) {
     for (const char* bad : {"x", "1a", " 1", "3.5"}) {
-        try {
-            buduj_liste_opisow(*m, {"", "", bad, false, ""});
-            ADD_FAILURE() << bad;
-        } catch (const DatabaseError& e) {
-            EXPECT_EQ(std::string(e.what()), std::string("Semestr '") + bad +
-                                                 "' nie jest liczbą całkowitą");
-        }
+        EXPECT_EQ(test_support::errorOf([&] { buduj_liste_opisow(*m, {"", "", bad, false, ""}); }),
+                  std::string("Semestr '") + bad + "' nie jest liczbą całkowitą");
         EXPECT_FALSE(m->ZQ_ects_opis.active());
     }
     buduj_liste_opisow(*m, {"", "", "3", false, ""});

@@ -1,6 +1,7 @@
 #include "data/modul_danych.h"
 #include "data/postep.h"
 #include "platform/db/database_error.h"
+#include "tests/support/error_of.h"
 #include "tests/support/settings_folder.h"
 #include "tests/support/test_server.h"
 
@@ -117,12 +118,7 @@ TEST_F(ModulDanychTest, NoSettingsFileShowsOneErrorAndStopsBeforeTheFirstStep) {
     for (DataSet* d : all(m))
         EXPECT_FALSE(d->active());
     // A connection the sequence never reached does not guess a server.
-    try {
-        m.ZT_jezyki.open();
-        ADD_FAILURE() << "opened";
-    } catch (const DatabaseError& e) {
-        EXPECT_STREQ(e.what(), "Can not connect to SQL server");
-    }
+    EXPECT_EQ(test_support::errorOf([&] { m.ZT_jezyki.open(); }), "Can not connect to SQL server");
 }
 
 TEST_F(ModulDanychTest, AMissingTableStopsTheSequenceAtItsStep) {
@@ -442,12 +438,7 @@ TEST_F(Synchronizacja, ChangesKeepToTheUsersInstitutes) {
                                         std::to_string(key));
     };
     auto expectRefused = [&](const std::function<void()>& action, const char* what) {
-        try {
-            action();
-            ADD_FAILURE() << what << " was not refused";
-        } catch (const DatabaseError& e) {
-            EXPECT_EQ(e.what(), refused) << what;
-        }
+        EXPECT_EQ(test_support::errorOf(action), refused) << what;
     };
 
     // A list built before the rights were set: description 2 is of institute 1.

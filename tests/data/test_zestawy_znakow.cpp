@@ -4,6 +4,7 @@
 #include "data/modul_danych.h"
 #include "data/postep.h"
 #include "platform/db/database_error.h"
+#include "tests/support/error_of.h"
 #include "tests/support/settings_folder.h"
 #include "tests/support/test_server.h"
 

@@ -190,7 +190,7 @@ void Actions::endProgram(Step& step) {
     step.programEnded = true;
     // Asked nothing, or "No": whatever was pending is gone with the program.
     bool asked = false;
-    for (const model::Box& b : f_.shown)
+    for (const model::Box& b : f_.shown())
         asked = asked || b.yesNoCancel;
     if (!asked || f_.answer == Application::Button::No)
         for (const TableDef& t : tables())
@@ -204,7 +204,7 @@ void Actions::closeCatalogue(Step& step, int answer) {
     step.what = "close the catalogue window, answering " + answerName(f_.answer);
     Forma_glowna->close();
     bool asked = false;
-    for (const model::Box& b : f_.shown)
+    for (const model::Box& b : f_.shown())
         asked = asked || b.yesNoCancel;
     if (asked && f_.answer == Application::Button::No)
         for (const TableDef& t : tables())

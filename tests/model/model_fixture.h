@@ -1,15 +1,16 @@
 #pragma once
 
 #include "tests/model/step.h"
-#include "tests/reliability/program_fixture.h"
+#include "tests/support/program_fixture.h"
 
 #include <vector>
 
 // The program fixture with its helpers open to the actions, and every
-// message box recorded with whether it asked something.
+// message box told with whether it asked something.
 class ModelFixture : public ProgramFixture {
 public:
     using ProgramFixture::answer;
+    using ProgramFixture::boxes;
     using ProgramFixture::click;
     using ProgramFixture::contents;
     using ProgramFixture::end;
@@ -18,17 +19,15 @@ public:
     void startProgram() {
         boxes.clear();
         start();
-        for (const std::string& b : boxes)
-            shown.push_back({b.substr(0, b.find('|')), b.substr(b.find('|') + 1), false, false});
-        Application::instance()->setMessageBoxRecorder(
-            [this](const QString& c, const QString& t, Application::Icon,
-                   Application::Buttons buttons) {
-                shown.push_back({c.toStdString(), t.toStdString(),
-                                 buttons != Application::Buttons::Ok,
-                                 buttons == Application::Buttons::YesNoCancel});
-                return answer;
-            });
     }
 
-    std::vector<model::Box> shown;
+    // The boxes shown since they were last cleared, with whether each asked.
+    std::vector<model::Box> shown() const {
+        std::vector<model::Box> out;
+        for (const Box& b : boxes)
+            out.push_back({b.caption.toStdString(), b.text.toStdString(),
+                           b.buttons != Application::Buttons::Ok,
+                           b.buttons == Application::Buttons::YesNoCancel});
+        return out;
+    }
 };

@@ -3,6 +3,7 @@
 // catalogue. DORV_MODEL_SEEDS (comma-separated) and DORV_MODEL_STEPS choose
 // other runs than the fixed ones; a seed gives the same run every time.
 
+#include "data/modul_danych.h"
 #include "tests/model/actions.h"
 #include "tests/model/catalogue.h"
 #include "tests/model/faults.h"
@@ -100,7 +101,7 @@ protected:
 
         Outcome o;
         auto judge = [&](model::Step& step) {
-            step.boxes = shown;
+            step.boxes = shown();
             note("step " + std::to_string(step.number) + ": " + step.what + boxesOf(step));
             std::string failure = oracle.judge(step);
             if (failure.empty())
@@ -124,7 +125,7 @@ protected:
                 note("fault before step " + std::to_string(n) + ": " + faults.strike(n));
             model::Step step;
             step.number = n;
-            shown.clear();
+            boxes.clear();
             actions.perform(step);
             judge(step);
         }
@@ -132,7 +133,7 @@ protected:
         for (int more = 0; o.passed && more < 6; ++more, ++n) {
             model::Step step;
             step.number = n;
-            shown.clear();
+            boxes.clear();
             if (!actions.finish(step))
                 break;
             judge(step);

@@ -1,11 +1,13 @@
+#include "data/modul_danych.h"
 #include "data/lista_opisow.h"
 #include "data/postep.h"
 #include "platform/ui/db_edit.h"
 #include "platform/ui/db_grid.h"
 #include "platform/ui/db_memo.h"
 #include "platform/ui/filter_combo_box.h"
+#include "tests/support/error_of.h"
 #include "tests/support/private_server.h"
-#include "tests/reliability/program_fixture.h"
+#include "tests/support/program_fixture.h"
 #include "tests/support/settings_folder.h"
 #include "tests/support/test_server.h"
 
@@ -47,7 +49,7 @@ protected:
         if (f.DBEdit2->text().toStdString() != name)
             enter(f.DBEdit2, QString::fromStdString(name));
         click(f.DBNavigator1, NavigatorButton::Post);
-        return boxes;
+        return lines();
     }
     // The typing is still there, unsaved, ready for the next post.
     void expectKept(const std::string& name) {
@@ -66,7 +68,7 @@ protected:
     std::vector<std::string> postReading() {
         boxes.clear();
         click(Forma_glowna->DBNavigator6, NavigatorButton::Post);
-        return boxes;
+        return lines();
     }
     void expectReadingKept(const std::string& reading) {
         EXPECT_EQ(ModulDanych->ZT_ects_wyst_lektury.state(), DataSetState::Insert);
@@ -104,7 +106,7 @@ TEST_F(Faults, AStoppedServerGivesTheErrorBoxAndTheNextActionAfterItsReturnWorks
     boxes.clear();
     enter(f.combo_semestr, "3");
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_TRUE(startsWith(boxes[0], title() + "|SQL Error: ")) << boxes[0];
+    EXPECT_TRUE(startsWith(boxes[0].line(), title() + "|SQL Error: ")) << boxes[0];
     auto boxesOf = [&](const std::vector<std::string>& shown) {
         EXPECT_EQ(shown.size(), 1u);
         for (const std::string& b : shown)
@@ -113,7 +115,7 @@ TEST_F(Faults, AStoppedServerGivesTheErrorBoxAndTheNextActionAfterItsReturnWorks
     boxes.clear();
     Forma_logowanie->show();
     QTest::mouseClick(Forma_logowanie->BitBtn1, Qt::LeftButton);
-    boxesOf(boxes);
+    boxesOf(lines());
     QApplication::setActiveWindow(&f);
     typeReading("Date");
     boxesOf(postReading());
@@ -215,7 +217,7 @@ TEST_F(Faults, ATooLongValueIsRefusedAlsoWhereTheServerWouldCutIt) {
     boxes.clear();
     click(f.DBNavigator1, NavigatorButton::Post);
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_NE(boxes[0].find("Data too long for column 'kod_przedmiotu'"), std::string::npos)
+    EXPECT_NE(boxes[0].line().find("Data too long for column 'kod_przedmiotu'"), std::string::npos)
         << boxes[0];
     EXPECT_EQ(ModulDanych->ZT_ects_opis.state(), DataSetState::Edit);
     EXPECT_EQ(f.e_ects_opis_kod->text(), code) << "the typing is kept";
@@ -362,7 +364,7 @@ TEST_F(Faults, ABrokenSettingsFileGivesAtMostOneBoxAndTheLoginWindowComes) {
         boxes.clear();
         start();
         EXPECT_EQ(boxes.size(), c.connects ? 0u : 1u) << c.name;
-        for (const std::string& b : boxes)
+        for (const std::string& b : lines())
             EXPECT_TRUE(startsWith(b, title() + "|SQL Error: ") ||
                         startsWith(b, title() + "|dorv.ini: the port"))
                 << c.name << ": " << b;

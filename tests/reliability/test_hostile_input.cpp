@@ -1,10 +1,11 @@
+#include "data/modul_danych.h"
 #include "platform/db/table.h"
 #include "platform/ui/db_edit.h"
 #include "platform/ui/db_memo.h"
 #include "platform/ui/db_navigator.h"
 #include "platform/ui/filter_combo_box.h"
 #include "tests/reliability/hostile_input.h"
-#include "tests/reliability/program_fixture.h"
+#include "tests/support/program_fixture.h"
 #include "tests/support/settings_folder.h"
 #include "tests/support/test_server.h"
 #include "ui/form_slowniki.h"
@@ -133,7 +134,7 @@ protected:
         ++refused_;
         if (limit.kind != Limit::Number) {
             EXPECT_FALSE(limit.fits(held)) << boxes[0];
-            EXPECT_NE(boxes[0].find("Data too long for column '" + column + "'"),
+            EXPECT_NE(boxes[0].line().find("Data too long for column '" + column + "'"),
                       std::string::npos)
                 << boxes[0];
         }
@@ -157,7 +158,7 @@ TEST_F(HostileInput, LoginNameAndPasswordMatchNoUserAndChangeNoStatement) {
         QString password = enterTyped(f.e_haslo, text);
         QTest::mouseClick(f.BitBtn1, Qt::LeftButton);
         ASSERT_EQ(boxes.size(), 1u) << text.substr(0, 40);
-        EXPECT_EQ(boxes[0], "Błąd logowania ...|Podany użytkownik lub hasło jest nieprawidłowe");
+        EXPECT_EQ(boxes[0].line(), "Błąd logowania ...|Podany użytkownik lub hasło jest nieprawidłowe");
         EXPECT_EQ(f.e_login->text(), login);
         EXPECT_EQ(f.e_haslo->text(), password);
         EXPECT_FALSE(Forma_glowna->isVisible());
@@ -176,7 +177,7 @@ TEST_F(HostileInput, FilterBoxesFindNothingAndTheListRecovers) {
             EXPECT_EQ(filter->text(), held);
             // Only the semester's own complaint; the box's text ends at a
             // NUL, as a C string does.
-            for (const std::string& box : boxes) {
+            for (const std::string& box : lines()) {
                 EXPECT_EQ(filter, f.combo_semestr) << box;
                 EXPECT_NE(box.find("|Semestr '"), std::string::npos) << box;
                 if (held.indexOf(QChar(0)) < 0) {

@@ -1,6 +1,5 @@
 #include "tests/support/settings_folder.h"
 
-#include "platform/db/database_error.h"
 #include "tests/support/test_server.h"
 
 #include <fstream>
@@ -34,15 +33,6 @@ void SettingsFolder::write(const std::string& extra) {
     std::ofstream(dir_ / "dorv.ini") << "[polaczenie]\nhost=" << s.host << "\nport=" << s.port
                                      << "\nuzytkownik=" << s.user << "\nhaslo=" << s.password
                                      << "\n" << extra;
-}
-
-std::string errorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const platform::db::DatabaseError& e) {
-        return e.what();
-    }
-    return "no error";
 }
 
 } // namespace test_support

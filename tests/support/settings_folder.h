@@ -1,7 +1,6 @@
 #pragma once
 
 #include <filesystem>
-#include <functional>
 #include <string>
 
 namespace test_support {
@@ -27,8 +26,5 @@ private:
     std::filesystem::path dir_;
     std::filesystem::path former_;
 };
-
-// The message of the data-layer error an action raises, or "no error".
-std::string errorOf(const std::function<void()>& action);
 
 } // namespace test_support

@@ -1,4 +1,3 @@
-#include "ui/program.h"
 #include "data/modul_danych.h"
 #include "platform/ui/db_check_box.h"
 #include "platform/ui/db_edit.h"
@@ -9,7 +8,7 @@
 #include "platform/ui/db_navigator.h"
 #include "platform/ui/db_radio_group.h"
 #include "platform/ui/filter_combo_box.h"
-#include "tests/support/application_environment.h"
+#include "tests/support/program_fixture.h"
 #include "tests/support/settings_folder.h"
 #include "tests/support/test_server.h"
 #include "ui/form_glowna.h"
@@ -58,33 +57,15 @@ const char* catalogue =
     " (2, 'r', PASSWORD('h'), '2.1', 1, '');"
     "INSERT INTO www.ects_users_upr VALUES (2, 7), (2, 3)";
 
-class Katalog : public ::testing::Test {
+class Katalog : public ProgramFixture {
 protected:
     void SetUp() override {
         test_support::resetDatabases(catalogue);
-        Application::instance()->setMessageBoxRecorder(
-            [this](const QString& c, const QString& t, Application::Icon, Application::Buttons) {
-                boxes.push_back((c + "|" + t).toStdString());
-                return answer;
-            });
-        utworz_program(*Application::instance());
+        start();
         m = ModulDanych;
         f = Forma_glowna;
     }
-    void TearDown() override {
-        zakoncz_program();
-        Application::instance()->setMessageBoxRecorder(nullptr);
-    }
-    // Logs in as `login` and shows the window as the login does, without the
-    // modal loop, so the test can drive it.
-    void showAs(const char* login) {
-        Forma_logowanie->e_login->setText(login);
-        Forma_logowanie->e_haslo->setText("h");
-        ASSERT_TRUE(Forma_logowanie->sprawdz_uzytkownika());
-        f->show();
-        QApplication::setActiveWindow(f);
-        QApplication::processEvents();
-    }
+    void showAs(const char* login) { showCatalogue(login, "h"); }
     std::vector<int> listed() {
         std::vector<int> keys;
         auto& l = m->ZQ_ects_opis;
@@ -98,22 +79,9 @@ protected:
             out << c->itemText(i);
         return out;
     }
-    // Any character, as a keyboard layout would send it.
-    void type(QWidget* w, const QString& text) {
-        w->setFocus();
-        for (QChar c : text)
-            QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
-    void click(platform::ui::DbNavigator* n, NavigatorButton b) {
-        QToolButton* button = n->button(b);
-        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
-    }
-
     test_support::SettingsFolder folder_;
     TModulDanych* m = nullptr;
     TForma_glowna* f = nullptr;
-    std::vector<std::string> boxes;
-    Application::Button answer = Application::Button::Ok;
 };
 
 TEST_F(Katalog, ShowingFillsTheFiltersAndListsTheFirstInstitute) {
@@ -144,7 +112,7 @@ TEST_F(Katalog, FiltersRebuildTheListAndKeepTheFocus) {
     QTest::keyClick(f->combo_semestr, Qt::Key_Backspace);
     QTest::keyClicks(f->combo_semestr, "x");
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_NE(boxes[0].find("Semestr 'x' nie jest liczbą całkowitą"), std::string::npos);
+    EXPECT_NE(boxes[0].line().find("Semestr 'x' nie jest liczbą całkowitą"), std::string::npos);
     EXPECT_FALSE(m->ZQ_ects_opis.active());
     QTest::keyClick(f->combo_semestr, Qt::Key_Backspace);
     EXPECT_EQ(listed(), (std::vector<int>{1, 2})) << "the next good change recovers";
@@ -335,8 +303,8 @@ TEST_F(Katalog, EachAnswerEndsTheDescriptionAndItsDetailListsAlike) {
     f->close();
     EXPECT_TRUE(f->isVisible()) << "a failed post keeps the window open";
     ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_EQ(boxes[0], question);
-    EXPECT_NE(boxes[1].find("Data too long"), std::string::npos) << boxes[1];
+    EXPECT_EQ(boxes[0].line(), question);
+    EXPECT_NE(boxes[1].line().find("Data too long"), std::string::npos) << boxes[1];
     EXPECT_EQ(m->ZT_ects_opis.state(), DataSetState::Edit);
     EXPECT_EQ(m->ZT_ects_wyst_lektury.state(), DataSetState::Edit);
     EXPECT_EQ(stored(), "Bazy danych|Date");
@@ -346,7 +314,7 @@ TEST_F(Katalog, EachAnswerEndsTheDescriptionAndItsDetailListsAlike) {
     boxes.clear();
     f->close();
     EXPECT_FALSE(f->isVisible());
-    EXPECT_EQ(boxes, std::vector<std::string>{question});
+    EXPECT_EQ(lines(), std::vector<std::string>{question});
     EXPECT_EQ(stored(), "Bazy danych III|Date, wyd. ósme") << "Yes stores both";
 }
 
@@ -377,7 +345,7 @@ TEST_F(Katalog, AListMoveWhosePendingEditCannotBeStoredStaysWhereItWas) {
                       f->grid_opisy->visualRect(f->grid_opisy->model()->index(1, 1)).center());
     QApplication::processEvents();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_NE(boxes[0].find("Data too long for column 'kod_przedmiotu'"), std::string::npos);
+    EXPECT_NE(boxes[0].line().find("Data too long for column 'kod_przedmiotu'"), std::string::npos);
     EXPECT_EQ(m->ZQ_ects_opis.field("id_opisu").asInteger(), 1);
     EXPECT_EQ(f->grid_opisy->currentIndex().row(), 0);
     EXPECT_EQ(m->ZT_ects_opis.field("id_opisu").asInteger(), 1);
@@ -488,7 +456,7 @@ TEST_F(Katalog, ImportOfADescriptionTheSavedChangeHidesCopiesNothing) {
     EXPECT_EQ(queryValue("SELECT COUNT(*) FROM www.ects_opis WHERE id_opisu > 5"), "0")
         << "nothing copied";
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0],
+    EXPECT_EQ(boxes[0].line(),
               (Application::instance()->title() +
                QString::fromUtf8("|Wybranego opisu nie ma już na liście, np. zapisana zmiana "
                                  "wyprowadziła go poza filtr. Nic nie zostało skopiowane."))
@@ -531,7 +499,7 @@ TEST_F(Katalog, AKeeperWorksOnHisInstitutesOnly) {
     type(f->DBEdit2, " X");
     click(f->DBNavigator1, NavigatorButton::Post);
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_NE(boxes[0].find("Opis musi należeć do jednego z Twoich instytutów - zmiany nie "
+    EXPECT_NE(boxes[0].line().find("Opis musi należeć do jednego z Twoich instytutów - zmiany nie "
                             "zostały zapisane."),
               std::string::npos)
         << boxes[0];
@@ -541,7 +509,7 @@ TEST_F(Katalog, AKeeperWorksOnHisInstitutesOnly) {
 
     f->Import1->trigger();
     ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_EQ(boxes[1], (Application::instance()->title() +
+    EXPECT_EQ(boxes[1].line(), (Application::instance()->title() +
                          QString::fromUtf8("|Nie masz uprawnień do instytutu, do którego Import "
                                            "kopiuje opisy. Nic nie zostało skopiowane."))
                             .toStdString());

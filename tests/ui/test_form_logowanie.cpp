@@ -1,6 +1,5 @@
-#include "ui/program.h"
 #include "data/modul_danych.h"
-#include "tests/support/application_environment.h"
+#include "tests/support/program_fixture.h"
 #include "tests/support/settings_folder.h"
 #include "tests/support/test_server.h"
 #include "ui/form_glowna.h"
@@ -25,11 +24,6 @@ using platform::ui::Application;
 
 namespace {
 
-struct Box {
-    std::string caption, text;
-    Application::Icon icon;
-};
-
 const char* users =
     "INSERT INTO www.ects_users VALUES"
     " (1, 'kowalska', PASSWORD('tajne'), '2.1', 1, ''),"
@@ -38,34 +32,16 @@ const char* users =
     " (4, 'nowak', PASSWORD('haslo'), '', 1, '');"
     "INSERT INTO www.ects_users_upr VALUES (1, 3), (1, 7), (2, 9), (3, 11), (4, 12)";
 
-class Logowanie : public ::testing::Test {
+class Logowanie : public ProgramFixture {
 protected:
     void SetUp() override {
         test_support::resetDatabases(users);
-        Application::instance()->setMessageBoxRecorder(
-            [this](const QString& c, const QString& t, Application::Icon i, Application::Buttons) {
-                boxes.push_back({c.toStdString(), t.toStdString(), i});
-                return Application::Button::Ok;
-            });
-        utworz_program(*Application::instance());
+        start();
         Forma_logowanie->show();
     }
-    void TearDown() override {
-        zakoncz_program();
-        Application::instance()->setMessageBoxRecorder(nullptr);
-    }
     void type(const std::string& login, const std::string& password) {
-        type(Forma_logowanie->e_login, login);
-        type(Forma_logowanie->e_haslo, password);
-    }
-    // Key by key; text that key events cannot carry is pasted.
-    static void type(QLineEdit* box, const std::string& text) {
-        box->clear();
-        QString t = QString::fromStdString(text);
-        if (std::all_of(t.begin(), t.end(), [](QChar c) { return c.unicode() < 0x80; }))
-            QTest::keyClicks(box, t);
-        else
-            box->insert(t);
+        enter(Forma_logowanie->e_login, QString::fromStdString(login));
+        enter(Forma_logowanie->e_haslo, QString::fromStdString(password));
     }
     // Clicks "Zaloguj"; tells whether the catalogue window came up, and
     // closes it again.
@@ -89,7 +65,6 @@ protected:
     }
 
     test_support::SettingsFolder folder_;
-    std::vector<Box> boxes;
 };
 
 TEST_F(Logowanie, WindowAsAPersonSeesIt) {
@@ -177,8 +152,9 @@ TEST_F(Logowanie, TheVersionMustBeExactly21) {
         boxes.clear();
         logIn();
         ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0].text, "Ta wersja programu jest już nie aktualna - proszę skontaktować "
-                                 "sie z administratorem katalogu: " + a.shown);
+        EXPECT_EQ(boxes[0].text.toStdString(),
+                  "Ta wersja programu jest już nie aktualna - proszę skontaktować "
+                  "sie z administratorem katalogu: " + a.shown);
     }
 }
 
@@ -196,7 +172,7 @@ TEST_F(Logowanie, OnlyOneMessageAndTheMessageOfTheDayLast) {
         type("kowalska", "tajne");
         EXPECT_EQ(logIn(), c.passes) << c.update;
         ASSERT_EQ(boxes.size(), 1u) << c.update;
-        EXPECT_EQ(boxes[0].caption, c.caption);
+        EXPECT_EQ(boxes[0].caption.toStdString(), c.caption);
     }
     EXPECT_EQ(boxes[0].text, "Zażółć gęślą jaźń");
     // Other rows' settings play no part.

@@ -1,9 +1,8 @@
-#include "ui/program.h"
 #include "data/modul_danych.h"
 #include "platform/ui/db_edit.h"
 #include "platform/ui/db_grid.h"
 #include "platform/ui/db_navigator.h"
-#include "tests/support/application_environment.h"
+#include "tests/support/program_fixture.h"
 #include "tests/support/settings_folder.h"
 #include "tests/support/test_server.h"
 #include "ui/form_slowniki.h"
@@ -28,36 +27,22 @@ using test_support::queryValue;
 
 namespace {
 
-class Slowniki : public ::testing::Test {
+class Slowniki : public ProgramFixture {
 protected:
     void SetUp() override {
         test_support::resetDatabases("INSERT INTO www.ects_formy_zajec VALUES"
                                      " (1, 'wykład', 'lecture'), (2, 'ćwiczenia', 'classes')");
-        Application::instance()->setMessageBoxRecorder(
-            [this](const QString& c, const QString& t, Application::Icon, Application::Buttons) {
-                boxes.push_back((c + "|" + t).toStdString());
-                return answer;
-            });
-        utworz_program(*Application::instance());
+        start();
         f = Forma_slowniki;
         f->show();
         QApplication::setActiveWindow(f);
         QApplication::processEvents();
     }
-    void TearDown() override {
-        zakoncz_program();
-        Application::instance()->setMessageBoxRecorder(nullptr);
-    }
-    void click(NavigatorButton which) {
-        QToolButton* b = f->DBNavigator1->button(which);
-        QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
-    }
+    void click(NavigatorButton which) { ProgramFixture::click(f->DBNavigator1, which); }
     platform::db::Table& forms() { return ModulDanych->ZT_ects_formy_zajec; }
 
     test_support::SettingsFolder folder_;
     TForma_slowniki* f = nullptr;
-    std::vector<std::string> boxes;
-    Application::Button answer = Application::Button::Ok;
 };
 
 TEST_F(Slowniki, WindowAsAPersonSeesIt) {
@@ -94,7 +79,7 @@ TEST_F(Slowniki, InsertEditAndDeleteForms) {
     answer = Application::Button::Cancel;
     click(NavigatorButton::Delete);
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_TRUE(boxes[0].ends_with("|Delete record?"));
+    EXPECT_TRUE(boxes[0].line().ends_with("|Delete record?"));
     EXPECT_EQ(queryValue("SELECT COUNT(*) FROM www.ects_formy_zajec"), "3") << "declined";
     answer = Application::Button::Ok;
     click(NavigatorButton::Delete);

@@ -1,7 +1,6 @@
-#include "ui/program.h"
 #include "platform/ui/db_navigator.h"
 #include "platform/ui/db_radio_group.h"
-#include "tests/support/application_environment.h"
+#include "tests/support/program_fixture.h"
 #include "tests/support/settings_folder.h"
 #include "tests/support/test_server.h"
 #include "ui/f_pasek.h"
@@ -37,13 +36,12 @@ namespace {
 
 // Every window at its designed size as a person sees it: captions that fit,
 // controls where they are placed, the tab order and the navigators' hints.
-class Wyglad : public ::testing::Test {
+class Wyglad : public ProgramFixture {
 protected:
     void SetUp() override {
         test_support::resetDatabases();
-        utworz_program(*platform::ui::Application::instance());
+        start();
     }
-    void TearDown() override { zakoncz_program(); }
 
     // Drawn wider than it is, a box whose text fits leaves nothing but its
     // background past its own width.

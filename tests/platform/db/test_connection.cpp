@@ -1,6 +1,7 @@
 #include "platform/db/client_error.h"
 #include "platform/db/connection.h"
 #include "platform/db/database_error.h"
+#include "tests/support/error_of.h"
 #include "tests/support/test_server.h"
 
 #include <gtest/gtest.h>
@@ -154,16 +155,7 @@ TEST(Connection, ExecuteRaisesTheServersMessage) {
     EXPECT_NO_THROW(c.execute("SELECT 1"));
 }
 
-std::string errorOf(const std::function<void()>& action, unsigned* code = nullptr) {
-    try {
-        action();
-    } catch (const DatabaseError& e) {
-        if (code)
-            *code = e.serverCode();
-        return e.what();
-    }
-    return "no error";
-}
+using test_support::errorOf;
 
 // The server's own default mode, whatever it is, is put back after the test.
 class ServerMode : public ::testing::Test {

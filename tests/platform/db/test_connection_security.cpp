@@ -1,5 +1,6 @@
 #include "platform/db/connection.h"
 #include "platform/db/database_error.h"
+#include "tests/support/error_of.h"
 #include "tests/support/private_server.h"
 #include "tests/support/test_server.h"
 
@@ -48,12 +49,11 @@ struct Outcome {
 };
 
 Outcome tryConnect(Connection& c) {
-    try {
-        c.connect();
-    } catch (const DatabaseError& e) {
-        return {e.what(), e.serverCode()};
-    }
-    return {};
+    Outcome o;
+    o.error = test_support::errorOf([&] { c.connect(); }, &o.code);
+    if (o.error == "no error")
+        o.error.clear();
+    return o;
 }
 
 enum class Ca { None, Right, Other, Missing };
@@ -257,12 +257,9 @@ TEST(Connection, TheServerCannotReadAFileOfThisComputer) {
     std::ofstream(file) << "7\twyklad\tlecture\n";
     Connection c;
     test_support::configure(c, "www");
-    std::string error;
-    try {
+    std::string error = test_support::errorOf([&] {
         c.execute("LOAD DATA LOCAL INFILE '" + file.string() + "' INTO TABLE ects_formy_zajec");
-    } catch (const DatabaseError& e) {
-        error = e.what();
-    }
+    });
     std::filesystem::remove(file);
     EXPECT_NE(error.find("local infile"), std::string::npos) << error;
     EXPECT_EQ(test_support::queryValue("SELECT COUNT(*) FROM www.ects_formy_zajec"), "0");

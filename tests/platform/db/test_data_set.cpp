@@ -3,6 +3,7 @@
 #include "platform/db/query.h"
 #include "platform/db/table.h"
 #include "tests/platform/db/recorder.h"
+#include "tests/support/error_of.h"
 #include "tests/support/settings_folder.h"
 #include "tests/support/test_server.h"
 

@@ -2,6 +2,7 @@
 // needed must present exactly what a table read whole presents.
 #include "platform/db/connection.h"
 #include "platform/db/table.h"
+#include "tests/support/error_of.h"
 #include "tests/support/settings_folder.h"
 #include "tests/support/test_server.h"
 

@@ -2,6 +2,7 @@
 #include "platform/db/database_error.h"
 #include "platform/db/table.h"
 #include "tests/platform/db/recorder.h"
+#include "tests/support/error_of.h"
 #include "tests/support/settings_folder.h"
 #include "tests/support/test_server.h"
 

@@ -1,12 +1,11 @@
 #pragma once
 
-#include "ui/program.h"
-#include "data/modul_danych.h"
 #include "platform/ui/application.h"
 #include "platform/ui/db_navigator.h"
 #include "tests/support/application_environment.h"
 #include "ui/form_glowna.h"
 #include "ui/form_logowanie.h"
+#include "ui/program.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -18,24 +17,37 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
-// The whole program on the offscreen screen, with its message boxes
-// recorded instead of shown; the settings file must be in place before start().
+// The whole program on the offscreen screen. Its message boxes are recorded
+// instead of shown, and answered with `answer`; the settings file must be in
+// place before start().
 class ProgramFixture : public ::testing::Test {
 protected:
     using Application = platform::ui::Application;
     using NavigatorButton = platform::ui::NavigatorButton;
 
-    void start() {
+    struct Box {
+        QString caption, text;
+        Application::Icon icon;
+        Application::Buttons buttons;
+        // "caption|text", the form a test compares.
+        std::string line() const { return (caption + "|" + text).toStdString(); }
+        friend std::ostream& operator<<(std::ostream& out, const Box& b) { return out << b.line(); }
+    };
+
+    // Creates the program's objects; `created` hears each one's name.
+    void start(const std::function<void(const char*)>& created = {}) {
         Application::instance()->setMessageBoxRecorder(
-            [this](const QString& c, const QString& t, Application::Icon, Application::Buttons) {
-                boxes.push_back((c + "|" + t).toStdString());
+            [this](const QString& c, const QString& t, Application::Icon i, Application::Buttons b) {
+                boxes.push_back({c, t, i, b});
                 return answer;
             });
-        utworz_program(*Application::instance());
         started_ = true;
+        utworz_program(*Application::instance(), created);
     }
     void end() {
         zakoncz_program();
@@ -46,6 +58,14 @@ protected:
             end();
         Application::instance()->setMessageBoxRecorder(nullptr);
     }
+
+    std::vector<std::string> lines() const {
+        std::vector<std::string> out;
+        for (const Box& b : boxes)
+            out.push_back(b.line());
+        return out;
+    }
+
     // Logs in and shows the catalogue as the login does, without its modal
     // loop, so that the test can drive it.
     void showCatalogue(const char* login, const char* password) {
@@ -56,9 +76,19 @@ protected:
         QApplication::setActiveWindow(Forma_glowna);
         QApplication::processEvents();
     }
-    void click(platform::ui::DbNavigator* n, NavigatorButton b) {
+    static void click(platform::ui::DbNavigator* n, NavigatorButton b) {
         QToolButton* button = n->button(b);
         QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    }
+    // Any characters, key by key at the cursor, as a keyboard layout would
+    // send them.
+    static void type(QWidget* box, const QString& text) {
+        box->setFocus();
+        for (int i = 0; i < text.size(); ++i) {
+            int n = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+            QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, text.mid(i, n), Qt::NoModifier);
+            i += n - 1;
+        }
     }
     // Replaces the box's text by `text` the way a user would: typed on the
     // keyboard when it is short and every character can be typed, else
@@ -72,12 +102,7 @@ protected:
         else
             qobject_cast<QLineEdit*>(box)->selectAll();
         if (typeable(text) && !qobject_cast<QPlainTextEdit*>(box)) {
-            for (int i = 0; i < text.size(); ++i) {
-                int n = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-                QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, text.mid(i, n),
-                                    Qt::NoModifier);
-                i += n - 1;
-            }
+            type(box, text);
         } else if (text.isEmpty()) {
             QTest::keyClick(box, Qt::Key_Delete);
         } else {
@@ -93,6 +118,11 @@ protected:
             return combo->currentText();
         return qobject_cast<QLineEdit*>(box)->text();
     }
+
+    std::vector<Box> boxes;
+    Application::Button answer = Application::Button::Ok;
+
+private:
     static bool typeable(const QString& text) {
         if (text.size() > 40)
             return false;
@@ -102,9 +132,5 @@ protected:
         return !text.isEmpty();
     }
 
-    std::vector<std::string> boxes;
-    Application::Button answer = Application::Button::Ok;
-
-private:
     bool started_ = false;
 };
