@@ -214,7 +214,7 @@ void DataSet::moveAndReport(int index, bool bof, bool eof) {
     cursor_ = index;
     bof_ = bof;
     eof_ = eof;
-    reportNewRow([this, former, generation] {
+    reportNewRow(true, [this, former, generation] {
         if (generation_ == generation) {
             restorePlace(former);
             return true;
@@ -226,7 +226,7 @@ void DataSet::moveAndReport(int index, bool bof, bool eof) {
             return false;
         restorePlace({found, false, false, {}});
         return true;
-    }, true);
+    });
 }
 
 DataSet::Place DataSet::here() const {
@@ -248,7 +248,7 @@ void DataSet::restorePlace(const Place& place) {
     eof_ = place.eof;
 }
 
-void DataSet::reportNewRow(const std::function<bool()>& undo, bool moveOnly) {
+void DataSet::reportNewRow(bool moveOnly, const std::function<bool()>& undo) {
     auto report = [this, moveOnly] {
         if (moveOnly)
             raiseMove();
@@ -521,14 +521,14 @@ DataSet::HeldRows DataSet::replaceRows(HeldRows rows, bool firstWhenGone) {
     installRows(rows, firstWhenGone);
     const std::uint64_t generation = ++generation_;
     auto held = std::make_shared<HeldRows>(std::move(rows));
-    reportNewRow([this, held, former, generation] {
+    reportNewRow(false, [this, held, former, generation] {
         // Rows read again meanwhile are the newer ones: they stay.
         if (generation_ != generation)
             return false;
         installRows(*held, false);
         restorePlace(former);
         return true;
-    }, false);
+    });
     return std::move(*held);
 }
 

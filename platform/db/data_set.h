@@ -169,9 +169,10 @@ private:
     };
     Place here() const;
     // Reports that the current row became another one (among the same rows
-    // when `moveOnly`), all or nothing: the links get ready first, and `undo` puts the former row back when they
-    // cannot, or when a handler fails; it says whether it could.
-    void reportNewRow(const std::function<bool()>& undo, bool moveOnly);
+    // when `moveOnly`), all or nothing: the links get ready first, and `undo`
+    // puts the former row back when they cannot, or when a handler fails; it
+    // says whether it could.
+    void reportNewRow(bool moveOnly, const std::function<bool()>& undo);
     void moveAndReport(int index, bool bof, bool eof);
     void restorePlace(const Place& place);
     // Installs rows and finds the current row among them again.
