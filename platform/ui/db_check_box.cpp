@@ -10,21 +10,10 @@ namespace platform::ui {
 
 DbCheckBox::DbCheckBox(const QString& caption, QWidget* parent)
     : QCheckBox(caption, parent)
-    , link_([this] { showField(); })
+    , FieldControl([this] { showField(); })
 {
     setTristate(true);
     showField();
-}
-
-void DbCheckBox::setDataSource(db::DataSource* source)
-{
-    link_.setDataSource(source);
-    showField();
-}
-
-void DbCheckBox::setFieldName(std::string name)
-{
-    link_.setFieldName(std::move(name));
 }
 
 void DbCheckBox::showField()

@@ -15,16 +15,12 @@ namespace platform::ui {
 // A check box bound to a field holding 1 or 0: ticked for 1, not ticked for
 // 0, greyed for an empty or any other value. A click writes 1, or 0 when it
 // was ticked.
-class DbCheckBox : public QCheckBox {
+class DbCheckBox : public QCheckBox, public FieldControl {
     Q_OBJECT
 
 public:
     explicit DbCheckBox(const QString& caption = {}, QWidget* parent = nullptr);
 
-    db::DataSource* dataSource() const { return link_.dataSource(); }
-    void setDataSource(db::DataSource* source);
-    const std::string& fieldName() const { return link_.fieldName(); }
-    void setFieldName(std::string name);
 
 protected:
     void nextCheckState() override;
@@ -33,7 +29,6 @@ protected:
 private:
     void showField();
 
-    FieldLink link_;
 };
 
 } // namespace platform::ui

@@ -8,21 +8,10 @@ namespace platform::ui {
 
 DbEdit::DbEdit(QWidget* parent)
     : QLineEdit(parent)
-    , link_([this] { showField(); }, FieldLink::OwnWrites::Ignore)
+    , FieldControl([this] { showField(); }, FieldLink::OwnWrites::Ignore)
 {
     connect(this, &QLineEdit::textEdited, this, &DbEdit::write);
     showField();
-}
-
-void DbEdit::setDataSource(db::DataSource* source)
-{
-    link_.setDataSource(source);
-    showField();
-}
-
-void DbEdit::setFieldName(std::string name)
-{
-    link_.setFieldName(std::move(name));
 }
 
 void DbEdit::showField()

@@ -15,22 +15,17 @@ namespace platform::ui {
 // A one-line edit box bound to a field of its data source's current row.
 // Typing puts the row into edit state and writes every change at once, so
 // that a post from anywhere stores what is shown.
-class DbEdit : public QLineEdit {
+class DbEdit : public QLineEdit, public FieldControl {
     Q_OBJECT
 
 public:
     explicit DbEdit(QWidget* parent = nullptr);
 
-    db::DataSource* dataSource() const { return link_.dataSource(); }
-    void setDataSource(db::DataSource* source);
-    const std::string& fieldName() const { return link_.fieldName(); }
-    void setFieldName(std::string name);
 
 private:
     void showField();
     void write(const QString& text);
 
-    FieldLink link_;
 };
 
 } // namespace platform::ui

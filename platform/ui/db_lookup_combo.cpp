@@ -27,7 +27,7 @@ private:
 
 DbLookupCombo::DbLookupCombo(QWidget* parent)
     : QComboBox(parent)
-    , link_([this] { showValue(); })
+    , FieldControl([this] { showValue(); })
     , list_(std::make_unique<ListLink>(*this))
     , items_(new QStandardItemModel(this))
 {
@@ -38,17 +38,6 @@ DbLookupCombo::DbLookupCombo(QWidget* parent)
 }
 
 DbLookupCombo::~DbLookupCombo() = default;
-
-void DbLookupCombo::setDataSource(db::DataSource* source)
-{
-    link_.setDataSource(source);
-    showValue();
-}
-
-void DbLookupCombo::setFieldName(std::string name)
-{
-    link_.setFieldName(std::move(name));
-}
 
 db::DataSource* DbLookupCombo::listSource() const
 {

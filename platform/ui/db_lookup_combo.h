@@ -24,17 +24,13 @@ namespace platform::ui {
 // by one space: surname, delimiter " " and first name give "Nowak  Jan".
 // The list offers the rows the list dataset presents (after its row filter);
 // a value that none of them holds shows an empty text.
-class DbLookupCombo : public QComboBox {
+class DbLookupCombo : public QComboBox, public FieldControl {
     Q_OBJECT
 
 public:
     explicit DbLookupCombo(QWidget* parent = nullptr);
     ~DbLookupCombo() override;
 
-    db::DataSource* dataSource() const { return link_.dataSource(); }
-    void setDataSource(db::DataSource* source);
-    const std::string& fieldName() const { return link_.fieldName(); }
-    void setFieldName(std::string name);
 
     db::DataSource* listSource() const;
     void setListSource(db::DataSource* source);
@@ -56,7 +52,6 @@ private:
     void showValue();
     void pick(int index);
 
-    FieldLink link_;
     std::unique_ptr<ListLink> list_;
     std::string keyField_;
     std::vector<std::string> listFields_;

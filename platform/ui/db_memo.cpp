@@ -8,7 +8,7 @@ namespace platform::ui {
 
 DbMemo::DbMemo(QWidget* parent)
     : QPlainTextEdit(parent)
-    , link_([this] { showField(); }, FieldLink::OwnWrites::Ignore)
+    , FieldControl([this] { showField(); }, FieldLink::OwnWrites::Ignore)
 {
     setLineWrapMode(QPlainTextEdit::NoWrap);
     // Tab goes on to the next control, as in the other edit boxes.
@@ -17,17 +17,6 @@ DbMemo::DbMemo(QWidget* parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     connect(this, &QPlainTextEdit::textChanged, this, &DbMemo::write);
     showField();
-}
-
-void DbMemo::setDataSource(db::DataSource* source)
-{
-    link_.setDataSource(source);
-    showField();
-}
-
-void DbMemo::setFieldName(std::string name)
-{
-    link_.setFieldName(std::move(name));
 }
 
 void DbMemo::showField()

@@ -14,22 +14,17 @@ namespace platform::ui {
 
 // A multi-line plain-text box bound to a long text field; lines are not
 // wrapped, both scroll bars are shown. Typing writes the field as DbEdit does.
-class DbMemo : public QPlainTextEdit {
+class DbMemo : public QPlainTextEdit, public FieldControl {
     Q_OBJECT
 
 public:
     explicit DbMemo(QWidget* parent = nullptr);
 
-    db::DataSource* dataSource() const { return link_.dataSource(); }
-    void setDataSource(db::DataSource* source);
-    const std::string& fieldName() const { return link_.fieldName(); }
-    void setFieldName(std::string name);
 
 private:
     void showField();
     void write();
 
-    FieldLink link_;
     bool showing_ = false;
 };
 

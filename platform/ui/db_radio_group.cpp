@@ -15,7 +15,7 @@ namespace platform::ui {
 
 DbRadioGroup::DbRadioGroup(const QString& caption, QWidget* parent)
     : QGroupBox(caption, parent)
-    , link_([this] { showField(); })
+    , FieldControl([this] { showField(); })
     , group_(new QButtonGroup(this))
     , grid_(new QGridLayout(this))
 {
@@ -23,17 +23,6 @@ DbRadioGroup::DbRadioGroup(const QString& caption, QWidget* parent)
     grid_->setSpacing(2);
     connect(group_, &QButtonGroup::idClicked, this, &DbRadioGroup::pick);
     showField();
-}
-
-void DbRadioGroup::setDataSource(db::DataSource* source)
-{
-    link_.setDataSource(source);
-    showField();
-}
-
-void DbRadioGroup::setFieldName(std::string name)
-{
-    link_.setFieldName(std::move(name));
 }
 
 void DbRadioGroup::addItem(const QString& text, const QString& value)

@@ -22,16 +22,12 @@ namespace platform::ui {
 // field. The button whose value equals the field's text is selected; any
 // other value, or an empty one, selects none. Picking a button writes its
 // value.
-class DbRadioGroup : public QGroupBox {
+class DbRadioGroup : public QGroupBox, public FieldControl {
     Q_OBJECT
 
 public:
     explicit DbRadioGroup(const QString& caption = {}, QWidget* parent = nullptr);
 
-    db::DataSource* dataSource() const { return link_.dataSource(); }
-    void setDataSource(db::DataSource* source);
-    const std::string& fieldName() const { return link_.fieldName(); }
-    void setFieldName(std::string name);
 
     void addItem(const QString& text, const QString& value);
     int count() const { return int(buttons_.size()); }
@@ -52,7 +48,6 @@ private:
     void pick(int index);
     void arrange();
 
-    FieldLink link_;
     QButtonGroup* group_;
     QGridLayout* grid_;
     std::vector<QRadioButton*> buttons_;

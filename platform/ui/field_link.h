@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace platform::db {
 class DataSet;
@@ -51,6 +52,9 @@ public:
     // since the click was aimed at what was shown when it began.
     void beginClick();
 
+    // Shows the field again, as after a change of the data source.
+    void showAgain() const { refresh_(); }
+
     void stateChanged() override;
     void dataChanged(db::Field* field) override;
 
@@ -62,6 +66,32 @@ private:
     const db::DataSet* loadedSet_ = nullptr;
     std::uint64_t loadedRow_ = 0;
     std::optional<std::uint64_t> clickRow_;
+};
+
+// What every single-field control offers: the data source and the field it
+// shows, each shown afresh when set.
+class FieldControl {
+public:
+    db::DataSource* dataSource() const { return link_.dataSource(); }
+    void setDataSource(db::DataSource* source)
+    {
+        link_.setDataSource(source);
+        link_.showAgain();
+    }
+    const std::string& fieldName() const { return link_.fieldName(); }
+    void setFieldName(std::string name) { link_.setFieldName(std::move(name)); }
+
+protected:
+    explicit FieldControl(std::function<void()> refresh,
+                          FieldLink::OwnWrites ownWrites = FieldLink::OwnWrites::Show)
+        : link_(std::move(refresh), ownWrites)
+    {
+    }
+    ~FieldControl() = default;
+    FieldControl(const FieldControl&) = delete;
+    FieldControl& operator=(const FieldControl&) = delete;
+
+    FieldLink link_;
 };
 
 } // namespace platform::ui
