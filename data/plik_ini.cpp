@@ -1,6 +1,7 @@
 #include "data/plik_ini.h"
 
 #include "data/kodowanie.h"
+#include "platform/text/utf8.h"
 
 #include <cstdint>
 
@@ -46,7 +47,7 @@ std::string z_utf16(std::string_view s, bool big_endian) {
         }
         if (kod >= 0xD800 && kod <= 0xDFFF)
             kod = 0xFFFD;
-        dopisz_utf8(out, kod);
+        platform::text::appendUtf8(out, kod);
     }
     return out;
 }
