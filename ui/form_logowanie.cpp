@@ -4,7 +4,6 @@
 #include "data/lista_opisow.h"
 #include "data/logowanie.h"
 #include "data/modul_danych.h"
-#include "data/plik_ini.h"
 #include "platform/ui/application.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/report_errors.h"
