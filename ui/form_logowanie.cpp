@@ -8,9 +8,9 @@
 #include "platform/ui/modal.h"
 #include "platform/ui/report_errors.h"
 #include "platform/ui/utf8.h"
-#include "ui/etykieta.h"
 #include "ui/form_glowna.h"
-#include "ui/pasek.h"
+#include "ui/pomocnicze/etykieta.h"
+#include "ui/pomocnicze/pasek.h"
 
 #include <QCloseEvent>
 #include <QFrame>

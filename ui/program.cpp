@@ -2,11 +2,11 @@
 
 #include "data/modul_danych.h"
 #include "platform/ui/application.h"
-#include "ui/czcionka_programu.h"
 #include "ui/f_pasek.h"
 #include "ui/form_glowna.h"
 #include "ui/form_logowanie.h"
 #include "ui/form_slowniki.h"
+#include "ui/pomocnicze/czcionka_programu.h"
 
 void utworz_program(platform::ui::Application& aplikacja,
                     const std::function<void(const char*)>& utworzony) {

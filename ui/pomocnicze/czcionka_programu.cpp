@@ -1,4 +1,4 @@
-#include "ui/czcionka_programu.h"
+#include "ui/pomocnicze/czcionka_programu.h"
 
 QFont czcionka_programu() {
     QFont czcionka(QStringLiteral("DejaVu Sans"));

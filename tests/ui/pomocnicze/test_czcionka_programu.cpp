@@ -1,4 +1,4 @@
-#include "ui/czcionka_programu.h"
+#include "ui/pomocnicze/czcionka_programu.h"
 
 #include "tests/support/application_environment.h"
 #include "tests/platform/ui/qt_printers.h"
