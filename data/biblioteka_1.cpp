@@ -1,48 +1,32 @@
 #include "data/biblioteka_1.h"
 
-#include "data/plik_ini.h"
+#include "data/kodowanie.h"
 #include "platform/db/query.h"
 #include "platform/db/table.h"
+#include "platform/text/profile_file.h"
 
-#include <fstream>
 #include <optional>
 
 using namespace platform::db;
-
-namespace {
-
-// Far beyond any settings file; a larger file is not read at all rather than
-// held in memory whole.
-constexpr std::streamoff najwiekszy_plik = 64 * 1024 * 1024;
-
-// The whole file, or nothing when it cannot be read.
-std::optional<std::string> tresc_pliku(const std::string& sciezka) {
-    std::ifstream plik(sciezka, std::ios::binary);
-    if (!plik)
-        return std::nullopt;
-    plik.seekg(0, std::ios::end);
-    std::streamoff rozmiar = plik.tellg();
-    if (rozmiar < 0 || rozmiar > najwiekszy_plik)
-        return std::nullopt;
-    plik.seekg(0);
-    std::string tresc(static_cast<std::size_t>(rozmiar), '\0');
-    if (!plik.read(tresc.data(), rozmiar))
-        return std::nullopt;
-    return tresc;
-}
-
-} // namespace
+using platform::text::profileValue;
+using platform::text::readProfileFile;
 
 std::string czytaj_ini(const std::string& sciezka, const std::string& sekcja,
                        const std::string& klucz) {
-    std::optional<std::string> tresc = tresc_pliku(sciezka);
-    return tresc ? wartosc_ini(*tresc, sekcja, klucz) : brak_wartosci;
+    std::optional<std::string> tresc = readProfileFile(sciezka);
+    if (!tresc)
+        return brak_wartosci;
+    return profileValue(*tresc, sekcja, klucz).value_or(brak_wartosci);
 }
 
 std::string czytaj_ini_tekst(const std::string& sciezka, const std::string& sekcja,
                              const std::string& klucz) {
-    std::optional<std::string> tresc = tresc_pliku(sciezka);
-    return tresc ? tekst_ini(*tresc, sekcja, klucz) : brak_wartosci;
+    std::optional<std::string> tresc = readProfileFile(sciezka);
+    if (!tresc)
+        return brak_wartosci;
+    // The whole file decides whether it is UTF-8: a value alone may happen to
+    // be valid UTF-8 in a file saved in Windows-1250.
+    return profileValue(*tresc, sekcja, klucz, jako_utf8).value_or(brak_wartosci);
 }
 
 void filtruj(DataSet& zbior, const std::string& kolumna, const std::string& wartosc) {

@@ -9,7 +9,11 @@ class Query;
 class Table;
 } // namespace platform::db
 
-// The value of `klucz` in section `sekcja` of the settings file at `sciezka`;
+// What czytaj_ini returns for a missing file, section or key.
+inline constexpr const char* brak_wartosci = "Brak";
+
+// The value of `klucz` in section `sekcja` of the settings file at `sciezka`,
+// read as the Windows profile reader reads it (platform/text/profile_file.h);
 // "Brak" when the file, the section or the key is missing. Opens the file for
 // each call and never writes it.
 std::string czytaj_ini(const std::string& sciezka, const std::string& sekcja,

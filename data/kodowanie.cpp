@@ -1,6 +1,9 @@
 #include "data/kodowanie.h"
 
+#include "platform/text/utf8.h"
+
 #include <array>
+#include <cstdint>
 
 namespace {
 
@@ -59,24 +62,6 @@ std::optional<std::uint32_t> nastepny_znak(std::string_view s, std::size_t& i) {
 
 } // namespace
 
-void dopisz_utf8(std::string& out, std::uint32_t kod) {
-    if (kod < 0x80) {
-        out += char(kod);
-    } else if (kod < 0x800) {
-        out += char(0xC0 | (kod >> 6));
-        out += char(0x80 | (kod & 0x3F));
-    } else if (kod < 0x10000) {
-        out += char(0xE0 | (kod >> 12));
-        out += char(0x80 | ((kod >> 6) & 0x3F));
-        out += char(0x80 | (kod & 0x3F));
-    } else {
-        out += char(0xF0 | (kod >> 18));
-        out += char(0x80 | ((kod >> 12) & 0x3F));
-        out += char(0x80 | ((kod >> 6) & 0x3F));
-        out += char(0x80 | (kod & 0x3F));
-    }
-}
-
 bool poprawny_utf8(std::string_view bajty) {
     for (std::size_t i = 0; i < bajty.size();)
         if (!nastepny_znak(bajty, i))
@@ -89,7 +74,7 @@ std::string z_windows_1250(std::string_view bajty) {
     out.reserve(bajty.size() * 2);
     for (char c : bajty) {
         auto b = std::uint8_t(c);
-        dopisz_utf8(out, b < 0x80 ? b : gorna_polowa[b - 0x80]);
+        platform::text::appendUtf8(out, b < 0x80 ? b : gorna_polowa[b - 0x80]);
     }
     return out;
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +22,3 @@ std::optional<std::string> na_windows_1250(std::string_view tekst);
 // Text to be shown: UTF-8 stays as it is, anything else is read as
 // Windows-1250.
 std::string jako_utf8(std::string_view bajty);
-
-// Appends one character, by its code point, in UTF-8.
-void dopisz_utf8(std::string& out, std::uint32_t kod);

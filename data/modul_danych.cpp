@@ -1,7 +1,6 @@
 #include "data/modul_danych.h"
 
 #include "data/biblioteka_1.h"
-#include "data/plik_ini.h"
 #include "data/postep.h"
 #include "platform/db/database_error.h"
 

@@ -20,10 +20,10 @@ fi
 if [ ! -f "$build/CMakeCache.txt" ]; then
     CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DDORV_FUZZ=ON -DDORV_TESTS=OFF >/dev/null
 fi
-cmake --build "$build" --target fuzz_czytaj_ini
+cmake --build "$build" --target fuzz_profile_file
 
 corpus=$root/tests/fuzz/corpus
 mkdir -p "$corpus"
 cd "$root/tests/fuzz"
-"$build/tests/fuzz/fuzz_czytaj_ini" "$corpus" "$root/tests/fuzz/seeds" \
+"$build/tests/fuzz/fuzz_profile_file" "$corpus" "$root/tests/fuzz/seeds" \
     -dict="$root/tests/fuzz/ini.dict" -max_len=4096 -max_total_time="$seconds" -print_final_stats=1

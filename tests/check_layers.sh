@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Fails when an #include crosses a layer the wrong way. The layers, each with
 # what it may include:
+#   platform/text platform/text
 #   platform/db   platform/db
 #   platform/ui   platform/ui platform/db
-#   data          data platform/db
-#   ui            ui data platform/ui platform/db
-#   app           app ui data platform/ui platform/db
+#   data          data platform/text platform/db
+#   ui            ui data platform/ui platform/text platform/db
+#   app           app ui data platform/ui platform/text platform/db
 # Tests follow the layer they test: tests/X may include what X may, the
 # tests of those layers and tests/support; the tests of the whole program
 # (tests/app, tests/model, tests/reliability) what app may.
@@ -16,17 +17,19 @@ cd "$root"
 
 allowed() {
     case $1 in
+        platform/text) echo "platform/text" ;;
         platform/db) echo "platform/db" ;;
         platform/ui) echo "platform/ui platform/db" ;;
-        data) echo "data platform/db" ;;
-        ui) echo "ui data platform/ui platform/db" ;;
-        app) echo "app ui data platform/ui platform/db" ;;
+        data) echo "data platform/text platform/db" ;;
+        ui) echo "ui data platform/ui platform/text platform/db" ;;
+        app) echo "app ui data platform/ui platform/text platform/db" ;;
     esac
 }
 
 # The layer a file belongs to, and the layer whose rules its tests follow.
 layer_of() {
     case $1 in
+        platform/text/* | tests/platform/text/*) echo platform/text ;;
         platform/db/* | tests/platform/db/*) echo platform/db ;;
         platform/ui/* | tests/platform/ui/*) echo platform/ui ;;
         data/* | tests/data/*) echo data ;;

@@ -1,6 +1,6 @@
 #include "ui/f_pasek.h"
 
-#include "ui/srodek_ekranu.h"
+#include "ui/pomocnicze/srodek_ekranu.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

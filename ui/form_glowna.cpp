@@ -16,13 +16,13 @@
 #include "platform/ui/modal.h"
 #include "platform/ui/report_errors.h"
 #include "platform/ui/utf8.h"
-#include "ui/biblioteka_1_ui.h"
-#include "ui/etykieta.h"
 #include "ui/form_logowanie.h"
 #include "ui/form_slowniki.h"
-#include "ui/pasek.h"
-#include "ui/podpowiedzi.h"
-#include "ui/srodek_ekranu.h"
+#include "ui/pomocnicze/biblioteka_1_ui.h"
+#include "ui/pomocnicze/etykieta.h"
+#include "ui/pomocnicze/pasek.h"
+#include "ui/pomocnicze/podpowiedzi.h"
+#include "ui/pomocnicze/srodek_ekranu.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -4,14 +4,13 @@
 #include "data/lista_opisow.h"
 #include "data/logowanie.h"
 #include "data/modul_danych.h"
-#include "data/plik_ini.h"
 #include "platform/ui/application.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/report_errors.h"
 #include "platform/ui/utf8.h"
-#include "ui/etykieta.h"
 #include "ui/form_glowna.h"
-#include "ui/pasek.h"
+#include "ui/pomocnicze/etykieta.h"
+#include "ui/pomocnicze/pasek.h"
 
 #include <QCloseEvent>
 #include <QFrame>

@@ -5,9 +5,9 @@
 #include "platform/ui/db_grid.h"
 #include "platform/ui/db_navigator.h"
 #include "platform/ui/report_errors.h"
-#include "ui/pasek.h"
-#include "ui/podpowiedzi.h"
-#include "ui/srodek_ekranu.h"
+#include "ui/pomocnicze/pasek.h"
+#include "ui/pomocnicze/podpowiedzi.h"
+#include "ui/pomocnicze/srodek_ekranu.h"
 
 #include <QFrame>
 #include <QPushButton>

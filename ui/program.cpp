@@ -2,11 +2,11 @@
 
 #include "data/modul_danych.h"
 #include "platform/ui/application.h"
-#include "platform/ui/program_font.h"
 #include "ui/f_pasek.h"
 #include "ui/form_glowna.h"
 #include "ui/form_logowanie.h"
 #include "ui/form_slowniki.h"
+#include "ui/pomocnicze/czcionka_programu.h"
 
 void utworz_program(platform::ui::Application& aplikacja,
                     const std::function<void(const char*)>& utworzony) {
@@ -17,7 +17,7 @@ void utworz_program(platform::ui::Application& aplikacja,
     // The login window ends the program itself; the progress window may
     // still be on screen when it closes.
     aplikacja.setQuitOnLastWindowClosed(false);
-    aplikacja.setFont(platform::ui::programFont());
+    aplikacja.setFont(czcionka_programu());
     new TForma_logowanie;
     zglos("Forma_logowanie");
     new TForma_pasek_postepu;

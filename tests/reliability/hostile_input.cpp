@@ -1,6 +1,6 @@
 #include "tests/reliability/hostile_input.h"
 
-#include "data/kodowanie.h"
+#include "platform/text/utf8.h"
 
 #include <cstdint>
 #include <fstream>
@@ -29,7 +29,8 @@ std::string unescape(const std::string& line) {
             break;
         case 'u': {
             std::size_t end = line.find('}', i);
-            dopisz_utf8(out, std::uint32_t(std::stoul(line.substr(i + 2, end - i - 2), nullptr, 16)));
+            platform::text::appendUtf8(
+                out, std::uint32_t(std::stoul(line.substr(i + 2, end - i - 2), nullptr, 16)));
             i = end;
             break;
         }

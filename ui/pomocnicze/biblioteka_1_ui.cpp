@@ -1,4 +1,4 @@
-#include "ui/biblioteka_1_ui.h"
+#include "ui/pomocnicze/biblioteka_1_ui.h"
 
 #include "platform/ui/db_grid.h"
 

@@ -1,4 +1,4 @@
-#include "ui/etykieta.h"
+#include "ui/pomocnicze/etykieta.h"
 
 #include <QAbstractButton>
 #include <QFontMetrics>

@@ -1,4 +1,4 @@
-#include "ui/pasek.h"
+#include "ui/pomocnicze/pasek.h"
 
 #include <QFrame>
 

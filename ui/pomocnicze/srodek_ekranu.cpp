@@ -1,4 +1,4 @@
-#include "ui/srodek_ekranu.h"
+#include "ui/pomocnicze/srodek_ekranu.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,4 +1,4 @@
-#include "platform/ui/program_font.h"
+#include "ui/pomocnicze/czcionka_programu.h"
 
 #include "tests/support/application_environment.h"
 #include "tests/platform/ui/qt_printers.h"
@@ -9,9 +9,9 @@
 
 namespace {
 
-TEST(ProgramFontTest, IsAnInstalledSansSerifElevenPixelsHigh)
+TEST(CzcionkaProgramu, IsAnInstalledSansSerifElevenPixelsHigh)
 {
-    QFont font = platform::ui::programFont();
+    QFont font = czcionka_programu();
     QFontInfo resolved(font);
     EXPECT_EQ(resolved.family(), "DejaVu Sans") << "the font is installed, not substituted";
     EXPECT_EQ(resolved.pixelSize(), 11);

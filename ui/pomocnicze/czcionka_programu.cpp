@@ -1,0 +1,8 @@
+#include "ui/pomocnicze/czcionka_programu.h"
+
+QFont czcionka_programu() {
+    QFont czcionka(QStringLiteral("DejaVu Sans"));
+    czcionka.setStyleHint(QFont::SansSerif);
+    czcionka.setPixelSize(11);
+    return czcionka;
+}
