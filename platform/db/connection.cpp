@@ -75,28 +75,14 @@ Connection::Connection() { initialiseLibrary(); }
 
 Connection::~Connection() { disconnect(); }
 
-void Connection::copySettings(const Connection& other) {
-    protocol_ = other.protocol_;
-    host_ = other.host_;
-    hostGiven_ = other.hostGiven_;
-    port_ = other.port_;
-    database_ = other.database_;
-    user_ = other.user_;
-    password_ = other.password_;
-    autoCommit_ = other.autoCommit_;
-    readTimeout_ = other.readTimeout_;
-    writeTimeout_ = other.writeTimeout_;
-    tlsMode_ = other.tlsMode_;
-    tlsCa_ = other.tlsCa_;
-    idleCheck_ = other.idleCheck_;
-}
+void Connection::copySettings(const Connection& other) { settings_ = other.settings_; }
 
 void Connection::connect() {
     if (handle_)
         return;
     if (lostInTransaction_)
         throw DatabaseError(lostWorkText, CR_SERVER_LOST);
-    if (!hostGiven_)
+    if (!settings_.hostGiven)
         throw DatabaseError(noServerText);
     MYSQL* m = mysql_init(nullptr);
     if (!m)
@@ -110,7 +96,7 @@ void Connection::connect() {
     unsigned timeout = connectTimeoutSeconds;
     mysql_optionsv(m, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
     // A network that silently drops packets must not freeze the window.
-    unsigned readTimeout = readTimeout_, writeTimeout = writeTimeout_;
+    unsigned readTimeout = settings_.readTimeout, writeTimeout = settings_.writeTimeout;
     if (readTimeout)
         mysql_optionsv(m, MYSQL_OPT_READ_TIMEOUT, &readTimeout);
     if (writeTimeout)
@@ -124,10 +110,10 @@ void Connection::connect() {
     // value changed, so a missing row can be told from an unchanged one.
     // The guard closes the handle on every way out but success.
     std::unique_ptr<MYSQL, decltype(&mysql_close)> guard(m, &mysql_close);
-    applyTls(m, tlsMode_, tlsCa_);
-    const char* database = database_.empty() ? nullptr : database_.c_str();
-    if (!mysql_real_connect(m, host_.c_str(), user_.c_str(), password_.c_str(), database,
-                            port_ ? port_ : defaultPort, nullptr, CLIENT_FOUND_ROWS)) {
+    applyTls(m, settings_.tlsMode, settings_.tlsCa);
+    const char* database = settings_.database.empty() ? nullptr : settings_.database.c_str();
+    if (!mysql_real_connect(m, settings_.host.c_str(), settings_.user.c_str(), settings_.password.c_str(), database,
+                            settings_.port ? settings_.port : defaultPort, nullptr, CLIENT_FOUND_ROWS)) {
         // The library's own text names a garbled plugin.
         if (mysql_errno(m) == CR_PLUGIN_NOT_ALLOWED)
             throw DatabaseError(refusedAuthText, CR_PLUGIN_NOT_ALLOWED);
@@ -135,11 +121,11 @@ void Connection::connect() {
     }
     // Required: a server without TLS was let through in clear; it gets no
     // statement.
-    if (tlsMode_ != TlsMode::Preferred && tlsMode_ != TlsMode::Off && !mysql_get_ssl_cipher(m))
+    if (settings_.tlsMode != TlsMode::Preferred && settings_.tlsMode != TlsMode::Off && !mysql_get_ssl_cipher(m))
         throw DatabaseError(noTlsText, CR_SSL_CONNECTION_ERROR);
     if (mysql_real_query(m, sessionStatement, std::char_traits<char>::length(sessionStatement)))
         raiseClientError(m);
-    if (mysql_autocommit(m, autoCommit_))
+    if (mysql_autocommit(m, settings_.autoCommit))
         raiseClientError(m);
     handle_ = guard.release();
     inTransaction_ = false;
@@ -168,7 +154,7 @@ void Connection::execute(const std::string& sql) {
 }
 
 void Connection::begin() {
-    if (!autoCommit_ || inTransaction_)
+    if (!settings_.autoCommit || inTransaction_)
         return;
     // Nothing has been done on the link yet: a link found lost here is
     // replaced once, as for a read.
@@ -214,14 +200,14 @@ st_mysql* Connection::handle() {
     auto now = std::chrono::steady_clock::now();
     // The server may have dropped a link left idle (its idle timeout, a
     // restart): find out now rather than with the user's next statement.
-    if (handle_ && now - lastUsed_ >= idleCheck_ && mysql_ping(handle_) != 0) {
+    if (handle_ && now - lastUsed_ >= settings_.idleCheck && mysql_ping(handle_) != 0) {
         noteFailure(CR_SERVER_GONE_ERROR);
         if (lostInTransaction_)
             throw DatabaseError(lostWorkText, CR_SERVER_LOST);
     }
     connect();
     lastUsed_ = now;
-    if (!autoCommit_)
+    if (!settings_.autoCommit)
         inTransaction_ = true;
     return handle_;
 }

@@ -37,38 +37,38 @@ public:
 
     // The name of the protocol, as settings and copies pass it on; the link
     // always speaks the one protocol we have, MySQL's over TCP.
-    const std::string& protocol() const { return protocol_; }
-    void setProtocol(std::string protocol) { protocol_ = std::move(protocol); }
-    const std::string& host() const { return host_; }
+    const std::string& protocol() const { return settings_.protocol; }
+    void setProtocol(std::string protocol) { settings_.protocol = std::move(protocol); }
+    const std::string& host() const { return settings_.host; }
     void setHost(std::string host) {
-        host_ = std::move(host);
-        hostGiven_ = true;
+        settings_.host = std::move(host);
+        settings_.hostGiven = true;
     }
     // 0 stands for the default port, 3306.
-    unsigned port() const { return port_; }
-    void setPort(unsigned port) { port_ = port; }
-    const std::string& database() const { return database_; }
-    void setDatabase(std::string database) { database_ = std::move(database); }
-    const std::string& user() const { return user_; }
-    void setUser(std::string user) { user_ = std::move(user); }
-    const std::string& password() const { return password_; }
-    void setPassword(std::string password) { password_ = std::move(password); }
-    bool autoCommit() const { return autoCommit_; }
-    void setAutoCommit(bool on) { autoCommit_ = on; }
+    unsigned port() const { return settings_.port; }
+    void setPort(unsigned port) { settings_.port = port; }
+    const std::string& database() const { return settings_.database; }
+    void setDatabase(std::string database) { settings_.database = std::move(database); }
+    const std::string& user() const { return settings_.user; }
+    void setUser(std::string user) { settings_.user = std::move(user); }
+    const std::string& password() const { return settings_.password; }
+    void setPassword(std::string password) { settings_.password = std::move(password); }
+    bool autoCommit() const { return settings_.autoCommit; }
+    void setAutoCommit(bool on) { settings_.autoCommit = on; }
     // How long, in seconds, one read from or write to the server may wait
     // before the link counts as lost.
-    unsigned readTimeout() const { return readTimeout_; }
-    void setReadTimeout(unsigned seconds) { readTimeout_ = seconds; }
-    unsigned writeTimeout() const { return writeTimeout_; }
-    void setWriteTimeout(unsigned seconds) { writeTimeout_ = seconds; }
-    TlsMode tlsMode() const { return tlsMode_; }
-    void setTlsMode(TlsMode mode) { tlsMode_ = mode; }
+    unsigned readTimeout() const { return settings_.readTimeout; }
+    void setReadTimeout(unsigned seconds) { settings_.readTimeout = seconds; }
+    unsigned writeTimeout() const { return settings_.writeTimeout; }
+    void setWriteTimeout(unsigned seconds) { settings_.writeTimeout = seconds; }
+    TlsMode tlsMode() const { return settings_.tlsMode; }
+    void setTlsMode(TlsMode mode) { settings_.tlsMode = mode; }
     // A file of certificate authorities (PEM) for Verify.
-    const std::string& tlsCa() const { return tlsCa_; }
-    void setTlsCa(std::string file) { tlsCa_ = std::move(file); }
+    const std::string& tlsCa() const { return settings_.tlsCa; }
+    void setTlsCa(std::string file) { settings_.tlsCa = std::move(file); }
     // A link left unused this long is checked before its next use.
-    std::chrono::milliseconds idleCheck() const { return idleCheck_; }
-    void setIdleCheck(std::chrono::milliseconds after) { idleCheck_ = after; }
+    std::chrono::milliseconds idleCheck() const { return settings_.idleCheck; }
+    void setIdleCheck(std::chrono::milliseconds after) { settings_.idleCheck = after; }
     // Takes every setting of `other` (server, account, timeouts, TLS), so
     // that a second link to the same database is made as the first was.
     void copySettings(const Connection& other);
@@ -109,19 +109,23 @@ private:
     [[noreturn]] void raiseLastError();
     void prepareSession();
 
-    std::string protocol_ = "mysql-4.1";
-    std::string host_;
-    bool hostGiven_ = false;
-    unsigned port_ = 0;
-    std::string database_;
-    std::string user_;
-    std::string password_;
-    bool autoCommit_ = true;
-    unsigned readTimeout_ = defaultTimeout;
-    unsigned writeTimeout_ = defaultTimeout;
-    TlsMode tlsMode_ = TlsMode::Preferred;
-    std::string tlsCa_;
-    std::chrono::milliseconds idleCheck_ = std::chrono::seconds(30);
+    // Every setting, so that copySettings takes each one, also one added later.
+    struct Settings {
+        std::string protocol = "mysql-4.1";
+        std::string host;
+        bool hostGiven = false;
+        unsigned port = 0;
+        std::string database;
+        std::string user;
+        std::string password;
+        bool autoCommit = true;
+        unsigned readTimeout = defaultTimeout;
+        unsigned writeTimeout = defaultTimeout;
+        TlsMode tlsMode = TlsMode::Preferred;
+        std::string tlsCa;
+        std::chrono::milliseconds idleCheck = std::chrono::seconds(30);
+    };
+    Settings settings_;
     std::chrono::steady_clock::time_point lastUsed_;
     bool inTransaction_ = false;
     bool lostInTransaction_ = false;

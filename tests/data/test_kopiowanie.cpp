@@ -2,6 +2,7 @@
 #include "data/modul_danych.h"
 #include "data/postep.h"
 #include "platform/db/database_error.h"
+#include "tests/support/data_module_fixture.h"
 #include "tests/support/error_of.h"
 #include "tests/support/settings_folder.h"
 #include "tests/support/test_server.h"
@@ -32,33 +33,25 @@ const char* catalogue =
     "INSERT INTO www.ects_wyst_jezyka (id_opisu, jezyk) VALUES (3, 'polski'), (3, 'angielski');"
     "INSERT INTO www.ects_wyst_dodatkowe (id_opisu, dodatkowe) VALUES (5, 'D5')";
 
-class Kopiowanie : public ::testing::Test {
+class Kopiowanie : public DataModuleFixture {
 protected:
     void SetUp() override {
         test_support::resetDatabases(catalogue);
         runAsAdmin("DROP TRIGGER IF EXISTS www.wtracenie; DROP TRIGGER IF EXISTS www.odmowa");
-        modul_ = std::make_unique<TModulDanych>(postep_, [](const std::exception& e) {
-            ADD_FAILURE() << e.what();
-        });
-        modul_->DataModuleCreate();
-        m = modul_.get();
+        startDataModule();
         m->ZQ_ects_opis.close();
         m->ZQ_ects_opis.setSql(std::string(zapytanie_bazowe) + " AND id_opisu <= 5");
         m->ZQ_ects_opis.open();
     }
     void TearDown() override {
         runAsAdmin("DROP TRIGGER IF EXISTS www.wtracenie; DROP TRIGGER IF EXISTS www.odmowa");
-        modul_.reset();
+        DataModuleFixture::TearDown();
     }
     std::string copies() {
         return queryValue("SELECT GROUP_CONCAT(nazwa ORDER BY id_opisu) FROM www.ects_opis"
                           " WHERE id_opisu > 6");
     }
 
-    test_support::SettingsFolder folder_;
-    TBez_postepu postep_;
-    std::unique_ptr<TModulDanych> modul_;
-    TModulDanych* m = nullptr;
 };
 
 TEST_F(Kopiowanie, CopiesFromTheCurrentRowToTheLastIntoTheInstitute) {

@@ -2,6 +2,7 @@
 #include "data/modul_danych.h"
 #include "data/postep.h"
 #include "platform/db/database_error.h"
+#include "tests/support/data_module_fixture.h"
 #include "tests/support/error_of.h"
 #include "tests/support/settings_folder.h"
 #include "tests/support/test_server.h"
@@ -29,18 +30,11 @@ const char* catalogue =
     "SET SESSION sql_mode = REPLACE(@@sql_mode, ',NO_AUTO_VALUE_ON_ZERO', '');"
     "INSERT INTO www.ects_users_upr VALUES (1, 9), (1, 3), (2, 99)";
 
-class ListaOpisow : public ::testing::Test {
+class ListaOpisow : public DataModuleFixture {
 protected:
     void SetUp() override {
         test_support::resetDatabases(catalogue);
-        modul_ = std::make_unique<TModulDanych>(postep_, [](const std::exception& e) {
-            ADD_FAILURE() << e.what();
-        });
-        modul_->DataModuleCreate();
-        m = modul_.get();
-    }
-    void TearDown() override {
-        modul_.reset();
+        startDataModule();
     }
     std::vector<int> listed() {
         std::vector<int> keys;
@@ -56,10 +50,6 @@ protected:
         return q;
     }
 
-    test_support::SettingsFolder folder_;
-    TBez_postepu postep_;
-    std::unique_ptr<TModulDanych> modul_;
-    TModulDanych* m = nullptr;
 };
 
 TEST(TekstListy, ConditionsInTheirOrder) {

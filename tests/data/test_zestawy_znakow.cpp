@@ -4,6 +4,7 @@
 #include "data/modul_danych.h"
 #include "data/postep.h"
 #include "platform/db/database_error.h"
+#include "tests/support/data_module_fixture.h"
 #include "tests/support/error_of.h"
 #include "tests/support/settings_folder.h"
 #include "tests/support/test_server.h"
@@ -39,7 +40,8 @@ const char* tables[] = {
 
 const std::string zazolc = "Zażółć gęślą jaźń";
 
-class ZestawyZnakow : public ::testing::TestWithParam<const char*> {
+class ZestawyZnakow : public DataModuleFixture,
+                      public ::testing::WithParamInterface<const char*> {
 protected:
     void SetUp() override {
         test_support::recreateDatabases(catalogue);
@@ -48,14 +50,10 @@ protected:
             alter += std::string("ALTER TABLE ") + table + " CONVERT TO CHARACTER SET " +
                      GetParam() + ";";
         runAsAdmin(alter);
-        modul_ = std::make_unique<TModulDanych>(postep_, [](const std::exception& e) {
-            ADD_FAILURE() << e.what();
-        });
-        modul_->DataModuleCreate();
-        m = modul_.get();
+        startDataModule();
     }
     void TearDown() override {
-        modul_.reset();
+        DataModuleFixture::TearDown();
         test_support::recreateDatabases();
     }
     // What the server holds, as utf8mb4.
@@ -71,10 +69,6 @@ protected:
         return names;
     }
 
-    test_support::SettingsFolder folder_;
-    TBez_postepu postep_;
-    std::unique_ptr<TModulDanych> modul_;
-    TModulDanych* m = nullptr;
 };
 
 TEST_P(ZestawyZnakow, PolishTextIsReadAndWrittenThroughTheTables) {

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <tuple>
 
 using platform::db::Connection;
 using platform::db::DatabaseError;
@@ -63,6 +64,31 @@ TEST(Connection, ConnectsWithUtf8mb4AndAutoCommit) {
     c.disconnect();
     c.connect();
     EXPECT_TRUE(c.isConnected());
+}
+
+TEST(Connection, CopySettingsTakesEverySettingAndNoLink) {
+    Connection first;
+    test_support::configure(first, "www");
+    first.setProtocol("mysql-5");
+    first.setAutoCommit(false);
+    first.setReadTimeout(7);
+    first.setWriteTimeout(9);
+    first.setTlsMode(Connection::TlsMode::Off);
+    first.setTlsCa("/nie/ma/ca.pem");
+    first.setIdleCheck(std::chrono::milliseconds(1234));
+    first.connect();
+    Connection second;
+    second.copySettings(first);
+    auto settings = [](const Connection& c) {
+        return std::tuple(c.protocol(), c.host(), c.port(), c.database(), c.user(), c.password(),
+                          c.autoCommit(), c.readTimeout(), c.writeTimeout(), c.tlsMode(),
+                          c.tlsCa(), c.idleCheck());
+    };
+    EXPECT_TRUE(settings(second) == settings(first));
+    EXPECT_FALSE(second.isConnected());
+    second.connect();
+    EXPECT_EQ(serverValue(second, "SELECT @@autocommit"), "0")
+        << "the settings take effect on the copy's own link";
 }
 
 TEST(Connection, AutoCommitOffIsHonoured) {
