@@ -31,14 +31,16 @@ bool needed(const std::string& action, const std::string& sql) {
     if (action == "post")
         return (list && contains(sql, "id_opisu > 0")) || sql.rfind("UPDATE `ects_opis`", 0) == 0;
     if (action == "insert")
-        return (list && contains(sql, "id_opisu > 0")) || sql.rfind("INSERT INTO `ects_opis`", 0) == 0;
+        return (list && contains(sql, "id_opisu > 0")) ||
+               sql.rfind("INSERT INTO `ects_opis`", 0) == 0;
     return false;
 }
 
 } // namespace
 
 std::map<std::string, std::vector<Statement>> statements_by_action(const std::string& log) {
-    static const std::regex entry(R"(^(?:\d{6}\s+\d{1,2}:\d\d:\d\d)?\t+\s*(\d+) ([A-Za-z]+(?: [a-z]+)?)\t(.*)$)");
+    static const std::regex entry(
+        R"(^(?:\d{6}\s+\d{1,2}:\d\d:\d\d)?\t+\s*(\d+) ([A-Za-z]+(?: [a-z]+)?)\t(.*)$)");
     static const std::regex connect(R"(.* on (\w+)(?: using .*)?$)");
     std::map<std::string, std::string> database; // by thread
     std::map<std::string, std::vector<Statement>> out;
@@ -76,7 +78,8 @@ std::map<std::string, std::vector<Statement>> statements_by_action(const std::st
     return out;
 }
 
-std::vector<Statement> least_statements(const std::string& action, const std::vector<Statement>& all) {
+std::vector<Statement> least_statements(const std::string& action,
+                                        const std::vector<Statement>& all) {
     std::vector<Statement> least;
     for (const auto& s : all) {
         bool again = std::any_of(least.begin(), least.end(),

@@ -20,7 +20,8 @@ struct Statement {
 std::map<std::string, std::vector<Statement>> statements_by_action(const std::string& log);
 
 // Of what ACTION sent, the statements it needs at minimum, each once.
-std::vector<Statement> least_statements(const std::string& action, const std::vector<Statement>& all);
+std::vector<Statement> least_statements(const std::string& action,
+                                        const std::vector<Statement>& all);
 
 // The statements as a script for the mariadb client started on `www`.
 std::string as_script(const std::vector<Statement>& statements);

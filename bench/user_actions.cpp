@@ -74,7 +74,8 @@ int startup(int argc, char** argv) {
     std::printf("ready\n");
     std::fflush(stdout);
     // Where the start-up's time goes, after main() begins.
-    std::fprintf(stderr, "startup phases: application %.1f ms, windows and data %.1f ms, shown %.1f ms\n",
+    std::fprintf(stderr,
+                 "startup phases: application %.1f ms, windows and data %.1f ms, shown %.1f ms\n",
                  application, program, ms_since(start));
     std::_Exit(0); // the start-up ends here; tearing down is not part of it
 }
@@ -129,7 +130,8 @@ int measure(int argc, char** argv, int runs, const std::string& dir) {
             after_login = memory();
         theirs["login"].push_back(client.timed(scripts["login"]));
     }
-    auto each = [&](const char* action, const std::function<void(int)>& ours_once, const char* mark = "") {
+    auto each = [&](const char* action, const std::function<void(int)>& ours_once,
+                    const char* mark = "") {
         for (int run = 0; run < runs; ++run) {
             ours_once(run);
             ours[action].push_back(a.took());
@@ -139,8 +141,10 @@ int measure(int argc, char** argv, int runs, const std::string& dir) {
     a.log_in([&] {
         each("keystroke", [&](int) { a.keystroke(); });
         each("title", [&](int) { a.title(); });
-        each("post", [&](int run) { a.post(run); }, changed_name);
-        each("insert", [&](int run) { a.insert(run); }, new_name);
+        each(
+            "post", [&](int run) { a.post(run); }, changed_name);
+        each(
+            "insert", [&](int run) { a.insert(run); }, new_name);
         each("copy", [&](int) { a.copy(); });
     });
     for (const char* action : actions) {
@@ -173,6 +177,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "user_actions: %s\n", e.what());
         return 1;
     }
-    std::fprintf(stderr, "usage: %s startup | capture | scripts LOG DIR | measure RUNS DIR\n", argv[0]);
+    std::fprintf(stderr, "usage: %s startup | capture | scripts LOG DIR | measure RUNS DIR\n",
+                 argv[0]);
     return 2;
 }

@@ -35,7 +35,7 @@ constexpr int copied = 1000;
 // The keystroke goes from "Instytut " to the first institute beginning with
 // the letter; the one before it lists another institute.
 constexpr const char* institute_prefix = "Instytut ";
-constexpr char institute_key = 'F'; // Instytut Fizyki
+constexpr char institute_key = 'F';       // Instytut Fizyki
 constexpr char other_institute_key = 'C'; // Instytut Chemii
 
 void click(platform::ui::DbNavigator* navigator, NavigatorButton which) {
@@ -57,13 +57,14 @@ int current_key(platform::db::DataSet& d) { return d.field("id_opisu").asInteger
 } // namespace
 
 void record_boxes(Application& app) {
-    app.setMessageBoxRecorder([](const QString& caption, const QString& text, Application::Icon,
-                                 Application::Buttons) {
-        // The message of the day is part of a good login; anything else is not.
-        if (caption != "Komunikat")
-            throw std::runtime_error(("unexpected message: " + caption + ": " + text).toStdString());
-        return Application::Button::Ok;
-    });
+    app.setMessageBoxRecorder(
+        [](const QString& caption, const QString& text, Application::Icon, Application::Buttons) {
+            // The message of the day is part of a good login; anything else is not.
+            if (caption != "Komunikat")
+                throw std::runtime_error(
+                    ("unexpected message: " + caption + ": " + text).toStdString());
+            return Application::Button::Ok;
+        });
 }
 
 void settle() { QCoreApplication::processEvents(); }
@@ -145,7 +146,8 @@ void Actions::post(int run) {
         click(Forma_glowna->DBNavigator1, NavigatorButton::Post);
         settle();
     });
-    if (current_key(ModulDanych->ZQ_ects_opis) != key || current_key(ModulDanych->ZT_ects_opis) != key)
+    if (current_key(ModulDanych->ZQ_ects_opis) != key ||
+        current_key(ModulDanych->ZT_ects_opis) != key)
         throw std::runtime_error("the post did not come back to its row");
 }
 

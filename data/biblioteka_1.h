@@ -40,5 +40,4 @@ void odswiez_zapytanie(platform::db::Query& zapytanie);
 // Moves the dataset to the first row whose `kolumna` holds `wartosc`; a key
 // that no row holds leaves it where it was.
 void lokalizuj_w_tabeli(const std::string& kolumna, int wartosc, platform::db::Table& tabela);
-void lokalizuj_w_zapytaniu(const std::string& kolumna, int wartosc,
-                           platform::db::Query& zapytanie);
+void lokalizuj_w_zapytaniu(const std::string& kolumna, int wartosc, platform::db::Query& zapytanie);

@@ -25,13 +25,13 @@ struct Kolumna {
 // The columns a copy carries over, in order; the key and the points for the
 // whole course are not among them.
 const Kolumna kolumny_opisu[] = {
-    {"id_jez", Rodzaj::liczba},         {"nazwa", Rodzaj::tekst},
-    {"kod_przedmiotu", Rodzaj::tekst},  {"typ_przedmiotu", Rodzaj::tekst},
-    {"poziom", Rodzaj::tekst},          {"sem", Rodzaj::liczba},
-    {"punkty", Rodzaj::liczba},         {"wykladowca", Rodzaj::liczba},
-    {"cele", Rodzaj::tekst},            {"tresci", Rodzaj::tekst},
-    {"semestr", Rodzaj::liczba},        {"lato_zima", Rodzaj::liczba},
-    {"forma_zajec", Rodzaj::liczba},    {"archiwalny", Rodzaj::liczba},
+    {"id_jez", Rodzaj::liczba},        {"nazwa", Rodzaj::tekst},
+    {"kod_przedmiotu", Rodzaj::tekst}, {"typ_przedmiotu", Rodzaj::tekst},
+    {"poziom", Rodzaj::tekst},         {"sem", Rodzaj::liczba},
+    {"punkty", Rodzaj::liczba},        {"wykladowca", Rodzaj::liczba},
+    {"cele", Rodzaj::tekst},           {"tresci", Rodzaj::tekst},
+    {"semestr", Rodzaj::liczba},       {"lato_zima", Rodzaj::liczba},
+    {"forma_zajec", Rodzaj::liczba},   {"archiwalny", Rodzaj::liczba},
 };
 
 struct Szczegoly {
@@ -43,7 +43,8 @@ const Szczegoly szczegoly[] = {
     {&TModulDanych::ZT_ects_wyst_dodatkowe, {{"dodatkowe", Rodzaj::tekst}}},
     {&TModulDanych::ZT_ects_wyst_form_zalicz, {{"forma", Rodzaj::tekst}}},
     {&TModulDanych::ZT_ects_wyst_jezyka, {{"jezyk", Rodzaj::tekst}}},
-    {&TModulDanych::ZT_ects_wyst_lektury, {{"lektura", Rodzaj::tekst}, {"podstawowa", Rodzaj::liczba}}},
+    {&TModulDanych::ZT_ects_wyst_lektury,
+     {{"lektura", Rodzaj::tekst}, {"podstawowa", Rodzaj::liczba}}},
     {&TModulDanych::ZT_ects_wyst_wym, {{"wymaganie", Rodzaj::tekst}}},
 };
 
@@ -63,8 +64,10 @@ constexpr int porcja = 500;
 class Lista_szczegolow {
 public:
     Lista_szczegolow(TModulDanych& modul, const Szczegoly& s, Connection& polaczenie)
-        : zrodlo_(modul.*s.tabela), kolumny_(s.kolumny), polaczenie_(polaczenie),
-          wstaw_(polaczenie, insertStatement(zrodlo_.tableName(), nazwy_z_kluczem())) {}
+        : zrodlo_(modul.*s.tabela)
+        , kolumny_(s.kolumny)
+        , polaczenie_(polaczenie)
+        , wstaw_(polaczenie, insertStatement(zrodlo_.tableName(), nazwy_z_kluczem())) {}
 
     void czytaj(const RowValues& klucze) {
         std::string wybor = quoteIdentifier("id_opisu");
@@ -137,8 +140,8 @@ TWynik_kopiowania kopiuj_opisy(TModulDanych& modul, int instytut) {
         tabela->checkBrowseMode();
     if (!wybrany)
         return TWynik_kopiowania::wykonane;
-    if (!lista.active() || (lista.field("id_opisu").asInteger() != *wybrany &&
-                            !lista.locate("id_opisu", *wybrany)))
+    if (!lista.active() ||
+        (lista.field("id_opisu").asInteger() != *wybrany && !lista.locate("id_opisu", *wybrany)))
         return TWynik_kopiowania::wybrany_poza_lista;
 
     Connection polaczenie;

@@ -7,9 +7,9 @@
 
 using namespace platform::db;
 
-std::string tekst_listy(std::optional<int> instytut, const std::optional<std::vector<int>>& uprawnione,
-                        std::optional<int> jezyk, bool semestr, bool archiwalne,
-                        const std::string& pole_sortowania) {
+std::string tekst_listy(std::optional<int> instytut,
+                        const std::optional<std::vector<int>>& uprawnione, std::optional<int> jezyk,
+                        bool semestr, bool archiwalne, const std::string& pole_sortowania) {
     std::string tekst = zapytanie_bazowe;
     if (instytut)
         tekst += " AND id_instytutu = " + std::to_string(*instytut);
@@ -44,8 +44,8 @@ void buduj(TModulDanych& modul, const TFiltry_listy& filtry) {
 
     Query& lista = modul.ZQ_ects_opis;
     lista.close();
-    lista.setSql(tekst_listy(instytut, modul.instytuty_uprawnione(), jezyk,
-                             !filtry.semestr.empty(), filtry.archiwalne, filtry.pole_sortowania));
+    lista.setSql(tekst_listy(instytut, modul.instytuty_uprawnione(), jezyk, !filtry.semestr.empty(),
+                             filtry.archiwalne, filtry.pole_sortowania));
     lista.clearParameters();
     if (!filtry.semestr.empty()) {
         try {

@@ -24,9 +24,9 @@ struct TFiltry_listy {
 // institutes, the language, semester and archival conditions and the order,
 // in that order. The keys come from the program's own tables; the semester
 // is a parameter, :sem.
-std::string tekst_listy(std::optional<int> instytut, const std::optional<std::vector<int>>& uprawnione,
-                        std::optional<int> jezyk, bool semestr, bool archiwalne,
-                        const std::string& pole_sortowania);
+std::string tekst_listy(std::optional<int> instytut,
+                        const std::optional<std::vector<int>>& uprawnione, std::optional<int> jezyk,
+                        bool semestr, bool archiwalne, const std::string& pole_sortowania);
 
 // Rebuilds and reopens the description list from the filters, keeping to
 // the user's institutes (TModulDanych::instytuty_uprawnione). A non-empty

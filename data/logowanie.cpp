@@ -33,9 +33,9 @@ bool sprawdz_dane_logowania(Query& logowanie, Query& uprawnienia, const std::str
     // A text with no Windows-1250 form, or the same bytes in it, has no
     // second chance.
     std::optional<std::string> haslo_1250 = na_windows_1250(haslo);
-    bool jest = znajdz_uzytkownika(logowanie, login, haslo) ||
-                (haslo_1250 && *haslo_1250 != haslo &&
-                 znajdz_uzytkownika(logowanie, login, *haslo_1250));
+    bool jest =
+        znajdz_uzytkownika(logowanie, login, haslo) ||
+        (haslo_1250 && *haslo_1250 != haslo && znajdz_uzytkownika(logowanie, login, *haslo_1250));
     if (!jest)
         return false;
     int id_user = logowanie.field("id_user").asInteger();

@@ -61,7 +61,8 @@ Connection::TlsMode tryb_tls(const std::string& tekst, const std::string& ca) {
         return Connection::TlsMode::Verify;
     if (tryb == "off")
         return Connection::TlsMode::Off;
-    throw DatabaseError("dorv.ini: tls '" + tekst + "' is not one of preferred, required, verify, off");
+    throw DatabaseError("dorv.ini: tls '" + tekst +
+                        "' is not one of preferred, required, verify, off");
 }
 
 bool zmieniany(const Table& tabela) {
@@ -72,7 +73,8 @@ bool zmieniany(const Table& tabela) {
 } // namespace
 
 TModulDanych::TModulDanych(TPostep& postep, std::function<void(const std::exception&)> pokaz_blad)
-    : postep_(postep), pokaz_blad_(std::move(pokaz_blad)) {
+    : postep_(postep)
+    , pokaz_blad_(std::move(pokaz_blad)) {
     przygotuj(Connection_www, "www");
     przygotuj(Connection_dorv, "dorv");
 
@@ -109,10 +111,14 @@ TModulDanych::TModulDanych(TPostep& postep, std::function<void(const std::except
     DS_ZT_jezyki.setDataSet(&ZT_jezyki);
     DS_ZT_ects_formy_zajec.setDataSet(&ZT_ects_formy_zajec);
 
-    DS_ZQ_ects_opisy.onDataChange = [this](DataSource& z, Field* p) { DS_ZQ_ects_opisyDataChange(z, p); };
+    DS_ZQ_ects_opisy.onDataChange = [this](DataSource& z, Field* p) {
+        DS_ZQ_ects_opisyDataChange(z, p);
+    };
     DS_ZT_ects_opis.onStateChange = [this](DataSource& z) { DS_ZT_ects_opisStateChange(z); };
     DS_ZT_jezyki.onStateChange = [this](DataSource& z) { DS_ZT_ects_opisStateChange(z); };
-    DS_ZT_ects_opis.onDataChange = [this](DataSource& z, Field* p) { DS_ZT_ects_opisDataChange(z, p); };
+    DS_ZT_ects_opis.onDataChange = [this](DataSource& z, Field* p) {
+        DS_ZT_ects_opisDataChange(z, p);
+    };
     for (Table* tabela : tabele_opisu()) {
         tabela->beforePost = [this] { sprawdz_uprawnienia_opisu(); };
         tabela->beforeDelete = [this] { sprawdz_uprawnienia_opisu(); };
@@ -149,8 +155,8 @@ void TModulDanych::sprawdz_uprawnienia_opisu() {
         Field& instytut = ZT_ects_opis.field("id_instytutu");
         Value teraz = instytut.isNull() ? Value() : Value(instytut.asText());
         bool wstawiany = ZT_ects_opis.state() == DataSetState::Insert;
-        wolno = uprawniony_do(klucz(teraz)) &&
-                (wstawiany || uprawniony_do(klucz(instytut.oldValue())));
+        wolno =
+            uprawniony_do(klucz(teraz)) && (wstawiany || uprawniony_do(klucz(instytut.oldValue())));
     }
     if (!wolno)
         throw DatabaseError(
@@ -208,19 +214,13 @@ void TModulDanych::otworz_dane() {
         polaczenie.connect();
     };
     const std::function<void()> kroki[liczba_krokow] = {
-        [&] { polacz(Connection_dorv); },
-        [&] { ZQ_kadra.open(); },
-        [&] { ZT_jednostki.open(); },
-        [&] { polacz(Connection_www); },
+        [&] { polacz(Connection_dorv); },     [&] { ZQ_kadra.open(); },
+        [&] { ZT_jednostki.open(); },         [&] { polacz(Connection_www); },
         [&] { ZT_ects_opis.open(); }, // opens the list too, through the state change
-        [&] { ZQ_ects_opis.open(); },
-        [&] { ZT_jezyki.open(); },
-        [&] { ZT_ects_wyst_wym.open(); },
-        [&] { ZT_ects_wyst_form_zalicz.open(); },
-        [&] { ZT_ects_formy_zajec.open(); },
-        [&] { ZT_ects_wyst_jezyka.open(); },
-        [&] { ZT_ects_wyst_lektury.open(); },
-        [&] { ZT_ects_wyst_dodatkowe.open(); },
+        [&] { ZQ_ects_opis.open(); },         [&] { ZT_jezyki.open(); },
+        [&] { ZT_ects_wyst_wym.open(); },     [&] { ZT_ects_wyst_form_zalicz.open(); },
+        [&] { ZT_ects_formy_zajec.open(); },  [&] { ZT_ects_wyst_jezyka.open(); },
+        [&] { ZT_ects_wyst_lektury.open(); }, [&] { ZT_ects_wyst_dodatkowe.open(); },
     };
     for (const auto& krok : kroki) {
         krok();
@@ -260,7 +260,7 @@ void TModulDanych::DS_ZT_ects_opisDataChange(DataSource&, Field*) {
 }
 
 std::vector<Table*> TModulDanych::tabele_opisu() {
-    return {&ZT_ects_wyst_wym,    &ZT_ects_wyst_form_zalicz, &ZT_ects_wyst_jezyka,
+    return {&ZT_ects_wyst_wym,     &ZT_ects_wyst_form_zalicz, &ZT_ects_wyst_jezyka,
             &ZT_ects_wyst_lektury, &ZT_ects_wyst_dodatkowe,   &ZT_ects_opis};
 }
 

@@ -6,7 +6,7 @@
 using namespace platform::db;
 
 void TObsluga_zapytan_zeos::ostatnia_wartosc(Connection& polaczenie, const std::string& tabela,
-                                            const std::string& kolumna, std::string& wynik) {
+                                             const std::string& kolumna, std::string& wynik) {
     Query zapytanie;
     zapytanie.setConnection(&polaczenie);
     zapytanie.setSql("select * from " + quoteIdentifier(tabela) + " order by " +

@@ -23,8 +23,7 @@ constexpr QSize rozmiar_klienta{348, 34};
 
 } // namespace
 
-TForma_pasek_postepu::TForma_pasek_postepu()
-{
+TForma_pasek_postepu::TForma_pasek_postepu() {
     Forma_pasek_postepu = this;
     setObjectName(QStringLiteral("Forma_pasek_postepu"));
     setWindowTitle(objectName());
@@ -41,8 +40,7 @@ TForma_pasek_postepu::TForma_pasek_postepu()
     pasek->setValue(0);
 }
 
-void TForma_pasek_postepu::pokaz()
-{
+void TForma_pasek_postepu::pokaz() {
     show();
     // The sequence runs before the event loop: let the window system map the
     // window now, or the steps would be painted into a window nobody sees.
@@ -58,13 +56,11 @@ void TForma_pasek_postepu::pokaz()
     } while (czas.elapsed() < 2000);
 }
 
-void TForma_pasek_postepu::ustaw_podpis(const std::string& podpis)
-{
+void TForma_pasek_postepu::ustaw_podpis(const std::string& podpis) {
     setWindowTitle(QString::fromStdString(podpis));
 }
 
-void TForma_pasek_postepu::ustaw_maksimum(int maksimum)
-{
+void TForma_pasek_postepu::ustaw_maksimum(int maksimum) {
     // QProgressBar would reset a position left outside the new range; the bar
     // keeps it within the range instead.
     const int pozycja = pasek->value();
@@ -72,31 +68,24 @@ void TForma_pasek_postepu::ustaw_maksimum(int maksimum)
     ustaw_pozycje(pozycja);
 }
 
-void TForma_pasek_postepu::ustaw_pozycje(int pozycja)
-{
+void TForma_pasek_postepu::ustaw_pozycje(int pozycja) {
     // QProgressBar ignores a position outside its range; the bar stops at
     // the nearer end instead.
     pasek->setValue(std::clamp(pozycja, pasek->minimum(), pasek->maximum()));
 }
 
-void TForma_pasek_postepu::krok(int n)
-{
+void TForma_pasek_postepu::krok(int n) {
     if (n > pasek->maximum())
         return;
     const long long cel = static_cast<long long>(pasek->value()) + n;
-    ustaw_pozycje(static_cast<int>(
-        std::clamp<long long>(cel, pasek->minimum(), pasek->maximum())));
+    ustaw_pozycje(static_cast<int>(std::clamp<long long>(cel, pasek->minimum(), pasek->maximum())));
     repaint();
     pasek->repaint();
 }
 
-void TForma_pasek_postepu::zamknij()
-{
-    hide();
-}
+void TForma_pasek_postepu::zamknij() { hide(); }
 
-void TForma_pasek_postepu::showEvent(QShowEvent* event)
-{
+void TForma_pasek_postepu::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (event->spontaneous())
         return;

@@ -48,7 +48,6 @@ namespace {
 // The institute whose descriptions "Import" copies into.
 constexpr int instytut_importu = 15;
 
-
 QVBoxLayout* pionowo(QWidget* w, int margines = 0) {
     auto* l = new QVBoxLayout(w);
     l->setContentsMargins(margines, margines, margines, margines);
@@ -141,11 +140,10 @@ TForma_glowna::TForma_glowna() {
     Panel_dol->setFrameStyle(QFrame::NoFrame);
     DBNavigator1 = new DbNavigator(Panel_dol);
     DBNavigator1->setObjectName("DBNavigator1");
-    DBNavigator1->setVisibleButtons({NavigatorButton::First, NavigatorButton::Prior,
-                                     NavigatorButton::Next, NavigatorButton::Last,
-                                     NavigatorButton::Insert, NavigatorButton::Edit,
-                                     NavigatorButton::Post, NavigatorButton::Cancel,
-                                     NavigatorButton::Refresh});
+    DBNavigator1->setVisibleButtons(
+        {NavigatorButton::First, NavigatorButton::Prior, NavigatorButton::Next,
+         NavigatorButton::Last, NavigatorButton::Insert, NavigatorButton::Edit,
+         NavigatorButton::Post, NavigatorButton::Cancel, NavigatorButton::Refresh});
     DBNavigator1->setHints(podpowiedzi_nawigatora());
     DBNavigator1->setFlat(false);
     DBNavigator1->setDataSource(&m.DS_ZT_ects_opis);
@@ -253,19 +251,28 @@ void TForma_glowna::buduj_strone_ogolna() {
     // In this font the label to the left is wider: keep the two apart.
     if (punkty_calosc->x() <= punkty_za_forme->geometry().right())
         punkty_calosc->move(punkty_za_forme->geometry().right() + 6, punkty_calosc->y());
-    e_ects_opis_punkty_calosc = pole(s, "e_ects_opis_punkty_calosc", opis, "punkty_za_przedmiot",
-                                     104, 183, 33);
+    e_ects_opis_punkty_calosc =
+        pole(s, "e_ects_opis_punkty_calosc", opis, "punkty_za_przedmiot", 104, 183, 33);
 
-    QWidget* kolejnosc[] = {DBLookupComboBox1, e_ects_opis_kod, e_ects_opis_typ,
-                            e_ects_opis_poziom, e_ects_opis_rok, e_ects_opis_punkty, DBEdit2,
-                            DBLookupCombo_wersja, DBRadioGroup1, DBLookupCombo_forma,
-                            RxDBLookupCombo2, DBCheckBox2, e_ects_opis_punkty_calosc};
+    QWidget* kolejnosc[] = {DBLookupComboBox1,
+                            e_ects_opis_kod,
+                            e_ects_opis_typ,
+                            e_ects_opis_poziom,
+                            e_ects_opis_rok,
+                            e_ects_opis_punkty,
+                            DBEdit2,
+                            DBLookupCombo_wersja,
+                            DBRadioGroup1,
+                            DBLookupCombo_forma,
+                            RxDBLookupCombo2,
+                            DBCheckBox2,
+                            e_ects_opis_punkty_calosc};
     for (std::size_t i = 1; i < std::size(kolejnosc); ++i)
         setTabOrder(kolejnosc[i - 1], kolejnosc[i]);
 }
 
-TForma_glowna::Lista TForma_glowna::lista(QWidget* rodzic, const char* podpis,
-                                           DataSource* zrodlo, const char* kolumna) {
+TForma_glowna::Lista TForma_glowna::lista(QWidget* rodzic, const char* podpis, DataSource* zrodlo,
+                                          const char* kolumna) {
     Lista l;
     l.grupa = new QGroupBox(fromUtf8(podpis), rodzic);
     l.siatka = new DbGrid(l.grupa);
@@ -321,7 +328,8 @@ void TForma_glowna::buduj_strone_organizacyjna() {
     TModulDanych& m = *ModulDanych;
     Lista wym = lista(TabSheet2, "Wymagania wstępne", &m.DS_ZT_ects_wyst_wymag, "wymaganie");
     Lista formy = lista(TabSheet2, "Formy zaliczania", &m.DS_ZT_ects_wyst_form_zalicz, "forma");
-    Lista jezyki = lista(TabSheet2, "Języki prowadzenia zajęć", &m.DS_ZT_ects_wyst__jezyka, "jezyk");
+    Lista jezyki =
+        lista(TabSheet2, "Języki prowadzenia zajęć", &m.DS_ZT_ects_wyst__jezyka, "jezyk");
     wym.nazwij("grupa_wymagan", "DBGrid2", "DBEdit1", "DBNavigator2");
     formy.nazwij("grupa_form_zaliczania", "DBGrid4", "DBEdit3", "DBNavigator4");
     jezyki.nazwij("grupa_jezykow", "DBGrid5", "DBEdit4", "DBNavigator5");
@@ -557,12 +565,14 @@ bool TForma_glowna::zakoncz_zmiany() {
     std::vector<platform::db::Table*> zbiory = ModulDanych->tabele_opisu();
     bool zmiany = false;
     for (auto* z : zbiory)
-        zmiany = zmiany || ((z->state() == DataSetState::Edit || z->state() == DataSetState::Insert) &&
-                            z->modified());
+        zmiany =
+            zmiany || ((z->state() == DataSetState::Edit || z->state() == DataSetState::Insert) &&
+                       z->modified());
     if (!zmiany)
         return true;
     Application::Button odpowiedz = Application::instance()->messageBox(
-        windowTitle(), fromUtf8("Opis ma niezapisane zmiany. Czy zapisać je przed zamknięciem okna?"),
+        windowTitle(),
+        fromUtf8("Opis ma niezapisane zmiany. Czy zapisać je przed zamknięciem okna?"),
         Application::Icon::Question, Application::Buttons::YesNoCancel);
     if (odpowiedz == Application::Button::Cancel)
         return false;

@@ -5,7 +5,8 @@
 namespace platform::db {
 
 bool hasPrimaryKey(const std::vector<Column>& columns) {
-    return std::any_of(columns.begin(), columns.end(), [](const Column& c) { return c.primaryKey; });
+    return std::any_of(columns.begin(), columns.end(),
+                       [](const Column& c) { return c.primaryKey; });
 }
 
 std::vector<std::size_t> rowIdentity(const std::vector<Column>& columns) {

@@ -31,9 +31,8 @@ constexpr const char* refusedAuthText =
 constexpr const char* protectedAuth = "mysql_native_password,client_ed25519,auth_gssapi_client";
 // These send the password itself, in clear or under a key that whoever
 // answers may choose: only to a server checked before the login.
-constexpr const char* anyAuth =
-    "mysql_native_password,client_ed25519,auth_gssapi_client,"
-    "caching_sha2_password,sha256_password,mysql_clear_password,dialog";
+constexpr const char* anyAuth = "mysql_native_password,client_ed25519,auth_gssapi_client,"
+                                "caching_sha2_password,sha256_password,mysql_clear_password,dialog";
 
 // Strict mode is added to whatever the server's own default is, so that a
 // value too long or not a number is refused with the server's message
@@ -60,7 +59,8 @@ void applyTls(MYSQL* m, Connection::TlsMode mode, const std::string& ca) {
         // The library's own word for a missing file is "No such file or directory".
         if (!std::ifstream(ca))
             throw DatabaseError("SQL Error: TLS/SSL error: cannot read the certificate "
-                                "authorities' file '" + ca + "'",
+                                "authorities' file '" +
+                                    ca + "'",
                                 CR_SSL_CONNECTION_ERROR);
         mysql_optionsv(m, MYSQL_OPT_SSL_CA, ca.c_str());
     }
@@ -112,8 +112,9 @@ void Connection::connect() {
     std::unique_ptr<MYSQL, decltype(&mysql_close)> guard(m, &mysql_close);
     applyTls(m, settings_.tlsMode, settings_.tlsCa);
     const char* database = settings_.database.empty() ? nullptr : settings_.database.c_str();
-    if (!mysql_real_connect(m, settings_.host.c_str(), settings_.user.c_str(), settings_.password.c_str(), database,
-                            settings_.port ? settings_.port : defaultPort, nullptr, CLIENT_FOUND_ROWS)) {
+    if (!mysql_real_connect(
+            m, settings_.host.c_str(), settings_.user.c_str(), settings_.password.c_str(), database,
+            settings_.port ? settings_.port : defaultPort, nullptr, CLIENT_FOUND_ROWS)) {
         // The library's own text names a garbled plugin.
         if (mysql_errno(m) == CR_PLUGIN_NOT_ALLOWED)
             throw DatabaseError(refusedAuthText, CR_PLUGIN_NOT_ALLOWED);
@@ -121,7 +122,8 @@ void Connection::connect() {
     }
     // Required: a server without TLS was let through in clear; it gets no
     // statement.
-    if (settings_.tlsMode != TlsMode::Preferred && settings_.tlsMode != TlsMode::Off && !mysql_get_ssl_cipher(m))
+    if (settings_.tlsMode != TlsMode::Preferred && settings_.tlsMode != TlsMode::Off &&
+        !mysql_get_ssl_cipher(m))
         throw DatabaseError(noTlsText, CR_SSL_CONNECTION_ERROR);
     if (mysql_real_query(m, sessionStatement, std::char_traits<char>::length(sessionStatement)))
         raiseClientError(m);
@@ -132,9 +134,7 @@ void Connection::connect() {
     lastUsed_ = std::chrono::steady_clock::now();
 }
 
-bool Connection::isEncrypted() const {
-    return handle_ && mysql_get_ssl_cipher(handle_) != nullptr;
-}
+bool Connection::isEncrypted() const { return handle_ && mysql_get_ssl_cipher(handle_) != nullptr; }
 
 void Connection::disconnect() {
     if (!handle_)

@@ -495,7 +495,8 @@ int DataSet::findKeyRow(const RowValues& keyOf) const {
         bool same = true;
         for (std::size_t c : identity) {
             RowStore::Cell cell = rows_.cell(r, c);
-            same = keyOf.size() > c && cell.null == !keyOf[c] && (cell.null || cell.text == *keyOf[c]);
+            same =
+                keyOf.size() > c && cell.null == !keyOf[c] && (cell.null || cell.text == *keyOf[c]);
             if (!same)
                 break;
         }
@@ -627,13 +628,9 @@ bool DataSet::locate(std::string_view column, int value) {
     return true;
 }
 
-int DataSet::displayCount() const {
-    return active() ? view_.displayCount() : 0;
-}
+int DataSet::displayCount() const { return active() ? view_.displayCount() : 0; }
 
-int DataSet::displayCurrent() const {
-    return view_.pendingInsert().value_or(cursor_);
-}
+int DataSet::displayCurrent() const { return view_.pendingInsert().value_or(cursor_); }
 
 RowStore::Cell DataSet::displayCell(int row, int column) const {
     int presented = view_.presentedOfDisplay(row);

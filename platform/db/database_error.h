@@ -9,7 +9,8 @@ namespace platform::db {
 class DatabaseError : public std::runtime_error {
 public:
     explicit DatabaseError(const std::string& message, unsigned serverCode = 0)
-        : std::runtime_error(message), serverCode_(serverCode) {}
+        : std::runtime_error(message)
+        , serverCode_(serverCode) {}
 
     // The client library's error number, 0 where none applies.
     unsigned serverCode() const { return serverCode_; }

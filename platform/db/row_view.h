@@ -47,8 +47,8 @@ public:
     // The held row holding `key` (the first of rows sharing it), or -1.
     // `keyOf` reads a held row's key; the index it builds holds until the
     // rows are presented anew, inserted, erased, or keysChanged().
-    long long storeRowOfKey(long long key,
-                            const std::function<std::optional<long long>(std::size_t)>& keyOf) const;
+    long long storeRowOfKey(
+        long long key, const std::function<std::optional<long long>(std::size_t)>& keyOf) const;
     void keysChanged() { keyRows_.clear(); }
 
 private:

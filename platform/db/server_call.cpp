@@ -62,11 +62,10 @@ std::vector<Column> describe(MYSQL_RES* meta) {
         columns[i].autoIncrement = f.flags & AUTO_INCREMENT_FLAG;
         columns[i].numeric = IS_NUM(f.type);
         columns[i].binary = f.charsetnr == binaryCharset;
-        columns[i].longOrBinary = isBlob(f.type) || (f.charsetnr == binaryCharset &&
-                                                     kindOf(f) == FieldKind::Other &&
-                                                     (f.type == MYSQL_TYPE_STRING ||
-                                                      f.type == MYSQL_TYPE_VAR_STRING ||
-                                                      f.type == MYSQL_TYPE_VARCHAR));
+        columns[i].longOrBinary =
+            isBlob(f.type) || (f.charsetnr == binaryCharset && kindOf(f) == FieldKind::Other &&
+                               (f.type == MYSQL_TYPE_STRING || f.type == MYSQL_TYPE_VAR_STRING ||
+                                f.type == MYSQL_TYPE_VARCHAR));
     }
     return columns;
 }
@@ -251,8 +250,9 @@ WriteOutcome executeWrite(Connection& connection, const std::string& sql,
 }
 
 PreparedWrite::PreparedWrite(Connection& connection, const std::string& sql)
-    : connection_(connection),
-      statement_(noted(connection, [&] { return prepareOnly(connection.handle(), sql).release(); })) {}
+    : connection_(connection)
+    , statement_(
+          noted(connection, [&] { return prepareOnly(connection.handle(), sql).release(); })) {}
 
 PreparedWrite::~PreparedWrite() { mysql_stmt_close(statement_); }
 
@@ -260,7 +260,8 @@ WriteOutcome PreparedWrite::execute(const RowValues& parameters) {
     return noted(connection_, [&] {
         BoundParameters bound;
         bindAndExecute(statement_, parameters, bound);
-        WriteOutcome outcome{mysql_stmt_affected_rows(statement_), mysql_stmt_insert_id(statement_)};
+        WriteOutcome outcome{mysql_stmt_affected_rows(statement_),
+                             mysql_stmt_insert_id(statement_)};
         if (mysql_stmt_warning_count(statement_) > 0)
             raiseFirstWarning(connection_.handle());
         return outcome;

@@ -52,8 +52,8 @@ std::size_t quotedLength(std::string_view sql, std::size_t i) {
 std::size_t commentLength(std::string_view sql, std::size_t i) {
     std::string_view rest = sql.substr(i);
     bool lineComment = rest.starts_with('#') ||
-                       (rest.starts_with("--") && (rest.size() == 2 || rest[2] == ' ' ||
-                                                   rest[2] == '\t' || rest[2] == '\n'));
+                       (rest.starts_with("--") &&
+                        (rest.size() == 2 || rest[2] == ' ' || rest[2] == '\t' || rest[2] == '\n'));
     if (lineComment) {
         std::size_t end = rest.find('\n');
         return end == std::string_view::npos ? rest.size() : end;

@@ -18,8 +18,9 @@ namespace platform::db {
 class Table::MasterLink : public DataLink {
 public:
     MasterLink(Table& detail, std::string masterField, std::string detailField)
-        : detail_(detail), masterField_(std::move(masterField)),
-          detailField_(std::move(detailField)) {}
+        : detail_(detail)
+        , masterField_(std::move(masterField))
+        , detailField_(std::move(detailField)) {}
 
     bool isDetailLink() const override { return true; }
     const std::string& masterField() const { return masterField_; }
@@ -142,7 +143,8 @@ void Table::setMaster(DataSource* master, std::string masterField, std::string d
     masterLink_.reset();
     if (!master)
         return;
-    masterLink_ = std::make_unique<MasterLink>(*this, std::move(masterField), std::move(detailField));
+    masterLink_ =
+        std::make_unique<MasterLink>(*this, std::move(masterField), std::move(detailField));
     masterLink_->setDataSource(master);
     masterLink_->stateChanged();
 }
@@ -304,8 +306,8 @@ std::string Table::whereRowHolds(const RowValues& values, const std::vector<bool
         else if (column.binary)
             where += " AND CAST(" + name + " AS BINARY) <=> CAST(? AS BINARY)";
         else
-            where += " AND CAST(CONVERT(" + name +
-                     " USING utf8mb4) AS BINARY) <=> CAST(? AS BINARY)";
+            where +=
+                " AND CAST(CONVERT(" + name + " USING utf8mb4) AS BINARY) <=> CAST(? AS BINARY)";
         parameters.push_back(values[i]);
     }
     return where + limit;
@@ -360,7 +362,8 @@ bool Table::readBack(RowValues& values) {
             continue;
         if (!values[i])
             return false;
-        where += (where.empty() ? " WHERE " : " AND ") + quoteIdentifier(columns()[i].name) + " = ?";
+        where +=
+            (where.empty() ? " WHERE " : " AND ") + quoteIdentifier(columns()[i].name) + " = ?";
         key.push_back(values[i]);
     }
     if (key.empty())

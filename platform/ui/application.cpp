@@ -13,20 +13,23 @@ namespace {
 // Said of an exception that is no std::exception and so carries no message.
 const char* const unknownError = "Unknown error";
 
-QMessageBox::Icon qtIcon(Application::Icon icon)
-{
+QMessageBox::Icon qtIcon(Application::Icon icon) {
     switch (icon) {
-    case Application::Icon::None: return QMessageBox::NoIcon;
-    case Application::Icon::Error: return QMessageBox::Critical;
-    case Application::Icon::Information: return QMessageBox::Information;
-    case Application::Icon::Warning: return QMessageBox::Warning;
-    case Application::Icon::Question: return QMessageBox::Question;
+    case Application::Icon::None:
+        return QMessageBox::NoIcon;
+    case Application::Icon::Error:
+        return QMessageBox::Critical;
+    case Application::Icon::Information:
+        return QMessageBox::Information;
+    case Application::Icon::Warning:
+        return QMessageBox::Warning;
+    case Application::Icon::Question:
+        return QMessageBox::Question;
     }
     return QMessageBox::NoIcon;
 }
 
-QMessageBox::StandardButtons qtButtons(Application::Buttons buttons)
-{
+QMessageBox::StandardButtons qtButtons(Application::Buttons buttons) {
     if (buttons == Application::Buttons::OkCancel)
         return QMessageBox::Ok | QMessageBox::Cancel;
     if (buttons == Application::Buttons::YesNoCancel)
@@ -36,18 +39,13 @@ QMessageBox::StandardButtons qtButtons(Application::Buttons buttons)
 
 } // namespace
 
-Application::Application(int& argc, char** argv)
-    : QApplication(argc, argv)
-{
-}
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
 
-Application* Application::instance()
-{
+Application* Application::instance() {
     return qobject_cast<Application*>(QCoreApplication::instance());
 }
 
-bool Application::notify(QObject* receiver, QEvent* event)
-{
+bool Application::notify(QObject* receiver, QEvent* event) {
     // The box is shown after the handler, so the exception is gone before the
     // box's own event loop runs.
     QString message;
@@ -62,44 +60,39 @@ bool Application::notify(QObject* receiver, QEvent* event)
     return false;
 }
 
-Application::Button Application::messageBox(const QString& caption,
-                                            const QString& text, Icon icon,
-                                            Buttons buttons)
-{
+Application::Button Application::messageBox(const QString& caption, const QString& text, Icon icon,
+                                            Buttons buttons) {
     if (recorder_)
         return recorder_(caption, text, icon, buttons);
 
-    QMessageBox box(qtIcon(icon), caption, text, qtButtons(buttons),
-                    activeWindow());
+    QMessageBox box(qtIcon(icon), caption, text, qtButtons(buttons), activeWindow());
     // The text may be the server's or a keeper's (a message of the day, an
     // error quoting a value): shown as written, never as markup that could
     // load an image or fake a message.
     box.setTextFormat(Qt::PlainText);
     switch (box.exec()) {
-    case QMessageBox::Cancel: return Button::Cancel;
-    case QMessageBox::Yes: return Button::Yes;
-    case QMessageBox::No: return Button::No;
-    default: return Button::Ok;
+    case QMessageBox::Cancel:
+        return Button::Cancel;
+    case QMessageBox::Yes:
+        return Button::Yes;
+    case QMessageBox::No:
+        return Button::No;
+    default:
+        return Button::Ok;
     }
 }
 
-void Application::setMessageBoxRecorder(MessageBoxRecorder recorder)
-{
+void Application::setMessageBoxRecorder(MessageBoxRecorder recorder) {
     recorder_ = std::move(recorder);
 }
 
-QString Application::title() const
-{
-    return applicationTitle(applicationFilePath());
-}
+QString Application::title() const { return applicationTitle(applicationFilePath()); }
 
-void Application::showError(const std::exception& error)
-{
+void Application::showError(const std::exception& error) {
     showError(QString::fromUtf8(error.what()));
 }
 
-void Application::showError(const QString& message)
-{
+void Application::showError(const QString& message) {
     messageBox(title(), errorBoxText(message), Icon::Error, Buttons::Ok);
 }
 

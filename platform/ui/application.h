@@ -22,8 +22,8 @@ public:
 
     // Stands in for the modal box: gets what the box would show and returns
     // the button to "press".
-    using MessageBoxRecorder = std::function<Button(
-        const QString& caption, const QString& text, Icon icon, Buttons buttons)>;
+    using MessageBoxRecorder = std::function<Button(const QString& caption, const QString& text,
+                                                    Icon icon, Buttons buttons)>;
 
     Application(int& argc, char** argv);
 
@@ -34,8 +34,7 @@ public:
 
     // Modal, unless a recorder is installed; returns the button pressed. The
     // text is shown as plain text, never as markup.
-    Button messageBox(const QString& caption, const QString& text, Icon icon,
-                      Buttons buttons);
+    Button messageBox(const QString& caption, const QString& text, Icon icon, Buttons buttons);
     // An empty recorder brings the real boxes back.
     void setMessageBoxRecorder(MessageBoxRecorder recorder);
 

@@ -10,14 +10,12 @@ namespace platform::ui {
 
 DbCheckBox::DbCheckBox(const QString& caption, QWidget* parent)
     : QCheckBox(caption, parent)
-    , FieldControl([this] { showField(); })
-{
+    , FieldControl([this] { showField(); }) {
     setTristate(true);
     showField();
 }
 
-void DbCheckBox::showField()
-{
+void DbCheckBox::showField() {
     db::Field* field = link_.load();
     std::string value = field ? field->asText() : std::string();
     if (value == "1")
@@ -29,16 +27,14 @@ void DbCheckBox::showField()
     setEnabled(link_.active());
 }
 
-void DbCheckBox::mousePressEvent(QMouseEvent* event)
-{
+void DbCheckBox::mousePressEvent(QMouseEvent* event) {
     link_.beginClick();
     QCheckBox::mousePressEvent(event);
 }
 
 // A click never cycles through the greyed state: it writes a value, and the
 // box shows what the field then holds.
-void DbCheckBox::nextCheckState()
-{
+void DbCheckBox::nextCheckState() {
     if (!link_.canWrite()) {
         showField();
         return;

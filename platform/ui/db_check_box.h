@@ -21,14 +21,12 @@ class DbCheckBox : public QCheckBox, public FieldControl {
 public:
     explicit DbCheckBox(const QString& caption = {}, QWidget* parent = nullptr);
 
-
 protected:
     void nextCheckState() override;
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
     void showField();
-
 };
 
 } // namespace platform::ui

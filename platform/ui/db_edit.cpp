@@ -8,14 +8,12 @@ namespace platform::ui {
 
 DbEdit::DbEdit(QWidget* parent)
     : QLineEdit(parent)
-    , FieldControl([this] { showField(); }, FieldLink::OwnWrites::Ignore)
-{
+    , FieldControl([this] { showField(); }, FieldLink::OwnWrites::Ignore) {
     connect(this, &QLineEdit::textEdited, this, &DbEdit::write);
     showField();
 }
 
-void DbEdit::showField()
-{
+void DbEdit::showField() {
     db::Field* field = link_.load();
     QString text = field ? QString::fromStdString(field->asText()) : QString();
     // Only a real change: setText() would move the cursor to the end.
@@ -30,8 +28,7 @@ void DbEdit::showField()
     setReadOnly(!link_.canWrite());
 }
 
-void DbEdit::write(const QString& text)
-{
+void DbEdit::write(const QString& text) {
     reportErrors([&] { link_.writeText(text.toStdString()); });
 }
 

@@ -21,11 +21,9 @@ class DbEdit : public QLineEdit, public FieldControl {
 public:
     explicit DbEdit(QWidget* parent = nullptr);
 
-
 private:
     void showField();
     void write(const QString& text);
-
 };
 
 } // namespace platform::ui

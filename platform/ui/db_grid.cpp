@@ -19,8 +19,7 @@ DbGrid::DbGrid(QWidget* parent)
     : QTableView(parent)
     , model_(new DbGridModel(this))
     , titles_(new DbGridHeader(Qt::Horizontal, *model_, this))
-    , indicator_(new DbGridHeader(Qt::Vertical, *model_, this))
-{
+    , indicator_(new DbGridHeader(Qt::Vertical, *model_, this)) {
     setModel(model_);
     setHorizontalHeader(titles_);
     setVerticalHeader(indicator_);
@@ -42,94 +41,53 @@ DbGrid::DbGrid(QWidget* parent)
     fitRowHeight();
 }
 
-DbGrid::~DbGrid()
-{
-    model_->onDataSetChanged = nullptr;
-}
+DbGrid::~DbGrid() { model_->onDataSetChanged = nullptr; }
 
-db::DataSource* DbGrid::dataSource() const
-{
-    return model_->dataSource();
-}
+db::DataSource* DbGrid::dataSource() const { return model_->dataSource(); }
 
-void DbGrid::setDataSource(db::DataSource* source)
-{
-    model_->setDataSource(source);
-}
+void DbGrid::setDataSource(db::DataSource* source) { model_->setDataSource(source); }
 
-int DbGrid::addColumn(std::string fieldName, QString title, int width)
-{
+int DbGrid::addColumn(std::string fieldName, QString title, int width) {
     int index = model_->addColumn({std::move(fieldName), std::move(title), width, QColor()});
     setColumnWidth(index, width);
     return index;
 }
 
-int DbGrid::columnCount() const
-{
-    return model_->columnCount();
-}
+int DbGrid::columnCount() const { return model_->columnCount(); }
 
-const DbGridColumn& DbGrid::column(int index) const
-{
-    return model_->column(index);
-}
+const DbGridColumn& DbGrid::column(int index) const { return model_->column(index); }
 
-QString DbGrid::columnTitle(int index) const
-{
+QString DbGrid::columnTitle(int index) const {
     return model_->headerData(index, Qt::Horizontal, Qt::DisplayRole).toString();
 }
 
-QColor DbGrid::defaultTitleColour()
-{
-    return QApplication::palette().color(QPalette::Button);
-}
+QColor DbGrid::defaultTitleColour() { return QApplication::palette().color(QPalette::Button); }
 
-QColor DbGrid::titleColour(int column) const
-{
+QColor DbGrid::titleColour(int column) const {
     QColor colour = model_->column(column).titleColour;
     return colour.isValid() ? colour : defaultTitleColour();
 }
 
-void DbGrid::setTitleColour(int column, QColor colour)
-{
+void DbGrid::setTitleColour(int column, QColor colour) {
     model_->setTitleColour(column, colour);
     titles_->viewport()->update();
 }
 
-bool DbGrid::titlesVisible() const
-{
-    return !titles_->isHidden();
-}
+bool DbGrid::titlesVisible() const { return !titles_->isHidden(); }
 
-void DbGrid::setTitlesVisible(bool on)
-{
-    titles_->setVisible(on);
-}
+void DbGrid::setTitlesVisible(bool on) { titles_->setVisible(on); }
 
-bool DbGrid::indicatorVisible() const
-{
-    return !indicator_->isHidden();
-}
+bool DbGrid::indicatorVisible() const { return !indicator_->isHidden(); }
 
-void DbGrid::setIndicatorVisible(bool on)
-{
-    indicator_->setVisible(on);
-}
+void DbGrid::setIndicatorVisible(bool on) { indicator_->setVisible(on); }
 
-bool DbGrid::isReadOnly() const
-{
-    return model_->readOnly();
-}
+bool DbGrid::isReadOnly() const { return model_->readOnly(); }
 
-void DbGrid::setReadOnly(bool on)
-{
-    model_->setReadOnly(on);
-}
+void DbGrid::setReadOnly(bool on) { model_->setReadOnly(on); }
 
 // The user moved the current cell: the dataset follows, posting a pending
 // change by its own rules.
-void DbGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
-{
+void DbGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
     QTableView::currentChanged(current, previous);
     db::DataSet* set = model_->dataSet();
     if (following_ || model_->updating() || !current.isValid() || !set || !set->active() ||
@@ -141,8 +99,7 @@ void DbGrid::currentChanged(const QModelIndex& current, const QModelIndex& previ
         QTimer::singleShot(0, this, [this] { followDataSet(); });
 }
 
-void DbGrid::followDataSet()
-{
+void DbGrid::followDataSet() {
     int row = model_->currentRow();
     QScopedValueRollback<bool> following(following_, true);
     if (row >= 0 && row < model_->rowCount() && model_->columnCount() > 0) {
@@ -158,8 +115,7 @@ void DbGrid::followDataSet()
 
 // Tab moves between the cells; Ctrl+Tab is the way on to the next control
 // (with Shift, the previous one).
-void DbGrid::keyPressEvent(QKeyEvent* event)
-{
+void DbGrid::keyPressEvent(QKeyEvent* event) {
     bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
     if (tab && event->modifiers().testFlag(Qt::ControlModifier)) {
         QWidget::focusNextPrevChild(event->key() == Qt::Key_Tab &&
@@ -170,19 +126,15 @@ void DbGrid::keyPressEvent(QKeyEvent* event)
     QTableView::keyPressEvent(event);
 }
 
-void DbGrid::keyboardSearch(const QString&)
-{
-}
+void DbGrid::keyboardSearch(const QString&) {}
 
-void DbGrid::changeEvent(QEvent* event)
-{
+void DbGrid::changeEvent(QEvent* event) {
     QTableView::changeEvent(event);
     if (event->type() == QEvent::FontChange)
         fitRowHeight();
 }
 
-void DbGrid::fitRowHeight()
-{
+void DbGrid::fitRowHeight() {
     int height = fontMetrics().height() + 3;
     indicator_->setMinimumSectionSize(height);
     indicator_->setDefaultSectionSize(height);

@@ -9,8 +9,7 @@ namespace platform::ui {
 
 namespace {
 
-db::RowStore::Cell cellOf(db::DataSet& set, int row, std::string_view name)
-{
+db::RowStore::Cell cellOf(db::DataSet& set, int row, std::string_view name) {
     db::Field* field = set.findField(name);
     if (!field || row < 0 || row >= set.displayCount())
         return {};
@@ -25,24 +24,19 @@ DbGridCellContext::DbGridCellContext(db::DataSet& dataSet, int row, int column,
     , row_(row)
     , column_(column)
     , info_(info)
-    , selected_(selected)
-{
-}
+    , selected_(selected) {}
 
-bool DbGridCellContext::isNull(std::string_view field) const
-{
+bool DbGridCellContext::isNull(std::string_view field) const {
     return cellOf(dataSet_, row_, field).null;
 }
 
-QString DbGridCellContext::text(std::string_view field) const
-{
+QString DbGridCellContext::text(std::string_view field) const {
     return fromUtf8(cellOf(dataSet_, row_, field).text);
 }
 
 // Painting must not throw, so a malformed number is not the data layer's
 // error here.
-int DbGridCellContext::integer(std::string_view field) const
-{
+int DbGridCellContext::integer(std::string_view field) const {
     db::RowStore::Cell cell = cellOf(dataSet_, row_, field);
     if (cell.null)
         return 0;

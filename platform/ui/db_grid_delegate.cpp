@@ -10,15 +10,10 @@
 
 namespace platform::ui {
 
-DbGridDelegate::DbGridDelegate(DbGrid& grid)
-    : QStyledItemDelegate(&grid)
-    , grid_(grid)
-{
-}
+DbGridDelegate::DbGridDelegate(DbGrid& grid) : QStyledItemDelegate(&grid), grid_(grid) {}
 
 QWidget* DbGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-                                      const QModelIndex& index) const
-{
+                                      const QModelIndex& index) const {
     QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
     if (auto* line = qobject_cast<QLineEdit*>(editor)) {
         auto* self = const_cast<DbGridDelegate*>(this);
@@ -33,16 +28,14 @@ QWidget* DbGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewIte
 // The model announces every write back, and the edit state the write
 // begins with, before the field holds the new text; re-setting the text
 // would also throw the cursor to the end of the editor.
-void DbGridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
-{
+void DbGridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
     auto* line = qobject_cast<QLineEdit*>(editor);
     if (line && (line == writing_ || line->text() == index.data(Qt::EditRole).toString()))
         return;
     QStyledItemDelegate::setEditorData(editor, index);
 }
 
-void DbGridDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
-{
+void DbGridDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
     QStyledItemDelegate::initStyleOption(option, index);
     const DbGridModel& model = grid_.gridModel();
     if (!grid_.onDrawCell || !model.dataSet())

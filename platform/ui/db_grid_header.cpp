@@ -15,11 +15,9 @@ constexpr int titlePadding = 3;
 
 } // namespace
 
-DbGridHeader::DbGridHeader(Qt::Orientation orientation, const DbGridModel& model,
-                           QWidget* parent)
+DbGridHeader::DbGridHeader(Qt::Orientation orientation, const DbGridModel& model, QWidget* parent)
     : QHeaderView(orientation, parent)
-    , model_(model)
-{
+    , model_(model) {
     setHighlightSections(false);
     setSortIndicatorShown(false);
     if (orientation == Qt::Horizontal) {
@@ -32,8 +30,7 @@ DbGridHeader::DbGridHeader(Qt::Orientation orientation, const DbGridModel& model
     }
 }
 
-QSize DbGridHeader::sizeHint() const
-{
+QSize DbGridHeader::sizeHint() const {
     QSize hint = QHeaderView::sizeHint();
     if (orientation() == Qt::Horizontal)
         hint.setHeight(fontMetrics().height() + 4);
@@ -42,8 +39,7 @@ QSize DbGridHeader::sizeHint() const
     return hint;
 }
 
-void DbGridHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const
-{
+void DbGridHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
     if (!rect.isValid())
         return;
     painter->save();
@@ -55,8 +51,7 @@ void DbGridHeader::paintSection(QPainter* painter, const QRect& rect, int logica
 }
 
 void DbGridHeader::paintFrame(QPainter* painter, const QRect& rect,
-                              const QColor& background) const
-{
+                              const QColor& background) const {
     painter->fillRect(rect, background);
     painter->setPen(palette().color(QPalette::Light));
     painter->drawLine(rect.topLeft(), rect.topRight());
@@ -66,8 +61,7 @@ void DbGridHeader::paintFrame(QPainter* painter, const QRect& rect,
     painter->drawLine(rect.topRight(), rect.bottomRight());
 }
 
-void DbGridHeader::paintTitle(QPainter* painter, const QRect& rect, int column) const
-{
+void DbGridHeader::paintTitle(QPainter* painter, const QRect& rect, int column) const {
     QColor background = model_.column(column).titleColour;
     paintFrame(painter, rect, background.isValid() ? background : DbGrid::defaultTitleColour());
     QRect textRect = rect.adjusted(titlePadding, 0, -titlePadding, 0);
@@ -80,8 +74,7 @@ void DbGridHeader::paintTitle(QPainter* painter, const QRect& rect, int column) 
 
 // A triangle on a row being browsed, an I-beam on one being edited, a star
 // on a new one.
-void DbGridHeader::paintIndicator(QPainter* painter, const QRect& rect, int row) const
-{
+void DbGridHeader::paintIndicator(QPainter* painter, const QRect& rect, int row) const {
     paintFrame(painter, rect, palette().color(QPalette::Button));
     if (row != model_.currentRow())
         return;
@@ -90,8 +83,8 @@ void DbGridHeader::paintIndicator(QPainter* painter, const QRect& rect, int row)
     painter->setRenderHint(QPainter::Antialiasing, false);
     switch (model_.state()) {
     case db::DataSetState::Browse: {
-        QPolygon arrow({QPoint(c.x() - 2, c.y() - 4), QPoint(c.x() + 2, c.y()),
-                        QPoint(c.x() - 2, c.y() + 4)});
+        QPolygon arrow(
+            {QPoint(c.x() - 2, c.y() - 4), QPoint(c.x() + 2, c.y()), QPoint(c.x() - 2, c.y() + 4)});
         painter->setPen(ink);
         painter->setBrush(ink);
         painter->drawPolygon(arrow);

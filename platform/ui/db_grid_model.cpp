@@ -14,8 +14,7 @@ class DbGridModel::Link : public db::DataLink {
 public:
     explicit Link(DbGridModel& owner) : owner_(owner) {}
     void stateChanged() override { owner_.reload(); }
-    void dataChanged(db::Field* field) override
-    {
+    void dataChanged(db::Field* field) override {
         if (field)
             owner_.rowChanged();
         else
@@ -30,42 +29,32 @@ private:
 
 DbGridModel::DbGridModel(QObject* parent)
     : QAbstractTableModel(parent)
-    , link_(std::make_unique<Link>(*this))
-{
-}
+    , link_(std::make_unique<Link>(*this)) {}
 
 DbGridModel::~DbGridModel() = default;
 
-db::DataSource* DbGridModel::dataSource() const
-{
-    return link_->dataSource();
-}
+db::DataSource* DbGridModel::dataSource() const { return link_->dataSource(); }
 
-void DbGridModel::setDataSource(db::DataSource* source)
-{
+void DbGridModel::setDataSource(db::DataSource* source) {
     link_->setDataSource(source);
     reload();
 }
 
-db::DataSet* DbGridModel::dataSet() const
-{
+db::DataSet* DbGridModel::dataSet() const {
     return link_->dataSource() ? link_->dataSource()->dataSet() : nullptr;
 }
 
-db::DataSetState DbGridModel::state() const
-{
+db::DataSetState DbGridModel::state() const {
     return link_->dataSource() ? link_->dataSource()->state() : db::DataSetState::Inactive;
 }
 
-int DbGridModel::currentRow() const
-{
+int DbGridModel::currentRow() const {
     if (state() == db::DataSetState::Inactive)
         return -1;
     return dataSet()->displayCurrent();
 }
 
-int DbGridModel::addColumn(DbGridColumn column)
-{
+int DbGridModel::addColumn(DbGridColumn column) {
     int at = int(columns_.size());
     beginInsertColumns({}, at, at);
     columns_.push_back(std::move(column));
@@ -73,32 +62,25 @@ int DbGridModel::addColumn(DbGridColumn column)
     return at;
 }
 
-void DbGridModel::setTitleColour(int index, QColor colour)
-{
+void DbGridModel::setTitleColour(int index, QColor colour) {
     columns_.at(std::size_t(index)).titleColour = colour;
     emit headerDataChanged(Qt::Horizontal, index, index);
 }
 
-int DbGridModel::fieldIndex(int column) const
-{
+int DbGridModel::fieldIndex(int column) const {
     if (state() == db::DataSetState::Inactive || column < 0 || column >= columnCount())
         return -1;
     db::Field* field = dataSet()->findField(columns_[std::size_t(column)].fieldName);
     return field ? field->index() : -1;
 }
 
-int DbGridModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : rows_;
-}
+int DbGridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
 
-int DbGridModel::columnCount(const QModelIndex& parent) const
-{
+int DbGridModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(columns_.size());
 }
 
-QVariant DbGridModel::data(const QModelIndex& index, int role) const
-{
+QVariant DbGridModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rows_)
         return {};
     int field = fieldIndex(index.column());
@@ -121,8 +103,7 @@ QVariant DbGridModel::data(const QModelIndex& index, int role) const
     }
 }
 
-QVariant DbGridModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
+QVariant DbGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
         section >= columnCount())
         return {};
@@ -130,8 +111,7 @@ QVariant DbGridModel::headerData(int section, Qt::Orientation orientation, int r
     return c.title.isEmpty() ? QString::fromStdString(c.fieldName) : c.title;
 }
 
-Qt::ItemFlags DbGridModel::flags(const QModelIndex& index) const
-{
+Qt::ItemFlags DbGridModel::flags(const QModelIndex& index) const {
     if (!index.isValid())
         return Qt::NoItemFlags;
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
@@ -140,8 +120,7 @@ Qt::ItemFlags DbGridModel::flags(const QModelIndex& index) const
     return flags;
 }
 
-bool DbGridModel::setData(const QModelIndex& index, const QVariant& value, int role)
-{
+bool DbGridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
         return false;
     db::DataSet* set = dataSet();
@@ -158,14 +137,12 @@ bool DbGridModel::setData(const QModelIndex& index, const QVariant& value, int r
     });
 }
 
-void DbGridModel::revert()
-{
+void DbGridModel::revert() {
     if (db::DataSet* set = dataSet())
         set->cancel();
 }
 
-void DbGridModel::reload()
-{
+void DbGridModel::reload() {
     db::DataSet* set = dataSet();
     int count = set && set->active() ? set->displayCount() : 0;
     // Rows are added or removed at the end only: every shown cell is asked
@@ -187,14 +164,12 @@ void DbGridModel::reload()
         onDataSetChanged();
 }
 
-void DbGridModel::currentMoved()
-{
+void DbGridModel::currentMoved() {
     if (onDataSetChanged)
         onDataSetChanged();
 }
 
-void DbGridModel::rowChanged()
-{
+void DbGridModel::rowChanged() {
     int row = currentRow();
     if (row >= 0 && row < rows_ && columnCount() > 0)
         emit dataChanged(index(row, 0), index(row, columnCount() - 1));

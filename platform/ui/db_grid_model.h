@@ -12,7 +12,7 @@
 namespace platform::db {
 class DataSet;
 class DataSource;
-}
+} // namespace platform::db
 
 namespace platform::ui {
 

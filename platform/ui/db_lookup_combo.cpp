@@ -29,8 +29,7 @@ DbLookupCombo::DbLookupCombo(QWidget* parent)
     : QComboBox(parent)
     , FieldControl([this] { showValue(); })
     , list_(std::make_unique<ListLink>(*this))
-    , items_(new QStandardItemModel(this))
-{
+    , items_(new QStandardItemModel(this)) {
     setModel(items_);
     setEditable(false);
     connect(this, &QComboBox::activated, this, &DbLookupCombo::pick);
@@ -39,53 +38,41 @@ DbLookupCombo::DbLookupCombo(QWidget* parent)
 
 DbLookupCombo::~DbLookupCombo() = default;
 
-db::DataSource* DbLookupCombo::listSource() const
-{
-    return list_->dataSource();
-}
+db::DataSource* DbLookupCombo::listSource() const { return list_->dataSource(); }
 
-void DbLookupCombo::setListSource(db::DataSource* source)
-{
+void DbLookupCombo::setListSource(db::DataSource* source) {
     list_->setDataSource(source);
     rebuildList();
 }
 
-void DbLookupCombo::setKeyField(std::string name)
-{
+void DbLookupCombo::setKeyField(std::string name) {
     if (name == keyField_)
         return;
     keyField_ = std::move(name);
     rebuildList();
 }
 
-std::string DbLookupCombo::listField() const
-{
+std::string DbLookupCombo::listField() const {
     return listFields_.empty() ? std::string() : listFields_.front();
 }
 
-void DbLookupCombo::setListField(std::string name)
-{
-    setListFields({std::move(name)});
-}
+void DbLookupCombo::setListField(std::string name) { setListFields({std::move(name)}); }
 
-void DbLookupCombo::setListFields(std::vector<std::string> names)
-{
+void DbLookupCombo::setListFields(std::vector<std::string> names) {
     if (names == listFields_)
         return;
     listFields_ = std::move(names);
     rebuildList();
 }
 
-void DbLookupCombo::setFieldDelimiter(QString delimiter)
-{
+void DbLookupCombo::setFieldDelimiter(QString delimiter) {
     if (delimiter == delimiter_)
         return;
     delimiter_ = std::move(delimiter);
     rebuildList();
 }
 
-void DbLookupCombo::rebuildList()
-{
+void DbLookupCombo::rebuildList() {
     QList<QStandardItem*> column;
     rowOfKey_.clear();
     db::DataSet* set = list_->dataSource() ? list_->dataSource()->dataSet() : nullptr;
@@ -122,8 +109,7 @@ void DbLookupCombo::rebuildList()
     showValue();
 }
 
-void DbLookupCombo::showValue()
-{
+void DbLookupCombo::showValue() {
     db::Field* field = link_.load();
     int index = -1;
     if (field && !field->isNull())
@@ -132,8 +118,7 @@ void DbLookupCombo::showValue()
     setEnabled(link_.active());
 }
 
-void DbLookupCombo::pick(int index)
-{
+void DbLookupCombo::pick(int index) {
     if (link_.canWrite() && index >= 0)
         reportErrors([&] { link_.writeText(itemData(index).toString().toStdString()); });
     showValue();

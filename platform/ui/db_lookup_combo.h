@@ -31,7 +31,6 @@ public:
     explicit DbLookupCombo(QWidget* parent = nullptr);
     ~DbLookupCombo() override;
 
-
     db::DataSource* listSource() const;
     void setListSource(db::DataSource* source);
     const std::string& keyField() const { return keyField_; }
@@ -58,7 +57,6 @@ private:
     QString delimiter_ = QStringLiteral(" ");
     QStandardItemModel* items_;
     QHash<QString, int> rowOfKey_; // the first row holding each key
-
 };
 
 } // namespace platform::ui

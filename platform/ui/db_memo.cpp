@@ -8,8 +8,7 @@ namespace platform::ui {
 
 DbMemo::DbMemo(QWidget* parent)
     : QPlainTextEdit(parent)
-    , FieldControl([this] { showField(); }, FieldLink::OwnWrites::Ignore)
-{
+    , FieldControl([this] { showField(); }, FieldLink::OwnWrites::Ignore) {
     setLineWrapMode(QPlainTextEdit::NoWrap);
     // Tab goes on to the next control, as in the other edit boxes.
     setTabChangesFocus(true);
@@ -19,8 +18,7 @@ DbMemo::DbMemo(QWidget* parent)
     showField();
 }
 
-void DbMemo::showField()
-{
+void DbMemo::showField() {
     db::Field* field = link_.load();
     QString text = field ? QString::fromStdString(field->asText()) : QString();
     if (text != toPlainText()) {
@@ -33,8 +31,7 @@ void DbMemo::showField()
     setReadOnly(!link_.canWrite());
 }
 
-void DbMemo::write()
-{
+void DbMemo::write() {
     if (!showing_)
         reportErrors([this] { link_.writeText(toPlainText().toStdString()); });
 }

@@ -20,7 +20,6 @@ class DbMemo : public QPlainTextEdit, public FieldControl {
 public:
     explicit DbMemo(QWidget* parent = nullptr);
 
-
 private:
     void showField();
     void write();

@@ -14,15 +14,12 @@ namespace platform::ui {
 
 namespace {
 
-std::size_t at(NavigatorButton which)
-{
-    return std::size_t(which);
-}
+std::size_t at(NavigatorButton which) { return std::size_t(which); }
 
 const char* const defaultHints[navigatorButtonCount] = {
-    "First row", "Previous row", "Next row", "Last row", "Insert a row",
-    "Delete the row", "Edit the row", "Post the changes", "Cancel the changes",
-    "Read the data again",
+    "First row",          "Previous row",        "Next row",     "Last row",
+    "Insert a row",       "Delete the row",      "Edit the row", "Post the changes",
+    "Cancel the changes", "Read the data again",
 };
 
 } // namespace
@@ -37,10 +34,7 @@ private:
     DbNavigator& owner_;
 };
 
-DbNavigator::DbNavigator(QWidget* parent)
-    : QWidget(parent)
-    , link_(std::make_unique<Link>(*this))
-{
+DbNavigator::DbNavigator(QWidget* parent) : QWidget(parent), link_(std::make_unique<Link>(*this)) {
     setFocusPolicy(Qt::NoFocus);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -66,85 +60,63 @@ DbNavigator::DbNavigator(QWidget* parent)
 
 DbNavigator::~DbNavigator() = default;
 
-db::DataSource* DbNavigator::dataSource() const
-{
-    return link_->dataSource();
-}
+db::DataSource* DbNavigator::dataSource() const { return link_->dataSource(); }
 
-void DbNavigator::setDataSource(db::DataSource* source)
-{
+void DbNavigator::setDataSource(db::DataSource* source) {
     link_->setDataSource(source);
     updateButtons();
 }
 
-QToolButton* DbNavigator::button(NavigatorButton which) const
-{
-    return buttons_[at(which)];
-}
+QToolButton* DbNavigator::button(NavigatorButton which) const { return buttons_[at(which)]; }
 
-void DbNavigator::setVisibleButtons(std::initializer_list<NavigatorButton> buttons)
-{
+void DbNavigator::setVisibleButtons(std::initializer_list<NavigatorButton> buttons) {
     for (QToolButton* button : buttons_)
         button->setVisible(false);
     for (NavigatorButton which : buttons)
         buttons_[at(which)]->setVisible(true);
 }
 
-bool DbNavigator::isButtonVisible(NavigatorButton which) const
-{
+bool DbNavigator::isButtonVisible(NavigatorButton which) const {
     return !buttons_[at(which)]->isHidden();
 }
 
-void DbNavigator::setButtonVisible(NavigatorButton which, bool on)
-{
+void DbNavigator::setButtonVisible(NavigatorButton which, bool on) {
     buttons_[at(which)]->setVisible(on);
 }
 
-QString DbNavigator::hint(NavigatorButton which) const
-{
-    return hints_[at(which)];
-}
+QString DbNavigator::hint(NavigatorButton which) const { return hints_[at(which)]; }
 
-void DbNavigator::setHint(NavigatorButton which, const QString& hint)
-{
+void DbNavigator::setHint(NavigatorButton which, const QString& hint) {
     hints_[at(which)] = hint;
     if (showHints_)
         buttons_[at(which)]->setToolTip(hint);
 }
 
-void DbNavigator::setHints(const QStringList& hints)
-{
+void DbNavigator::setHints(const QStringList& hints) {
     for (int i = 0; i < navigatorButtonCount && i < hints.size(); ++i)
         setHint(NavigatorButton(i), hints[i]);
 }
 
-void DbNavigator::setShowHints(bool on)
-{
+void DbNavigator::setShowHints(bool on) {
     showHints_ = on;
     for (std::size_t i = 0; i < buttons_.size(); ++i)
         buttons_[i]->setToolTip(on ? hints_[i] : QString());
 }
 
-void DbNavigator::setFlat(bool on)
-{
+void DbNavigator::setFlat(bool on) {
     flat_ = on;
     for (QToolButton* button : buttons_)
         button->setAutoRaise(on);
 }
 
-bool DbNavigator::isButtonBlocked(NavigatorButton which) const
-{
-    return blocked_[at(which)];
-}
+bool DbNavigator::isButtonBlocked(NavigatorButton which) const { return blocked_[at(which)]; }
 
-void DbNavigator::setButtonBlocked(NavigatorButton which, bool on)
-{
+void DbNavigator::setButtonBlocked(NavigatorButton which, bool on) {
     blocked_[at(which)] = on;
     updateButtons();
 }
 
-void DbNavigator::updateButtons()
-{
+void DbNavigator::updateButtons() {
     db::DataSet* set = link_->dataSource() ? link_->dataSource()->dataSet() : nullptr;
     bool active = set && set->active();
     bool editing = active && (set->state() == db::DataSetState::Edit ||
@@ -170,17 +142,26 @@ void DbNavigator::updateButtons()
         buttons_[i]->setEnabled(enabled[i] && !blocked_[i]);
 }
 
-void DbNavigator::act(NavigatorButton which)
-{
+void DbNavigator::act(NavigatorButton which) {
     db::DataSet* set = link_->dataSource() ? link_->dataSource()->dataSet() : nullptr;
     if (!set)
         return;
     switch (which) {
-    case NavigatorButton::First: set->first(); break;
-    case NavigatorButton::Prior: set->prior(); break;
-    case NavigatorButton::Next: set->next(); break;
-    case NavigatorButton::Last: set->last(); break;
-    case NavigatorButton::Insert: set->insert(); break;
+    case NavigatorButton::First:
+        set->first();
+        break;
+    case NavigatorButton::Prior:
+        set->prior();
+        break;
+    case NavigatorButton::Next:
+        set->next();
+        break;
+    case NavigatorButton::Last:
+        set->last();
+        break;
+    case NavigatorButton::Insert:
+        set->insert();
+        break;
     case NavigatorButton::Delete:
         if (confirmDelete_) {
             Application* application = Application::instance();
@@ -192,24 +173,30 @@ void DbNavigator::act(NavigatorButton which)
         }
         set->remove();
         break;
-    case NavigatorButton::Edit: set->edit(); break;
-    case NavigatorButton::Post: set->post(); break;
-    case NavigatorButton::Cancel: set->cancel(); break;
-    case NavigatorButton::Refresh: set->refresh(); break;
+    case NavigatorButton::Edit:
+        set->edit();
+        break;
+    case NavigatorButton::Post:
+        set->post();
+        break;
+    case NavigatorButton::Cancel:
+        set->cancel();
+        break;
+    case NavigatorButton::Refresh:
+        set->refresh();
+        break;
     }
     // Moves that find nothing to do report nothing, yet bof or eof changed.
     updateButtons();
 }
 
-void DbNavigator::changeEvent(QEvent* event)
-{
+void DbNavigator::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange)
         drawGlyphs();
 }
 
-void DbNavigator::drawGlyphs()
-{
+void DbNavigator::drawGlyphs() {
     QColor ink = palette().color(QPalette::ButtonText);
     for (int i = 0; i < navigatorButtonCount; ++i)
         buttons_[std::size_t(i)]->setIcon(navigatorGlyph(NavigatorButton(i), ink));

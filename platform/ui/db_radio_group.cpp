@@ -17,16 +17,14 @@ DbRadioGroup::DbRadioGroup(const QString& caption, QWidget* parent)
     : QGroupBox(caption, parent)
     , FieldControl([this] { showField(); })
     , group_(new QButtonGroup(this))
-    , grid_(new QGridLayout(this))
-{
+    , grid_(new QGridLayout(this)) {
     grid_->setContentsMargins(4, 2, 4, 2);
     grid_->setSpacing(2);
     connect(group_, &QButtonGroup::idClicked, this, &DbRadioGroup::pick);
     showField();
 }
 
-void DbRadioGroup::addItem(const QString& text, const QString& value)
-{
+void DbRadioGroup::addItem(const QString& text, const QString& value) {
     auto* button = new QRadioButton(text, this);
     button->installEventFilter(this);
     group_->addButton(button, int(buttons_.size()));
@@ -36,19 +34,14 @@ void DbRadioGroup::addItem(const QString& text, const QString& value)
     showField();
 }
 
-void DbRadioGroup::setColumns(int columns)
-{
+void DbRadioGroup::setColumns(int columns) {
     columns_ = std::max(columns, 1);
     arrange();
 }
 
-int DbRadioGroup::selectedIndex() const
-{
-    return group_->checkedId();
-}
+int DbRadioGroup::selectedIndex() const { return group_->checkedId(); }
 
-void DbRadioGroup::arrange()
-{
+void DbRadioGroup::arrange() {
     for (QRadioButton* button : buttons_)
         grid_->removeWidget(button);
     int count = int(buttons_.size());
@@ -57,8 +50,7 @@ void DbRadioGroup::arrange()
         grid_->addWidget(buttons_[std::size_t(i)], i % perColumn, i / perColumn);
 }
 
-void DbRadioGroup::showField()
-{
+void DbRadioGroup::showField() {
     db::Field* field = link_.load();
     QString text = field ? QString::fromStdString(field->asText()) : QString();
     int selected = -1;
@@ -75,15 +67,13 @@ void DbRadioGroup::showField()
     setEnabled(link_.active());
 }
 
-bool DbRadioGroup::eventFilter(QObject* watched, QEvent* event)
-{
+bool DbRadioGroup::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonPress)
         link_.beginClick();
     return QGroupBox::eventFilter(watched, event);
 }
 
-void DbRadioGroup::pick(int index)
-{
+void DbRadioGroup::pick(int index) {
     // The click has already checked the button; after a failed write the
     // buttons go back to what the field holds.
     if (link_.canWrite())

@@ -28,7 +28,6 @@ class DbRadioGroup : public QGroupBox, public FieldControl {
 public:
     explicit DbRadioGroup(const QString& caption = {}, QWidget* parent = nullptr);
 
-
     void addItem(const QString& text, const QString& value);
     int count() const { return int(buttons_.size()); }
     QRadioButton* button(int index) const { return buttons_.at(std::size_t(index)); }

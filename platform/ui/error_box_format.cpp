@@ -4,8 +4,7 @@
 
 namespace platform::ui {
 
-QString errorBoxText(const QString& message)
-{
+QString errorBoxText(const QString& message) {
     // A character outside the BMP ends in a low surrogate, which is above '.'
     // as well, so one code unit decides.
     if (!message.isEmpty() && message.back().unicode() > u'.')
@@ -13,8 +12,7 @@ QString errorBoxText(const QString& message)
     return message;
 }
 
-QString applicationTitle(const QString& programFilePath)
-{
+QString applicationTitle(const QString& programFilePath) {
     const QString name = QFileInfo(programFilePath).completeBaseName();
     if (name.isEmpty())
         return name;

@@ -9,54 +9,38 @@ namespace platform::ui {
 
 FieldLink::FieldLink(std::function<void()> refresh, OwnWrites ownWrites)
     : refresh_(std::move(refresh))
-    , ownWrites_(ownWrites)
-{
-}
+    , ownWrites_(ownWrites) {}
 
-void FieldLink::setFieldName(std::string name)
-{
+void FieldLink::setFieldName(std::string name) {
     fieldName_ = std::move(name);
     refresh_();
 }
 
-db::DataSet* FieldLink::dataSet() const
-{
-    return dataSource() ? dataSource()->dataSet() : nullptr;
-}
+db::DataSet* FieldLink::dataSet() const { return dataSource() ? dataSource()->dataSet() : nullptr; }
 
-bool FieldLink::active() const
-{
+bool FieldLink::active() const {
     db::DataSet* set = dataSet();
     return set && set->active();
 }
 
-db::Field* FieldLink::field() const
-{
+db::Field* FieldLink::field() const {
     if (!active() || fieldName_.empty())
         return nullptr;
     return dataSet()->findField(fieldName_);
 }
 
-db::Field* FieldLink::load()
-{
+db::Field* FieldLink::load() {
     db::DataSet* set = dataSet();
     loadedSet_ = set;
     loadedRow_ = set ? set->rowToken() : 0;
     return field();
 }
 
-bool FieldLink::canWrite() const
-{
-    return field() && dataSet()->canModify();
-}
+bool FieldLink::canWrite() const { return field() && dataSet()->canModify(); }
 
-void FieldLink::beginClick()
-{
-    clickRow_ = loadedRow_;
-}
+void FieldLink::beginClick() { clickRow_ = loadedRow_; }
 
-bool FieldLink::writeText(std::string_view text)
-{
+bool FieldLink::writeText(std::string_view text) {
     std::optional<std::uint64_t> clickRow = std::exchange(clickRow_, std::nullopt);
     struct Ignoring {
         bool& flag;
@@ -79,14 +63,12 @@ bool FieldLink::writeText(std::string_view text)
     return true;
 }
 
-void FieldLink::stateChanged()
-{
+void FieldLink::stateChanged() {
     if (!ignoring_)
         refresh_();
 }
 
-void FieldLink::dataChanged(db::Field* changed)
-{
+void FieldLink::dataChanged(db::Field* changed) {
     if (changed && (ignoring_ || changed != field()))
         return;
     refresh_();

@@ -12,7 +12,7 @@
 namespace platform::db {
 class DataSet;
 class Field;
-}
+} // namespace platform::db
 
 namespace platform::ui {
 
@@ -73,8 +73,7 @@ private:
 class FieldControl {
 public:
     db::DataSource* dataSource() const { return link_.dataSource(); }
-    void setDataSource(db::DataSource* source)
-    {
+    void setDataSource(db::DataSource* source) {
         link_.setDataSource(source);
         link_.showAgain();
     }
@@ -84,9 +83,7 @@ public:
 protected:
     explicit FieldControl(std::function<void()> refresh,
                           FieldLink::OwnWrites ownWrites = FieldLink::OwnWrites::Show)
-        : link_(std::move(refresh), ownWrites)
-    {
-    }
+        : link_(std::move(refresh), ownWrites) {}
     ~FieldControl() = default;
     FieldControl(const FieldControl&) = delete;
     FieldControl& operator=(const FieldControl&) = delete;

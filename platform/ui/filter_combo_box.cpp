@@ -1,14 +1,11 @@
 #include "platform/ui/filter_combo_box.h"
 
-
 #include <QKeyEvent>
 #include <QLineEdit>
 
 namespace platform::ui {
 
-FilterComboBox::FilterComboBox(QWidget* parent)
-    : QComboBox(parent)
-{
+FilterComboBox::FilterComboBox(QWidget* parent) : QComboBox(parent) {
     setEditable(true);
     // Completion is ours; Qt's own would keep the typed letter case.
     setCompleter(nullptr);
@@ -17,22 +14,19 @@ FilterComboBox::FilterComboBox(QWidget* parent)
     connect(this, &QComboBox::activated, this, &FilterComboBox::picked);
 }
 
-void FilterComboBox::setText(const QString& text)
-{
+void FilterComboBox::setText(const QString& text) {
     lastSelected_ = -1;
     setEditText(text);
 }
 
-int FilterComboBox::firstItemBeginningWith(const QString& text) const
-{
+int FilterComboBox::firstItemBeginningWith(const QString& text) const {
     for (int i = 0; i < count(); ++i)
         if (itemText(i).startsWith(text, Qt::CaseInsensitive))
             return i;
     return -1;
 }
 
-void FilterComboBox::keyPressEvent(QKeyEvent* event)
-{
+void FilterComboBox::keyPressEvent(QKeyEvent* event) {
     bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
     if (plain && event->key() == Qt::Key_Backspace) {
         removeBackwards();
@@ -57,8 +51,7 @@ void FilterComboBox::keyPressEvent(QKeyEvent* event)
     }
 }
 
-void FilterComboBox::type(const QString& typed)
-{
+void FilterComboBox::type(const QString& typed) {
     QLineEdit* line = lineEdit();
     line->insert(typed);
     QString text = line->text();
@@ -80,8 +73,7 @@ void FilterComboBox::type(const QString& typed)
 
 // A completion (a selection running to the end of the text) goes together
 // with the character before it; any other selection goes alone, as usual.
-void FilterComboBox::removeBackwards()
-{
+void FilterComboBox::removeBackwards() {
     QLineEdit* line = lineEdit();
     QString before = line->text();
     bool completion = line->hasSelectedText() && line->selectionEnd() == before.size();
@@ -94,11 +86,9 @@ void FilterComboBox::removeBackwards()
     }
 }
 
-void FilterComboBox::picked(int index)
-{
+void FilterComboBox::picked(int index) {
     lastSelected_ = index;
     emit changed();
 }
-
 
 } // namespace platform::ui

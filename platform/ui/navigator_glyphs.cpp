@@ -11,13 +11,11 @@ namespace {
 
 constexpr int glyphSize = 12;
 
-void triangle(QPainter& p, double tipX, double baseX)
-{
+void triangle(QPainter& p, double tipX, double baseX) {
     p.drawPolygon(QPolygonF({QPointF(baseX, 2), QPointF(tipX, 6), QPointF(baseX, 10)}));
 }
 
-void draw(QPainter& p, NavigatorButton button)
-{
+void draw(QPainter& p, NavigatorButton button) {
     switch (button) {
     case NavigatorButton::First:
         p.drawRect(QRectF(2, 2, 1.5, 8));
@@ -73,8 +71,7 @@ void draw(QPainter& p, NavigatorButton button)
 
 } // namespace
 
-QIcon navigatorGlyph(NavigatorButton button, const QColor& ink)
-{
+QIcon navigatorGlyph(NavigatorButton button, const QColor& ink) {
     QPixmap pixmap(glyphSize, glyphSize);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);

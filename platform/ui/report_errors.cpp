@@ -6,8 +6,7 @@
 
 namespace platform::ui {
 
-bool reportErrors(const std::function<void()>& action)
-{
+bool reportErrors(const std::function<void()>& action) {
     // The box is shown after the catch, once the exception is gone.
     QString message;
     try {

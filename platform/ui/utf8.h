@@ -7,8 +7,7 @@
 namespace platform::ui {
 
 // Data-layer text is UTF-8 held in string views.
-inline QString fromUtf8(std::string_view text)
-{
+inline QString fromUtf8(std::string_view text) {
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 

@@ -60,8 +60,7 @@ TEST_F(Program, CreatesItsFiveObjectsInOrderAndDestroysThemInReverse) {
     std::vector<std::string> created;
     start([&](const char* name) { created.push_back(name); });
     EXPECT_EQ(created, (std::vector<std::string>{"Forma_logowanie", "Forma_pasek_postepu",
-                                                 "ModulDanych", "Forma_slowniki",
-                                                 "Forma_glowna"}));
+                                                 "ModulDanych", "Forma_slowniki", "Forma_glowna"}));
     EXPECT_TRUE(boxes.empty());
     ASSERT_NE(Forma_logowanie, nullptr);
     ASSERT_NE(Forma_pasek_postepu, nullptr);
@@ -72,7 +71,8 @@ TEST_F(Program, CreatesItsFiveObjectsInOrderAndDestroysThemInReverse) {
     EXPECT_EQ(Forma_pasek_postepu->pasek->value(), 13);
     EXPECT_TRUE(ModulDanych->ZT_ects_wyst_dodatkowe.active());
     EXPECT_TRUE(ModulDanych->zmiana_opisu_w_oknie) << "the catalogue window is known to exist";
-    for (QWidget* w : std::initializer_list<QWidget*>{Forma_logowanie, Forma_slowniki, Forma_glowna})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{Forma_logowanie, Forma_slowniki, Forma_glowna})
         EXPECT_FALSE(w->isVisible()) << "creating a window does not show it";
     EXPECT_EQ(Forma_logowanie->windowTitle(), "Logowanie");
     EXPECT_EQ(Forma_glowna->windowTitle(), "Rivorur ARO");
@@ -91,10 +91,9 @@ TEST_F(Program, CreatesItsFiveObjectsInOrderAndDestroysThemInReverse) {
     watch(Forma_slowniki, "Forma_slowniki");
     watch(Forma_glowna, "Forma_glowna");
     end();
-    EXPECT_EQ(destroyed, (std::vector<std::string>{
-                             "Forma_glowna (data module there)",
-                             "Forma_slowniki (data module there)", "Forma_pasek_postepu",
-                             "Forma_logowanie"}));
+    EXPECT_EQ(destroyed, (std::vector<std::string>{"Forma_glowna (data module there)",
+                                                   "Forma_slowniki (data module there)",
+                                                   "Forma_pasek_postepu", "Forma_logowanie"}));
     EXPECT_EQ(Forma_glowna, nullptr);
     EXPECT_EQ(ModulDanych, nullptr);
     EXPECT_EQ(Forma_logowanie, nullptr);
@@ -135,7 +134,8 @@ class KoniecProgramu : public Program {
 protected:
     void SetUp() override {
         Program::SetUp();
-        test_support::runAsAdmin("INSERT INTO www.ects_formy_zajec VALUES (1, 'wykład', 'lecture')");
+        test_support::runAsAdmin(
+            "INSERT INTO www.ects_formy_zajec VALUES (1, 'wykład', 'lecture')");
         start();
     }
     void editTheDictionary(const QString& typed) {
@@ -169,7 +169,8 @@ TEST_F(KoniecProgramu, APendingDictionaryEditIsAskedAboutAsTheProgramEnds) {
          DataSetState::Edit},
         {"close box, No", closeTheLoginWindow, Application::Button::No, true, "wykład",
          DataSetState::Browse},
-        {"Zamknij, No", pressZamknij, Application::Button::No, true, "wykład", DataSetState::Browse},
+        {"Zamknij, No", pressZamknij, Application::Button::No, true, "wykład",
+         DataSetState::Browse},
         {"Zamknij, Yes", pressZamknij, Application::Button::Yes, true, "seminarium",
          DataSetState::Browse},
         {"close box, Yes", closeTheLoginWindow, Application::Button::Yes, true, "seminarium",
@@ -231,8 +232,8 @@ TEST_F(KoniecProgramu, EveryPendingChangeOfTheDataModuleIsNamedAndSaved) {
     EXPECT_TRUE(endsTheLoop(pressZamknij));
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, QString::fromUtf8("Opis i słownik form prowadzenia zajęć mają "
-                                                "niezapisane zmiany. Czy zapisać je przed "
-                                                "zamknięciem programu?"));
+                                               "niezapisane zmiany. Czy zapisać je przed "
+                                               "zamknięciem programu?"));
     EXPECT_EQ(stored(), "seminarium");
     EXPECT_EQ(test_support::queryValue("SELECT nazwa FROM www.ects_opis WHERE id_opisu = 1"), "B");
 }

@@ -32,14 +32,15 @@ protected:
 };
 
 TEST_F(Helpers, ZnajdzIdComparesNamesExactly) {
-    struct Case { const char* name; int key; int rowAfter; } cases[] = {
-        {"Instytut Matematyki", 3, 3},
-        {"Instytut O'Neilla", 11, 11},       // the apostrophe is data
-        {"Instytut Filologii", 7, 7},         // two units of one name: the first
-        {"instytut matematyki", 0, 3},        // letter case counts
-        {"Nie ma takiego", 0, 3},
-        {"' OR '1'='1", 0, 3},
-        {"", 0, 3},
+    struct Case {
+        const char* name;
+        int key;
+        int rowAfter;
+    } cases[] = {
+        {"Instytut Matematyki", 3, 3}, {"Instytut O'Neilla", 11, 11}, // the apostrophe is data
+        {"Instytut Filologii", 7, 7},  // two units of one name: the first
+        {"instytut matematyki", 0, 3}, // letter case counts
+        {"Nie ma takiego", 0, 3},      {"' OR '1'='1", 0, 3},         {"", 0, 3},
     };
     for (const Case& c : cases) {
         jednostki.first();
@@ -62,8 +63,12 @@ TEST_F(Helpers, OstatniaWartoscReadsTheLargestValue) {
     Connection admin;
     test_support::configureAdmin(admin, "scratch");
     TObsluga_zapytan_zeos obsluga;
-    struct Case { const char* table; const char* column; const char* expected; } cases[] = {
-        {"w", "k", "10"},   {"w", "t", "c"},    {"w", "s", "-2"},
+    struct Case {
+        const char* table;
+        const char* column;
+        const char* expected;
+    } cases[] = {
+        {"w", "k", "10"},    {"w", "t", "c"},    {"w", "s", "-2"},
         {"w", "b", "przed"}, // a 64-bit column leaves the caller's text
         {"pusta", "k", "0"}, {"pusta", "t", ""}, {"pusta", "b", "przed"},
     };
@@ -119,7 +124,6 @@ TEST_F(Refresh, StaysOnTheFirstRowWhenThereIsNothingToReturnTo) {
     lista.open();
     odswiez_zapytanie(lista); // open but empty
     EXPECT_TRUE(lista.isEmpty());
-
 }
 
 // Only a key above 0 is looked for again; the row of any other is not the
@@ -130,7 +134,10 @@ TEST_F(Refresh, AKeyBelowOneIsNotLookedFor) {
     q.setSql("SELECT 5 AS k, 'a' AS t UNION ALL SELECT -3, 'b' UNION ALL SELECT 0, 'c'"
              " UNION ALL SELECT 7, 'd'");
     q.open();
-    struct Case { int row; const char* after; } cases[] = {{1, "a"}, {2, "a"}, {3, "d"}};
+    struct Case {
+        int row;
+        const char* after;
+    } cases[] = {{1, "a"}, {2, "a"}, {3, "d"}};
     for (const Case& c : cases) {
         q.moveTo(c.row);
         odswiez_zapytanie(q);

@@ -59,7 +59,8 @@ TEST_F(CzytajIni, GivesTheValueOrBrak) {
 
 TEST_F(CzytajIni, TextsOfAWindows1250FileReadAsUtf8AndThePasswordAsItsBytes) {
     const std::string windows_1250 =
-        "[polaczenie]\r\nhost=\xA3\xF3" "d\x9F\r\nuzytkownik=\xD3\xB9\r\n"
+        "[polaczenie]\r\nhost=\xA3\xF3"
+        "d\x9F\r\nuzytkownik=\xD3\xB9\r\n"
         "haslo=za\xBF\xF3\xB3\xE6\r\nemail_administratora=dzia\xB3@uczelnia.pl\r\n";
     struct Text {
         const char* name;
@@ -67,7 +68,9 @@ TEST_F(CzytajIni, TextsOfAWindows1250FileReadAsUtf8AndThePasswordAsItsBytes) {
         const char* key;
         std::string text, bytes;
     } cases[] = {
-        {"host", windows_1250, "host", "Łódź", "\xA3\xF3" "d\x9F"},
+        {"host", windows_1250, "host", "Łódź",
+         "\xA3\xF3"
+         "d\x9F"},
         // On its own this value would pass for UTF-8: the whole file decides.
         {"user name", windows_1250, "uzytkownik", "Óą", "\xD3\xB9"},
         {"password", windows_1250, "haslo", "zażółć", "za\xBF\xF3\xB3\xE6"},
@@ -78,11 +81,13 @@ TEST_F(CzytajIni, TextsOfAWindows1250FileReadAsUtf8AndThePasswordAsItsBytes) {
         {"UTF-8 file with a value that is also Windows-1250", "[polaczenie]\nhost=\xD3\xB9\n",
          "host", "\xD3\xB9", "\xD3\xB9"},
         {"Windows-1250 after a UTF-8 byte-order mark",
-         "\xEF\xBB\xBF[polaczenie]\nhost=\xA3\xF3" "d\x9F\n", "host", "Łódź",
-         "\xA3\xF3" "d\x9F"},
-        {"UTF-16",
-         "\xFF\xFE[\0p\0o\0l\0a\0c\0z\0e\0n\0i\0e\0]\0\n\0h\0o\0s\0t\0=\0\x42\x01"s, "host",
-         "ł", "ł"},
+         "\xEF\xBB\xBF[polaczenie]\nhost=\xA3\xF3"
+         "d\x9F\n",
+         "host", "Łódź",
+         "\xA3\xF3"
+         "d\x9F"},
+        {"UTF-16", "\xFF\xFE[\0p\0o\0l\0a\0c\0z\0e\0n\0i\0e\0]\0\n\0h\0o\0s\0t\0=\0\x42\x01"s,
+         "host", "ł", "ł"},
     };
     for (const Text& c : cases) {
         write(c.content);

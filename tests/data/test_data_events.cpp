@@ -51,7 +51,8 @@ TEST_F(DataEvents, LinksHearFirstDetailsBeforeControlsThenTheEvent) {
                         "detail:state:browse", "control:state:browse", "event:state:browse"}));
     log.clear();
     table.close();
-    EXPECT_EQ(log, (Log{"detail:state:inactive", "control:state:inactive", "event:state:inactive"}));
+    EXPECT_EQ(log,
+              (Log{"detail:state:inactive", "control:state:inactive", "event:state:inactive"}));
 }
 
 TEST_F(DataEvents, DataChangeAfterEveryMoveAndNothingWhenNothingHappens) {

@@ -57,10 +57,10 @@ TEST(Kodowanie, TextToWindows1250OrNothing) {
         {"Zażółć gęślą jaźń", zazolc_1250},
         {"„tak” – 5€", "\x84tak\x94 \x96 5\x80"},
         {"ä ß", "\xE4 \xDF"},
-        {"ñ", std::nullopt},           // Spanish, not in the code page
+        {"ñ", std::nullopt}, // Spanish, not in the code page
         {"zażółć 中", std::nullopt},
         {"\xF0\x9F\x98\x80", std::nullopt},
-        {"\xC5", std::nullopt},        // not UTF-8 at all
+        {"\xC5", std::nullopt}, // not UTF-8 at all
     };
     for (const Conversion& c : cases)
         EXPECT_EQ(na_windows_1250(c.text), c.bytes) << c.text;

@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-
 using namespace platform::db;
 using test_support::queryValue;
 using test_support::runAsAdmin;
@@ -51,7 +50,6 @@ protected:
         return queryValue("SELECT GROUP_CONCAT(nazwa ORDER BY id_opisu) FROM www.ects_opis"
                           " WHERE id_opisu > 6");
     }
-
 };
 
 TEST_F(Kopiowanie, CopiesFromTheCurrentRowToTheLastIntoTheInstitute) {
@@ -63,10 +61,11 @@ TEST_F(Kopiowanie, CopiesFromTheCurrentRowToTheLastIntoTheInstitute) {
               "15");
     // Every carried column, as the list shows it; empty integers become 0,
     // empty texts "", and the points for the whole course stay behind.
-    EXPECT_EQ(queryValue("SELECT CONCAT_WS('|', id_jez, nazwa, kod_przedmiotu, sem, punkty,"
-                         " IFNULL(punkty_za_przedmiot, 'NULL'), wykladowca, cele, tresci, semestr,"
-                         " lato_zima, forma_zajec, archiwalny) FROM www.ects_opis WHERE id_opisu = 7"),
-              "2|Third's|P3|3|5|NULL|0|Zażółć\ngęślą||0|0|0|1");
+    EXPECT_EQ(
+        queryValue("SELECT CONCAT_WS('|', id_jez, nazwa, kod_przedmiotu, sem, punkty,"
+                   " IFNULL(punkty_za_przedmiot, 'NULL'), wykladowca, cele, tresci, semestr,"
+                   " lato_zima, forma_zajec, archiwalny) FROM www.ects_opis WHERE id_opisu = 7"),
+        "2|Third's|P3|3|5|NULL|0|Zażółć\ngęślą||0|0|0|1");
     EXPECT_EQ(queryValue("SELECT CONCAT_WS('|', kod_przedmiotu, cele) FROM www.ects_opis"
                          " WHERE id_opisu = 8"),
               "|");
@@ -78,7 +77,8 @@ TEST_F(Kopiowanie, CopiesFromTheCurrentRowToTheLastIntoTheInstitute) {
               "polski,angielski");
     EXPECT_EQ(queryValue("SELECT CONCAT(COUNT(*), ':', IFNULL(MAX(wymaganie), 'NULL'))"
                          " FROM www.ects_wyst_wymagan WHERE id_opisu = 8"),
-              "1:") << "an empty text is copied as the empty text";
+              "1:")
+        << "an empty text is copied as the empty text";
     EXPECT_EQ(queryValue("SELECT CONCAT(lektura, ':', podstawowa) FROM www.ects_wyst_lektury"
                          " WHERE id_opisu = 9"),
               "L5:0");
@@ -111,9 +111,10 @@ TEST_F(Kopiowanie, AnEmptyListWritesNothing) {
 // The server gives the copy a key below the largest in the table (as a
 // trigger may): the details go with the key the insert got.
 TEST_F(Kopiowanie, DetailsGoToTheKeyTheInsertGotNotTheLargest) {
-    runAsAdmin("INSERT INTO www.ects_opis (id_opisu, nazwa, id_instytutu) VALUES (1000, 'daleki', 99);"
-               "CREATE TRIGGER www.wtracenie BEFORE INSERT ON www.ects_opis FOR EACH ROW"
-               " IF NEW.id_instytutu = 15 THEN SET NEW.id_opisu = 500; END IF");
+    runAsAdmin(
+        "INSERT INTO www.ects_opis (id_opisu, nazwa, id_instytutu) VALUES (1000, 'daleki', 99);"
+        "CREATE TRIGGER www.wtracenie BEFORE INSERT ON www.ects_opis FOR EACH ROW"
+        " IF NEW.id_instytutu = 15 THEN SET NEW.id_opisu = 500; END IF");
     m->ZQ_ects_opis.last();
     kopiuj_opisy(*m, 15);
     EXPECT_EQ(queryValue("SELECT nazwa FROM www.ects_opis WHERE id_opisu = 500"), "Piąty");
@@ -121,7 +122,8 @@ TEST_F(Kopiowanie, DetailsGoToTheKeyTheInsertGotNotTheLargest) {
                          " WHERE id_opisu = 500"),
               "D5");
     EXPECT_EQ(queryValue("SELECT COUNT(*) FROM www.ects_wyst_lektury WHERE id_opisu = 500"), "1");
-    EXPECT_EQ(queryValue("SELECT COUNT(*) FROM www.ects_wyst_dodatkowe WHERE id_opisu = 1000"), "0");
+    EXPECT_EQ(queryValue("SELECT COUNT(*) FROM www.ects_wyst_dodatkowe WHERE id_opisu = 1000"),
+              "0");
 }
 
 TEST_F(Kopiowanie, AnErrorKeepsEarlierCopiesWholeAndLeavesNothingOfTheFailedOne) {

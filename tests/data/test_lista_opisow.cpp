@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-
 using namespace platform::db;
 using Names = std::vector<std::string>;
 
@@ -49,7 +48,6 @@ protected:
         q->open();
         return q;
     }
-
 };
 
 TEST(TekstListy, ConditionsInTheirOrder) {
@@ -65,17 +63,39 @@ TEST(TekstListy, ConditionsInTheirOrder) {
     } cases[] = {
         {{}, {}, {}, false, false, "", base + " AND archiwalny = 0"},
         {{}, {}, {}, false, true, "", base + " AND archiwalny >= 0"},
-        {3, {}, 2, true, false, "nazwa",
+        {3,
+         {},
+         2,
+         true,
+         false,
+         "nazwa",
          base + " AND id_instytutu = 3 AND id_jez = 2 AND sem = :sem AND archiwalny = 0"
                 " ORDER BY `nazwa` ASC"},
-        {0, {}, {}, false, true, "punkty", base + " AND id_instytutu = 0 AND archiwalny >= 0"
-                                                  " ORDER BY `punkty` ASC"},
+        {0,
+         {},
+         {},
+         false,
+         true,
+         "punkty",
+         base + " AND id_instytutu = 0 AND archiwalny >= 0"
+                " ORDER BY `punkty` ASC"},
         {{}, {}, 1, true, true, "", base + " AND id_jez = 1 AND sem = :sem AND archiwalny >= 0"},
-        {{}, Rights{{3, 9}}, {}, false, false, "",
+        {{},
+         Rights{{3, 9}},
+         {},
+         false,
+         false,
+         "",
          base + " AND id_instytutu IN (3,9) AND archiwalny = 0"},
         {7, Rights{{3}}, 1, false, false, "",
          base + " AND id_instytutu = 7 AND id_instytutu IN (3) AND id_jez = 1 AND archiwalny = 0"},
-        {{}, Rights{std::vector<int>{}}, {}, false, true, "", base + " AND FALSE AND archiwalny >= 0"},
+        {{},
+         Rights{std::vector<int>{}},
+         {},
+         false,
+         true,
+         "",
+         base + " AND FALSE AND archiwalny >= 0"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(tekst_listy(c.institute, c.rights, c.language, c.semester, c.archival, c.sort),
@@ -93,7 +113,7 @@ TEST_F(ListaOpisow, ListsWhatTheFiltersSelect) {
         {{"Instytut O'Neilla", "Polski", "", true, "kod_przedmiotu"}, {3, 5, 1}},
         {{"", "Angielski", "3", false, ""}, {2}},
         {{"", "", "1", true, "nazwa"}, {3, 5, 4}},
-        {{"instytut o'neilla", "", "", false, ""}, {}},   // letter case counts
+        {{"instytut o'neilla", "", "", false, ""}, {}}, // letter case counts
         {{"Nie ma takiego", "", "", false, ""}, {}},
         {{"", "", "12", false, ""}, {}},
         {{"", "", "", false, "punkty"}, {4, 2, 1}},
@@ -118,7 +138,9 @@ TEST_F(ListaOpisow, TheUnitTableIsLeftFilteredOnTheInstituteName) {
 
 TEST_F(ListaOpisow, ASemesterThatIsNoNumberLeavesTheListClosedUntilAGoodOne) {
     for (const char* bad : {"x", "1a", " 1", "3.5"}) {
-        EXPECT_EQ(test_support::errorOf([&] { buduj_liste_opisow(*m, {"", "", bad, false, ""}); }),
+        EXPECT_EQ(test_support::errorOf([&] {
+                      buduj_liste_opisow(*m, {"", "", bad, false, ""});
+                  }),
                   std::string("Semestr '") + bad + "' nie jest liczbą całkowitą");
         EXPECT_FALSE(m->ZQ_ects_opis.active());
     }
@@ -160,11 +182,12 @@ TEST_F(ListaOpisow, AListABadSemesterClosedStaysClosedAndSilentUntilTheNextRebui
 
 TEST_F(ListaOpisow, InstituteListsFollowThePermissions) {
     auto restricted = permissions(1);
-    EXPECT_EQ(instytuty_uzytkownika(*m, *restricted),
-              (Names{"Instytut O'Neilla", "Studium"})) << "in the unit table's order";
+    EXPECT_EQ(instytuty_uzytkownika(*m, *restricted), (Names{"Instytut O'Neilla", "Studium"}))
+        << "in the unit table's order";
     auto none = permissions(5);
-    EXPECT_EQ(instytuty_uzytkownika(*m, *none),
-              (Names{"Instytut Politechniczny", "Instytut O'Neilla", "Instytut Filologii", "Studium"}));
+    EXPECT_EQ(
+        instytuty_uzytkownika(*m, *none),
+        (Names{"Instytut Politechniczny", "Instytut O'Neilla", "Instytut Filologii", "Studium"}));
     auto unknownUnit = permissions(2);
     EXPECT_TRUE(instytuty_uzytkownika(*m, *unknownUnit).empty());
 
@@ -181,9 +204,9 @@ TEST_F(ListaOpisow, ARestrictedUserListsOnlyHisInstitutes) {
         const char* institute;
         std::vector<int> keys;
     } cases[] = {
-        {"", {1, 2}},                   // all of his
+        {"", {1, 2}}, // all of his
         {"Instytut O'Neilla", {1, 2}},
-        {"Instytut Filologii", {}},     // a unit that is not his
+        {"Instytut Filologii", {}}, // a unit that is not his
         {"Nie ma takiego", {}},
     };
     for (const Case& c : cases) {

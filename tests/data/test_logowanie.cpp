@@ -59,12 +59,12 @@ TEST_F(Logowanie, PasswordsHashedFromUtf8OrFromWindows1250Pass) {
         {"żaneta", "ZAŻÓŁĆ", {}},
         {"łukasz", "gęślą jaźń", {60}},
         {"łukasz", "gęślą jaź", {}},
-        {"chen", "密码", {70}},      // no Windows-1250 form, found as UTF-8
+        {"chen", "密码", {70}}, // no Windows-1250 form, found as UTF-8
         {"chen", "密", {}},
         {"żaneta", "zażółć密", {}}, // no Windows-1250 form: no second check
-        {"ewa", "źródło", {90}},     // the UTF-8 account is found first
+        {"ewa", "źródło", {90}},    // the UTF-8 account is found first
         {"adam", "kot?", {100}},
-        {"adam", "kot密", {}},       // not taken for "kot?"
+        {"adam", "kot密", {}}, // not taken for "kot?"
         {"' OR '1'='1", "' OR '1'='1", {}},
     };
     std::vector<int> last;

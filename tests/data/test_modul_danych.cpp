@@ -43,9 +43,7 @@ const char* catalogue =
 
 class ModulDanychTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        test_support::resetDatabases(catalogue);
-    }
+    void SetUp() override { test_support::resetDatabases(catalogue); }
     void TearDown() override { modul_.reset(); }
 
     // dorv.ini exactly as given.
@@ -54,9 +52,8 @@ protected:
     }
 
     TModulDanych& start() {
-        modul_ = std::make_unique<TModulDanych>(postep_, [this](const std::exception& e) {
-            errors_.push_back(e.what());
-        });
+        modul_ = std::make_unique<TModulDanych>(
+            postep_, [this](const std::exception& e) { errors_.push_back(e.what()); });
         modul_->DataModuleCreate();
         return *modul_;
     }
@@ -66,9 +63,11 @@ protected:
                 &m.ZT_ects_wyst_lektury, &m.ZT_ects_wyst_dodatkowe};
     }
     std::vector<DataSet*> all(TModulDanych& m) {
-        return {&m.ZT_ects_opis, &m.ZQ_ects_opis, &m.ZT_jednostki, &m.ZQ_kadra,
-                &m.ZT_ects_wyst_wym, &m.ZT_ects_wyst_form_zalicz, &m.ZT_ects_wyst_jezyka,
-                &m.ZT_ects_wyst_lektury, &m.ZT_ects_wyst_dodatkowe, &m.ZT_jezyki,
+        return {&m.ZT_ects_opis,           &m.ZQ_ects_opis,
+                &m.ZT_jednostki,           &m.ZQ_kadra,
+                &m.ZT_ects_wyst_wym,       &m.ZT_ects_wyst_form_zalicz,
+                &m.ZT_ects_wyst_jezyka,    &m.ZT_ects_wyst_lektury,
+                &m.ZT_ects_wyst_dodatkowe, &m.ZT_jezyki,
                 &m.ZT_ects_formy_zajec};
     }
     Texts readings(TModulDanych& m) {
@@ -165,7 +164,9 @@ TEST_F(ModulDanychTest, ASettingsFileInWindows1250) {
     const auto& s = test_support::testServer();
     std::string hash = test_support::queryValue("SELECT PASSWORD(CONVERT('zażółć' USING cp1250))");
     test_support::runAsAdmin("DROP USER IF EXISTS 'użytkownik'@'%';"
-                             "CREATE USER 'użytkownik'@'%' IDENTIFIED BY PASSWORD '" + hash + "';"
+                             "CREATE USER 'użytkownik'@'%' IDENTIFIED BY PASSWORD '" +
+                             hash +
+                             "';"
                              "GRANT SELECT ON www.* TO 'użytkownik'@'%';"
                              "GRANT SELECT ON dorv.* TO 'użytkownik'@'%'");
     const std::string server =
@@ -182,9 +183,12 @@ TEST_F(ModulDanychTest, ASettingsFileInWindows1250) {
         std::string settings, named;
     } cases[] = {
         {server + user + "haslo=za\xBF\xF3\xB3\r\n", "Access denied for user 'użytkownik'@"},
-        {"[polaczenie]\nhost=" + s.host + "\nport=\xB3\xF3" "d\x9F\n",
+        {"[polaczenie]\nhost=" + s.host +
+             "\nport=\xB3\xF3"
+             "d\x9F\n",
          "dorv.ini: the port 'łódź' is not a port number"},
-        {"[polaczenie]\nhost=\xA3\xF3" "d\x9F.invalid\nuzytkownik=x\nhaslo=y\n",
+        {"[polaczenie]\nhost=\xA3\xF3"
+         "d\x9F.invalid\nuzytkownik=x\nhaslo=y\n",
          "host 'Łódź.invalid'"},
     };
     for (const Case& c : cases) {
@@ -199,8 +203,8 @@ TEST_F(ModulDanychTest, ASettingsFileInWindows1250) {
 
 TEST_F(ModulDanychTest, ReadAndWriteTimeoutsComeFromTheSettingsOrTheirDefault) {
     const auto& s = test_support::testServer();
-    const std::string account = "[polaczenie]\nhost=" + s.host + "\nport=" +
-                                std::to_string(s.port) + "\nuzytkownik=" + s.user +
+    const std::string account = "[polaczenie]\nhost=" + s.host +
+                                "\nport=" + std::to_string(s.port) + "\nuzytkownik=" + s.user +
                                 "\nhaslo=" + s.password + "\n";
     struct Case {
         const char* lines;
@@ -231,8 +235,8 @@ TEST_F(ModulDanychTest, ReadAndWriteTimeoutsComeFromTheSettingsOrTheirDefault) {
 
 TEST_F(ModulDanychTest, BothConnectionsTakeTheTlsSettings) {
     const auto& s = test_support::testServer();
-    const std::string account = "[polaczenie]\nhost=" + s.host + "\nport=" +
-                                std::to_string(s.port) + "\nuzytkownik=" + s.user +
+    const std::string account = "[polaczenie]\nhost=" + s.host +
+                                "\nport=" + std::to_string(s.port) + "\nuzytkownik=" + s.user +
                                 "\nhaslo=" + s.password + "\n";
     using Tls = Connection::TlsMode;
     struct Case {
@@ -283,8 +287,8 @@ TEST_F(ModulDanychTest, AFailedStartNeverShowsThePassword) {
     const std::string cases[] = {
         "host=" + s.host + port + "\nuzytkownik=" + s.user + "\nhaslo=" + s.password + "x",
         "host=" + s.host + port + "\nuzytkownik=nikt\nhaslo=" + s.password,
-        "host=nie-ma-takiego-serwera.invalid" + port + "\nuzytkownik=" + s.user + "\nhaslo=" +
-            s.password,
+        "host=nie-ma-takiego-serwera.invalid" + port + "\nuzytkownik=" + s.user +
+            "\nhaslo=" + s.password,
         "host=" + s.host + "\nport=1\nuzytkownik=" + s.user + "\nhaslo=" + s.password,
         "host=" + s.host + port + "\nuzytkownik=" + s.user + "\nhaslo=" + s.password +
             "\ntls=verify\ntls_ca=" + s.otherCa,
@@ -405,9 +409,10 @@ TEST_F(Synchronizacja, AnEmptyListLeavesTheEditorWhereItWas) {
 }
 
 TEST_F(Synchronizacja, ADescriptionStoredByAnotherClientIsReadWhenPicked) {
-    test_support::runAsAdmin("INSERT INTO www.ects_opis (id_opisu, id_instytutu, nazwa)"
-                             " VALUES (7, 1, 'Od innego klienta');"
-                             "INSERT INTO www.ects_wyst_lektury (id_opisu, lektura) VALUES (7, 'O1')");
+    test_support::runAsAdmin(
+        "INSERT INTO www.ects_opis (id_opisu, id_instytutu, nazwa)"
+        " VALUES (7, 1, 'Od innego klienta');"
+        "INSERT INTO www.ects_wyst_lektury (id_opisu, lektura) VALUES (7, 'O1')");
     showList(" AND id_instytutu = 1");
     m->ZQ_ects_opis.last();
     EXPECT_EQ(listKey(), 7);

@@ -122,7 +122,8 @@ TEST(Schema, DemoCatalogueLoadsWithWhatTheDemoNeeds) {
     EXPECT_EQ(queryValue("SELECT GROUP_CONCAT(jezyk ORDER BY id_jez) FROM www.jezyki"),
               "Polski,Angielski,Niemiecki");
     EXPECT_EQ(count("SELECT COUNT(*) FROM www.ects_formy_zajec WHERE forma_a IS NULL"
-                    " OR forma_a = ''"), 0);
+                    " OR forma_a = ''"),
+              0);
 
     EXPECT_GE(count("SELECT COUNT(*) FROM www.ects_opis WHERE id_opisu > 0"), 30);
     EXPECT_GE(count("SELECT COUNT(DISTINCT id_instytutu) FROM www.ects_opis"), 4);
@@ -134,7 +135,8 @@ TEST(Schema, DemoCatalogueLoadsWithWhatTheDemoNeeds) {
     for (const char* table : {"ects_wyst_wymagan", "ects_wyst_form_zalicz", "ects_wyst_jezyka",
                               "ects_wyst_lektury", "ects_wyst_dodatkowe"}) {
         EXPECT_GE(count(std::string("SELECT COUNT(*) FROM www.") + table +
-                        " d JOIN www.ects_opis o USING (id_opisu)"), 10)
+                        " d JOIN www.ects_opis o USING (id_opisu)"),
+                  10)
             << table;
     }
     EXPECT_GE(count("SELECT COUNT(*) FROM www.ects_wyst_lektury WHERE podstawowa = 1"), 1);
@@ -151,7 +153,8 @@ TEST(Schema, DemoCatalogueLoadsWithWhatTheDemoNeeds) {
         ++logins;
         std::string login = (*i)[1], password = (*i)[2];
         EXPECT_EQ(count("SELECT COUNT(*) FROM www.ects_users WHERE login = '" + login +
-                        "' AND haslo = PASSWORD('" + password + "')"), 1)
+                        "' AND haslo = PASSWORD('" + password + "')"),
+                  1)
             << login;
     }
     EXPECT_EQ(logins, 2);

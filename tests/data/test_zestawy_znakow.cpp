@@ -40,8 +40,7 @@ const char* tables[] = {
 
 const std::string zazolc = "Zażółć gęślą jaźń";
 
-class ZestawyZnakow : public DataModuleFixture,
-                      public ::testing::WithParamInterface<const char*> {
+class ZestawyZnakow : public DataModuleFixture, public ::testing::WithParamInterface<const char*> {
 protected:
     void SetUp() override {
         test_support::recreateDatabases(catalogue);
@@ -68,7 +67,6 @@ protected:
             names.push_back(m->ZQ_ects_opis.field("nazwa").asText());
         return names;
     }
-
 };
 
 TEST_P(ZestawyZnakow, PolishTextIsReadAndWrittenThroughTheTables) {
@@ -145,13 +143,12 @@ TEST_P(ZestawyZnakow, TextTheColumnCannotHoldIsRefusedNotMangled) {
 // written by another user meanwhile all refuse the post.
 TEST_P(ZestawyZnakow, AChangeByAnotherUserIsStillSeen) {
     Table& opis = m->ZT_ects_opis;
-    for (const char* inna : {"'MECHANIKA PŁYNÓW'", "'Mechanika plynow'", "'Mechanika płynów '",
-                             "NULL"}) {
+    for (const char* inna :
+         {"'MECHANIKA PŁYNÓW'", "'Mechanika plynow'", "'Mechanika płynów '", "NULL"}) {
         runAsAdmin("UPDATE www.ects_opis SET nazwa = 'Mechanika płynów' WHERE id_opisu = 1");
         opis.refresh();
         ASSERT_TRUE(opis.locate("id_opisu", 1));
-        runAsAdmin(std::string("UPDATE www.ects_opis SET nazwa = ") + inna +
-                   " WHERE id_opisu = 1");
+        runAsAdmin(std::string("UPDATE www.ects_opis SET nazwa = ") + inna + " WHERE id_opisu = 1");
         opis.edit();
         opis.field("nazwa").setText(zazolc);
         EXPECT_EQ(errorOf([&] { opis.post(); }), "The row was changed or deleted by another user")

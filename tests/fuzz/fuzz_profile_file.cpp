@@ -17,8 +17,12 @@ struct Question {
 };
 
 constexpr Question questions[] = {
-    {"polaczenie", "host"}, {"polaczenie", "haslo"}, {"POLACZENIE", "Uzytkownik"},
-    {"", ""},               {"a", "b"},              {"polaczenie", "port"},
+    {"polaczenie", "host"},
+    {"polaczenie", "haslo"},
+    {"POLACZENIE", "Uzytkownik"},
+    {"", ""},
+    {"a", "b"},
+    {"polaczenie", "port"},
 };
 
 } // namespace

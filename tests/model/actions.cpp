@@ -31,11 +31,12 @@ namespace model {
 
 namespace {
 
-const char* const buttonNames[] = {"First", "Prior", "Next",   "Last",   "Insert",
-                                   "Delete", "Edit",  "Post",   "Cancel", "Refresh"};
+const char* const buttonNames[] = {"First",  "Prior", "Next", "Last",   "Insert",
+                                   "Delete", "Edit",  "Post", "Cancel", "Refresh"};
 
-const char* const words[] = {"Nowa nazwa", "Zażółć gęślą jaźń", "x", "Programowanie",
-                             "Kurs wiosenny", "ÅÄÖ", "Ściśle tajne", "2024/25"};
+const char* const words[] = {
+    "Nowa nazwa", "Zażółć gęślą jaźń", "x",      "Programowanie", "Kurs wiosenny",
+    "ÅÄÖ",        "Ściśle tajne",      "2024/25"};
 
 const char* const institutes[] = {"Instytut Politechniczny", "Instytut Matematyki",
                                   "Instytut Filologii", "Instytut Języków Obcych"};
@@ -77,10 +78,14 @@ const Detail details[] = {
 
 std::string answerName(Application::Button b) {
     switch (b) {
-    case Application::Button::Ok: return "Ok";
-    case Application::Button::Cancel: return "Cancel";
-    case Application::Button::Yes: return "Yes";
-    case Application::Button::No: return "No";
+    case Application::Button::Ok:
+        return "Ok";
+    case Application::Button::Cancel:
+        return "Cancel";
+    case Application::Button::Yes:
+        return "Yes";
+    case Application::Button::No:
+        return "No";
     }
     return "?";
 }
@@ -112,13 +117,20 @@ void Actions::perform(Step& step) {
         void (Actions::*action)(Step&);
     };
     static const Choice choices[] = {
-        {8, &Actions::pickInList},          {5, &Actions::keyInList},
-        {1, &Actions::letterInList},        {10, &Actions::descriptionButton},
-        {10, &Actions::detailButton},       {14, &Actions::typeIntoDescription},
-        {9, &Actions::typeIntoDetail},      {4, &Actions::tick},
-        {3, &Actions::choose},              {5, &Actions::changeFilter},
-        {1, &Actions::clickTitle},          {3, &Actions::switchPage},
-        {2, &Actions::import},              {2, &Actions::dictionary},
+        {8, &Actions::pickInList},
+        {5, &Actions::keyInList},
+        {1, &Actions::letterInList},
+        {10, &Actions::descriptionButton},
+        {10, &Actions::detailButton},
+        {14, &Actions::typeIntoDescription},
+        {9, &Actions::typeIntoDetail},
+        {4, &Actions::tick},
+        {3, &Actions::choose},
+        {5, &Actions::changeFilter},
+        {1, &Actions::clickTitle},
+        {3, &Actions::switchPage},
+        {2, &Actions::import},
+        {2, &Actions::dictionary},
         {3, nullptr}, // close the window
     };
     int total = 0;
@@ -167,9 +179,8 @@ void Actions::logIn(Step& step) {
     Forma_logowanie->e_login->setText("k");
     Forma_logowanie->e_haslo->setText("h");
     bool in = false;
-    platform::ui::reportErrors([&] {
-        in = Forma_logowanie->sprawdz_uzytkownika() && Forma_logowanie->sprawdz_wersje();
-    });
+    platform::ui::reportErrors(
+        [&] { in = Forma_logowanie->sprawdz_uzytkownika() && Forma_logowanie->sprawdz_wersje(); });
     if (!in)
         return;
     Forma_glowna->show();
@@ -198,7 +209,7 @@ void Actions::endProgram(Step& step) {
 }
 
 void Actions::closeCatalogue(Step& step, int answer) {
-    f_.answer = answer < 2 ? Application::Button::Yes
+    f_.answer = answer < 2   ? Application::Button::Yes
                 : answer < 4 ? Application::Button::No
                              : Application::Button::Cancel;
     step.what = "close the catalogue window, answering " + answerName(f_.answer);
@@ -328,7 +339,8 @@ void Actions::tick(Step& step) {
     if (which < 2) {
         bool archival = which == 0;
         showPage(Forma_glowna->PageControl1->widget(archival ? 0 : 3));
-        platform::ui::DbCheckBox* box = archival ? Forma_glowna->DBCheckBox2 : Forma_glowna->DBCheckBox1;
+        platform::ui::DbCheckBox* box =
+            archival ? Forma_glowna->DBCheckBox2 : Forma_glowna->DBCheckBox1;
         w.table = archival ? "ects_opis" : "ects_wyst_lektury";
         w.column = archival ? "archiwalny" : "podstawowa";
         w.widget = box->objectName().toStdString();
@@ -368,8 +380,8 @@ void Actions::choose(Step& step) {
                    {Forma_glowna->RxDBLookupCombo2, "wykladowca"}};
     Lookup l = lookups[pick(4)];
     bool down = chance(0.6);
-    step.what = "choose in " + l.combo->objectName().toStdString() + " with " +
-                (down ? "Down" : "Up");
+    step.what =
+        "choose in " + l.combo->objectName().toStdString() + " with " + (down ? "Down" : "Up");
     if (!l.combo->isEnabled())
         return;
     Write w;
@@ -405,8 +417,9 @@ void Actions::changeFilter(Step& step) {
         QTest::mouseClick(g.check_pokaz_archiwalne, Qt::LeftButton);
         return;
     }
-    platform::ui::FilterComboBox* combo =
-        which == 0 ? g.combo_instytut : which == 1 ? g.Combo_jezyk : g.combo_semestr;
+    platform::ui::FilterComboBox* combo = which == 0   ? g.combo_instytut
+                                          : which == 1 ? g.Combo_jezyk
+                                                       : g.combo_semestr;
     QString text;
     if (which == 0)
         text = QString::fromUtf8(institutes[pick(4)]);
@@ -469,16 +482,20 @@ std::string Actions::textFor(const std::string& t, const std::string& column, in
     if (c.kind == Kind::Integer) {
         marker.clear();
         switch (pick(16)) {
-        case 0: return "";
-        case 1: return "x" + std::to_string(pick(9));
-        case 2: return "99999999999";
-        default: return std::to_string(1 + pick(9));
+        case 0:
+            return "";
+        case 1:
+            return "x" + std::to_string(pick(9));
+        case 2:
+            return "99999999999";
+        default:
+            return std::to_string(1 + pick(9));
         }
     }
     if (c.kind == Kind::Decimal) {
         marker.clear();
-        const char* values[] = {"4.5", "7", "12.5", "1,5", "123456", "", "3.0",
-                                "0.5", "2", "6.5", "10", "1.5"};
+        const char* values[] = {"4.5", "7",   "12.5", "1,5", "123456", "",
+                                "3.0", "0.5", "2",    "6.5", "10",     "1.5"};
         return values[pick(int(std::size(values)))];
     }
     int kind = pick(40);

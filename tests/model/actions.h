@@ -60,8 +60,8 @@ private:
                std::vector<int> buttons);
     // Types `text` into a box as the user would (see ProgramFixture::enter),
     // or, when `append`, after what the box holds.
-    void typeInto(Step& step, const std::string& table, const std::string& column,
-                  QWidget* box, bool numeric);
+    void typeInto(Step& step, const std::string& table, const std::string& column, QWidget* box,
+                  bool numeric);
     std::string textFor(const std::string& table, const std::string& column, int step,
                         std::string& marker, bool& append);
     static void typeCharacters(QWidget* box, const QString& text);

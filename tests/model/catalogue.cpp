@@ -61,15 +61,27 @@ const std::vector<TableDef>& tables() {
     static const std::vector<TableDef> all{
         {"ects_opis",
          "id_opisu",
-         {integer("id_instytutu"), integer("id_jez"), text("nazwa", 255),
-          text("kod_przedmiotu", 50), text("typ_przedmiotu", 100), text("poziom", 100),
-          integer("sem"), integer("punkty"), {"punkty_za_przedmiot", Kind::Decimal},
-          integer("wykladowca"), longText("cele"), longText("tresci"), integer("semestr"),
-          integer("lato_zima"), integer("forma_zajec"), integer("archiwalny")}},
+         {integer("id_instytutu"),
+          integer("id_jez"),
+          text("nazwa", 255),
+          text("kod_przedmiotu", 50),
+          text("typ_przedmiotu", 100),
+          text("poziom", 100),
+          integer("sem"),
+          integer("punkty"),
+          {"punkty_za_przedmiot", Kind::Decimal},
+          integer("wykladowca"),
+          longText("cele"),
+          longText("tresci"),
+          integer("semestr"),
+          integer("lato_zima"),
+          integer("forma_zajec"),
+          integer("archiwalny")}},
         {"ects_wyst_wymagan", "id", {integer("id_opisu"), text("wymaganie", 1000)}},
         {"ects_wyst_form_zalicz", "id", {integer("id_opisu"), text("forma", 1000)}},
         {"ects_wyst_jezyka", "id", {integer("id_opisu"), text("jezyk", 255)}},
-        {"ects_wyst_lektury", "id",
+        {"ects_wyst_lektury",
+         "id",
          {integer("id_opisu"), text("lektura", 1000), integer("podstawowa")}},
         {"ects_wyst_dodatkowe", "id", {integer("id_opisu"), text("dodatkowe", 1000)}},
         {"ects_formy_zajec", "id", {text("forma", 255), text("forma_a", 255)}},
@@ -157,9 +169,7 @@ const std::map<Key, Row>& Catalogue::rows(const std::string& table) const {
     return t == tables_.end() ? none : t->second;
 }
 
-bool Catalogue::has(const std::string& table, Key key) const {
-    return rows(table).count(key) > 0;
-}
+bool Catalogue::has(const std::string& table, Key key) const { return rows(table).count(key) > 0; }
 
 namespace {
 std::string cell(const std::string& table, Key key, const std::string& column) {

@@ -8,7 +8,9 @@
 namespace model {
 
 Faults::Faults(test_support::PrivateServer& server, Oracle& oracle, std::mt19937_64& random)
-    : server_(server), oracle_(oracle), random_(random) {}
+    : server_(server)
+    , oracle_(oracle)
+    , random_(random) {}
 
 std::string Faults::strike(int step) {
     ++count_;
@@ -24,7 +26,8 @@ std::string Faults::strike(int step) {
 }
 
 std::string Faults::killProgramConnections() {
-    auto ids = server_.rows("SELECT id FROM information_schema.PROCESSLIST WHERE user = 'dorv_app'");
+    auto ids =
+        server_.rows("SELECT id FROM information_schema.PROCESSLIST WHERE user = 'dorv_app'");
     std::string kills;
     for (const auto& row : ids)
         kills += "KILL CONNECTION " + *row[0] + ";";
@@ -48,9 +51,9 @@ std::string Faults::strictModeOff() {
 }
 
 std::string Faults::serverState() const {
-    return strictOffSince_ ? "strict mode off for new sessions since step " +
-                                 std::to_string(strictOffSince_)
-                           : "strict mode on for new sessions";
+    return strictOffSince_
+               ? "strict mode off for new sessions since step " + std::to_string(strictOffSince_)
+               : "strict mode on for new sessions";
 }
 
 long long Faults::anyKey(const std::string& table) {
@@ -81,9 +84,8 @@ void Faults::record(const std::string& table, long long key) {
 
 std::string Faults::secondClient(int step) {
     const std::string marker = "~c" + std::to_string(step) + "~";
-    const char* detailTables[] = {"ects_wyst_wymagan", "ects_wyst_form_zalicz",
-                                  "ects_wyst_jezyka", "ects_wyst_lektury",
-                                  "ects_wyst_dodatkowe"};
+    const char* detailTables[] = {"ects_wyst_wymagan", "ects_wyst_form_zalicz", "ects_wyst_jezyka",
+                                  "ects_wyst_lektury", "ects_wyst_dodatkowe"};
     const char* detailColumns[] = {"wymaganie", "forma", "jezyk", "lektura", "dodatkowe"};
     std::string sql, what, table;
     long long key = -1;
@@ -93,12 +95,13 @@ std::string Faults::secondClient(int step) {
         key = anyKey(table);
         if (auto open = currentKey(table); open && oracle_.catalogue().has(table, *open) && pick(2))
             key = *open;
-        const char* columns[] = {"nazwa", "kod_przedmiotu", "typ_przedmiotu", "poziom", "cele",
-                                 "tresci", "sem", "punkty", "archiwalny"};
+        const char* columns[] = {"nazwa",  "kod_przedmiotu", "typ_przedmiotu",
+                                 "poziom", "cele",           "tresci",
+                                 "sem",    "punkty",         "archiwalny"};
         std::string column = columns[pick(3) ? pick(9) : 0];
         std::string value = column == "sem" || column == "punkty" ? std::to_string(1 + pick(7))
-                            : column == "archiwalny"           ? std::to_string(pick(4) == 0)
-                                                               : "'Zmiana " + marker + "'";
+                            : column == "archiwalny"              ? std::to_string(pick(4) == 0)
+                                                                  : "'Zmiana " + marker + "'";
         sql = "UPDATE www.ects_opis SET `" + column + "` = " + value +
               " WHERE id_opisu = " + std::to_string(key);
         what = "set ects_opis[" + std::to_string(key) + "]." + column + " = " + value;
@@ -106,9 +109,10 @@ std::string Faults::secondClient(int step) {
         table = "ects_opis";
         int institute = std::vector<int>{1, 3, 7}[std::size_t(pick(3))];
         sql = "INSERT INTO www.ects_opis (id_instytutu, id_jez, nazwa, kod_przedmiotu, sem,"
-              " punkty, archiwalny) VALUES (" + std::to_string(institute) + ", " +
-              std::to_string(1 + pick(2)) + ", 'Nowy " + marker + "', 'N" + std::to_string(step) +
-              "', " + std::to_string(1 + pick(7)) + ", " + std::to_string(1 + pick(6)) + ", 0)";
+              " punkty, archiwalny) VALUES (" +
+              std::to_string(institute) + ", " + std::to_string(1 + pick(2)) + ", 'Nowy " + marker +
+              "', 'N" + std::to_string(step) + "', " + std::to_string(1 + pick(7)) + ", " +
+              std::to_string(1 + pick(6)) + ", 0)";
         what = "inserted a description in institute " + std::to_string(institute);
     } else if (roll < 12 && oracle_.catalogue().rows("ects_opis").size() > 6) {
         table = "ects_opis";
@@ -124,8 +128,8 @@ std::string Faults::secondClient(int step) {
             key = *open;
         if (kind == 0 || key < 0) {
             long long owner = anyKey("ects_opis");
-            sql = "INSERT INTO www.`" + table + "` (id_opisu, `" + detailColumns[d] + "`) VALUES (" +
-                  std::to_string(owner) + ", 'Dodany " + marker + "')";
+            sql = "INSERT INTO www.`" + table + "` (id_opisu, `" + detailColumns[d] +
+                  "`) VALUES (" + std::to_string(owner) + ", 'Dodany " + marker + "')";
             what = "inserted a row of " + table + " for description " + std::to_string(owner);
             key = -1;
         } else if (kind == 1) {

@@ -49,15 +49,17 @@ Value asCopied(const ColumnDef& c, const Value& v) {
 // The columns of a description that Import carries over.
 const std::vector<std::string>& copiedColumns() {
     static const std::vector<std::string> all{
-        "id_jez", "nazwa", "kod_przedmiotu", "typ_przedmiotu", "poziom", "sem", "punkty",
-        "wykladowca", "cele", "tresci", "semestr", "lato_zima", "forma_zajec", "archiwalny"};
+        "id_jez",  "nazwa",     "kod_przedmiotu", "typ_przedmiotu", "poziom",
+        "sem",     "punkty",    "wykladowca",     "cele",           "tresci",
+        "semestr", "lato_zima", "forma_zajec",    "archiwalny"};
     return all;
 }
 
 } // namespace
 
 Oracle::Oracle(test_support::PrivateServer& server, Catalogue start)
-    : server_(server), catalogue_(std::move(start)) {}
+    : server_(server)
+    , catalogue_(std::move(start)) {}
 
 void Oracle::noteMarker(const std::string& marker, const std::string& origin) {
     if (!marker.empty())
@@ -123,13 +125,14 @@ std::string Oracle::followPending(const Step& step, std::vector<Stored>& inserte
                 p->master = currentKey("ects_opis");
             p->since = step.number;
         }
-        const std::string token = !p ? "" : p->insert ? "new@" + std::to_string(p->since)
-                                                      : t + "@" + std::to_string(p->key.value_or(-1));
+        const std::string token = !p          ? ""
+                                  : p->insert ? "new@" + std::to_string(p->since)
+                                              : t + "@" + std::to_string(p->key.value_or(-1));
         for (const Write& w : step.writes) {
             if (w.table != t)
                 continue;
-            typedInto_[w.widget + "|" + t] = {edits ? token : t + "@" + std::to_string(key.value_or(-1)),
-                                             w.shown};
+            typedInto_[w.widget + "|" + t] = {
+                edits ? token : t + "@" + std::to_string(key.value_or(-1)), w.shown};
             Value held = fieldValue(t, w.column);
             if (edits && held == w.value) {
                 auto [at, fresh] = p->typed.emplace(w.column, w);
@@ -195,7 +198,8 @@ std::string Oracle::refusedWithoutCause(const Step& step, const std::string& t,
                    show(catalogue_.rows(t).at(*p.key).at(column)) + ")";
     return "the post of " + rowName(t, *p.key) +
            " was refused as changed by another user, yet every changed column still holds "
-           "the value that was read:" + columns;
+           "the value that was read:" +
+           columns;
 }
 
 std::string Oracle::endPending(const Step& step, const std::string& t, const Pending& p,
@@ -323,8 +327,10 @@ std::string Oracle::copies(const Step& step, const Catalogue& actual, std::vecto
     if (at == listed.end()) {
         if (!fresh.empty() && !step.picked)
             return "Import copied " + std::to_string(fresh.size()) + " description(s) " +
-                   keysText(fresh) + " although no description was picked (the list was closed "
-                   "or empty; now it holds " + keysText(listed) + ")";
+                   keysText(fresh) +
+                   " although no description was picked (the list was closed "
+                   "or empty; now it holds " +
+                   keysText(listed) + ")";
         if (!fresh.empty())
             return "Import copied " + std::to_string(fresh.size()) + " description(s) " +
                    keysText(fresh) + " although the picked description " +
@@ -411,8 +417,8 @@ std::string Oracle::goneRows(const Step& step, const Catalogue& actual) {
             std::string values;
             for (const auto& [column, v] : catalogue_.rows(def.name).at(key))
                 values += " " + column + "=" + show(v);
-            return rowName(def.name, key) + " is gone from the database without the user's word:" +
-                   values;
+            return rowName(def.name, key) +
+                   " is gone from the database without the user's word:" + values;
         }
     }
     if (step.deleted && actual.has(step.deleted->first, step.deleted->second) &&
@@ -503,7 +509,7 @@ std::string Oracle::checkControls() const {
         const auto& p = pending_.at(c.table);
         const std::optional<Key> key = currentKey(c.table);
         const std::string t = c.table;
-        const std::string token = !p ? t + "@" + std::to_string(key.value_or(-1))
+        const std::string token = !p          ? t + "@" + std::to_string(key.value_or(-1))
                                   : p->insert ? "new@" + std::to_string(p->since)
                                               : t + "@" + std::to_string(p->key.value_or(-1));
         auto typed = typedInto_.find(std::string(c.widget) + "|" + c.table);
@@ -516,8 +522,8 @@ std::string Oracle::checkControls() const {
         if (set->state() == DataSetState::Insert || !key || (p && p->typed.count(c.column)))
             continue;
         if (!catalogue_.heldOnce(c.table, *key, c.column, field))
-            return std::string(c.widget) + " and its dataset show " + rowName(c.table, *key) +
-                   "." + c.column + " = " + show(field) + explainMarkers(field) +
+            return std::string(c.widget) + " and its dataset show " + rowName(c.table, *key) + "." +
+                   c.column + " = " + show(field) + explainMarkers(field) +
                    ", a value that row never held";
     }
     return "";

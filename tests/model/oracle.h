@@ -73,7 +73,7 @@ private:
     std::vector<std::string> endedThisStep_;
     std::vector<std::string> storedThisStep_;
     std::set<std::string> modifiedBefore_; // tables with a changed pending edit before the step
-    const Catalogue* actual_ = nullptr; // the database after the step being judged
+    const Catalogue* actual_ = nullptr;    // the database after the step being judged
 };
 
 } // namespace model

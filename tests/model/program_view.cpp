@@ -20,13 +20,20 @@ DataSet* dataSetOf(const std::string& table) {
     TModulDanych* m = ModulDanych;
     if (!m)
         return nullptr;
-    if (table == "ects_opis") return &m->ZT_ects_opis;
-    if (table == "ects_wyst_wymagan") return &m->ZT_ects_wyst_wym;
-    if (table == "ects_wyst_form_zalicz") return &m->ZT_ects_wyst_form_zalicz;
-    if (table == "ects_wyst_jezyka") return &m->ZT_ects_wyst_jezyka;
-    if (table == "ects_wyst_lektury") return &m->ZT_ects_wyst_lektury;
-    if (table == "ects_wyst_dodatkowe") return &m->ZT_ects_wyst_dodatkowe;
-    if (table == "ects_formy_zajec") return &m->ZT_ects_formy_zajec;
+    if (table == "ects_opis")
+        return &m->ZT_ects_opis;
+    if (table == "ects_wyst_wymagan")
+        return &m->ZT_ects_wyst_wym;
+    if (table == "ects_wyst_form_zalicz")
+        return &m->ZT_ects_wyst_form_zalicz;
+    if (table == "ects_wyst_jezyka")
+        return &m->ZT_ects_wyst_jezyka;
+    if (table == "ects_wyst_lektury")
+        return &m->ZT_ects_wyst_lektury;
+    if (table == "ects_wyst_dodatkowe")
+        return &m->ZT_ects_wyst_dodatkowe;
+    if (table == "ects_formy_zajec")
+        return &m->ZT_ects_formy_zajec;
     return nullptr;
 }
 
@@ -145,8 +152,8 @@ const std::vector<Control>& controls() {
 }
 
 QWidget* widgetOf(const Control& c) {
-    QWidget* window = c.dictionary ? static_cast<QWidget*>(Forma_slowniki)
-                                   : static_cast<QWidget*>(Forma_glowna);
+    QWidget* window =
+        c.dictionary ? static_cast<QWidget*>(Forma_slowniki) : static_cast<QWidget*>(Forma_glowna);
     return window ? window->findChild<QWidget*>(c.widget) : nullptr;
 }
 

@@ -20,7 +20,7 @@ namespace model {
 // columns they show. Everything is looked up afresh: the program is ended
 // and started again during a run.
 platform::db::DataSet* dataSetOf(const std::string& table); // null: no program
-bool editing(const platform::db::DataSet* set);                // edit or insert
+bool editing(const platform::db::DataSet* set);             // edit or insert
 // The key of the current row; none while inserting or without a row.
 std::optional<Key> currentKey(const std::string& table);
 Value fieldValue(const std::string& table, const std::string& column);

@@ -21,12 +21,12 @@ struct Box {
 struct Write {
     std::string table;
     std::string column;
-    std::string widget;    // the control's object name
-    Value value;           // what the control held afterwards, as the field takes it
-    std::string shown;     // the control's text afterwards
-    Value original;        // the field's value before: the value that was read
-    std::string marker;    // the typed text's marker, or ""
-    bool typing = true;    // typed text, not a tick or a choice from a list
+    std::string widget; // the control's object name
+    Value value;        // what the control held afterwards, as the field takes it
+    std::string shown;  // the control's text afterwards
+    Value original;     // the field's value before: the value that was read
+    std::string marker; // the typed text's marker, or ""
+    bool typing = true; // typed text, not a tick or a choice from a list
 };
 
 // What the driver did in one step and what the oracle needs to judge it.
@@ -36,15 +36,15 @@ struct Step {
     std::vector<Box> boxes;
 
     std::vector<Write> writes;
-    std::set<std::string> declines;  // tables whose pending edit the user declined
-    std::set<std::string> posts;     // tables whose Post button was clicked
-    std::set<std::string> cancels;   // tables whose Cancel button was clicked
-    std::set<std::string> inserts;   // tables whose Insert button was clicked
+    std::set<std::string> declines; // tables whose pending edit the user declined
+    std::set<std::string> posts;    // tables whose Post button was clicked
+    std::set<std::string> cancels;  // tables whose Cancel button was clicked
+    std::set<std::string> inserts;  // tables whose Insert button was clicked
     // A confirmed Delete: the table and the key of the row it was on.
     std::optional<std::pair<std::string, Key>> deleted;
 
-    bool listMove = false;     // a row picked in the description list
-    bool listLetter = false;   // a letter typed into the description list
+    bool listMove = false;   // a row picked in the description list
+    bool listLetter = false; // a letter typed into the description list
     std::optional<Key> listRowBefore;
     bool closeCancelled = false;
 

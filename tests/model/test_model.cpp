@@ -52,8 +52,8 @@ std::string boxesOf(const model::Step& step) {
     std::string out;
     for (const model::Box& b : step.boxes) {
         std::string text = b.text.size() > 120 ? b.text.substr(0, 120) + "..." : b.text;
-        out += (out.empty() ? "" : "; ") + std::string(b.question ? "question " : "box ") +
-               "\"" + text + "\"";
+        out += (out.empty() ? "" : "; ") + std::string(b.question ? "question " : "box ") + "\"" +
+               text + "\"";
     }
     return out.empty() ? "" : " -> " + out;
 }

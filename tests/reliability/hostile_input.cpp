@@ -19,10 +19,18 @@ std::string unescape(const std::string& line) {
         }
         char c = line[++i];
         switch (c) {
-        case 'n': out += '\n'; break;
-        case 'r': out += '\r'; break;
-        case 't': out += '\t'; break;
-        case '0': out += '\0'; break;
+        case 'n':
+            out += '\n';
+            break;
+        case 'r':
+            out += '\r';
+            break;
+        case 't':
+            out += '\t';
+            break;
+        case '0':
+            out += '\0';
+            break;
         case 'x':
             out += char(std::stoi(line.substr(i + 1, 2), nullptr, 16));
             i += 2;
@@ -34,7 +42,9 @@ std::string unescape(const std::string& line) {
             i = end;
             break;
         }
-        default: out += c; break; // \\ and anything else stands for itself
+        default:
+            out += c;
+            break; // \\ and anything else stands for itself
         }
     }
     return out;
@@ -75,12 +85,27 @@ std::string escapedForSql(const std::string& text) {
     std::string out;
     for (char c : text) {
         switch (c) {
-        case '\0': out += "\\0"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\x1a': out += "\\Z"; break;
-        case '\\': case '\'': case '"': out += '\\'; out += c; break;
-        default: out += c; break;
+        case '\0':
+            out += "\\0";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\x1a':
+            out += "\\Z";
+            break;
+        case '\\':
+        case '\'':
+        case '"':
+            out += '\\';
+            out += c;
+            break;
+        default:
+            out += c;
+            break;
         }
     }
     return out;

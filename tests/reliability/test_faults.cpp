@@ -131,13 +131,15 @@ TEST_F(Faults, AStoppedServerGivesTheErrorBoxAndTheNextActionAfterItsReturnWorks
     EXPECT_EQ(server.query("SELECT nazwa FROM www.ects_opis WHERE id_opisu = 1"),
               "Bazy danych po awarii");
     EXPECT_TRUE(postReading().empty()) << boxes[0];
-    EXPECT_EQ(server.query("SELECT COUNT(*) FROM www.ects_wyst_lektury WHERE lektura = 'Date'"), "1")
+    EXPECT_EQ(server.query("SELECT COUNT(*) FROM www.ects_wyst_lektury WHERE lektura = 'Date'"),
+              "1")
         << "written once: a failed write is not repeated behind the user's back";
     boxes.clear();
     enter(f.combo_semestr, "");
     EXPECT_TRUE(boxes.empty()) << boxes[0];
     EXPECT_EQ(ModulDanych->ZQ_ects_opis.recordCount(), 2);
-    EXPECT_EQ(std::string(ModulDanych->ZQ_ects_opis.displayCell(0, 3).text), "Bazy danych po awarii");
+    EXPECT_EQ(std::string(ModulDanych->ZQ_ects_opis.displayCell(0, 3).text),
+              "Bazy danych po awarii");
     bool shown = false;
     QTimer::singleShot(0, [&] {
         shown = Forma_glowna->isVisible();
@@ -166,7 +168,8 @@ TEST_F(Faults, APostOrADetailInsertAfterAKilledConnectionStoresOnceWithoutABox) 
     typeReading("Ullman");
     killProgramConnections();
     EXPECT_TRUE(postReading().empty()) << boxes[0];
-    EXPECT_EQ(queryValue("SELECT COUNT(*) FROM www.ects_wyst_lektury WHERE lektura = 'Ullman'"), "1");
+    EXPECT_EQ(queryValue("SELECT COUNT(*) FROM www.ects_wyst_lektury WHERE lektura = 'Ullman'"),
+              "1");
 }
 
 // A move that cannot be completed leaves the list, the editor and every box
@@ -236,7 +239,8 @@ protected:
             grants.replace(at, 10, "'dorv_refused'");
         grants.erase(0, grants.find("GRANT"));
         runAsAdmin("DROP USER IF EXISTS 'dorv_refused'@'%';"
-                   "CREATE USER 'dorv_refused'@'%' IDENTIFIED BY 'r';" + grants);
+                   "CREATE USER 'dorv_refused'@'%' IDENTIFIED BY 'r';" +
+                   grants);
         const auto& s = test_support::testServer();
         std::ofstream(folder_.path() / "dorv.ini")
             << "[polaczenie]\nhost=" << s.host << "\nport=" << s.port
@@ -348,15 +352,21 @@ TEST_F(Faults, ABrokenSettingsFileGivesAtMostOneBoxAndTheLoginWindowComes) {
         c = char(random());
     std::string keysOnly = good.substr(good.find('\n') + 1);
     std::string huge(8 << 20, 'x');
-    struct Case { const char* name; std::string text; bool connects; } cases[] = {
+    struct Case {
+        const char* name;
+        std::string text;
+        bool connects;
+    } cases[] = {
         {"binary junk", junk, false},
         {"binary junk, then the section", junk + "\n" + good, true},
         {"the section in binary junk", good + junk, true},
         {"an 8 MiB line", huge, false},
         {"an 8 MiB line, then the section", huge + "\n" + good, true},
         {"keys without a section", keysOnly, false},
-        {"a host of 100,000 characters", "[polaczenie]\nhost=" + std::string(100000, 'h') + "\n" +
-                                             keysOnly.substr(keysOnly.find("port")), false},
+        {"a host of 100,000 characters",
+         "[polaczenie]\nhost=" + std::string(100000, 'h') + "\n" +
+             keysOnly.substr(keysOnly.find("port")),
+         false},
         {"a port of junk", "[polaczenie]\nport=\xff\xfe\x01\n" + keysOnly, false},
     };
     for (const Case& c : cases) {

@@ -110,8 +110,8 @@ protected:
     // stored byte for byte; one too long is refused with the server's message
     // and left in the box, in edit state.
     void postAndCheck(platform::ui::DbNavigator* navigator, platform::db::Table& table,
-                      QWidget* box, const std::string& column, const std::string& key,
-                      Limit limit, const std::string& text) {
+                      QWidget* box, const std::string& column, const std::string& key, Limit limit,
+                      const std::string& text) {
         boxes.clear();
         const std::string held = contents(box).toStdString();
         const DataSetState editing = table.state();
@@ -158,7 +158,8 @@ TEST_F(HostileInput, LoginNameAndPasswordMatchNoUserAndChangeNoStatement) {
         QString password = enterTyped(f.e_haslo, text);
         QTest::mouseClick(f.BitBtn1, Qt::LeftButton);
         ASSERT_EQ(boxes.size(), 1u) << text.substr(0, 40);
-        EXPECT_EQ(boxes[0].line(), "Błąd logowania ...|Podany użytkownik lub hasło jest nieprawidłowe");
+        EXPECT_EQ(boxes[0].line(),
+                  "Błąd logowania ...|Podany użytkownik lub hasło jest nieprawidłowe");
         EXPECT_EQ(f.e_login->text(), login);
         EXPECT_EQ(f.e_haslo->text(), password);
         EXPECT_FALSE(Forma_glowna->isVisible());
@@ -171,7 +172,8 @@ TEST_F(HostileInput, FilterBoxesFindNothingAndTheListRecovers) {
     TForma_glowna& f = *Forma_glowna;
     auto& list = ModulDanych->ZQ_ects_opis;
     for (const std::string& text : hostileInputs()) {
-        for (platform::ui::FilterComboBox* filter : {f.combo_instytut, f.Combo_jezyk, f.combo_semestr}) {
+        for (platform::ui::FilterComboBox* filter :
+             {f.combo_instytut, f.Combo_jezyk, f.combo_semestr}) {
             boxes.clear();
             QString held = enterTyped(filter, text);
             EXPECT_EQ(filter->text(), held);
@@ -196,7 +198,11 @@ TEST_F(HostileInput, EditorBoxesStoreExactlyWhatFitsAndKeepWhatDoesNot) {
     showCatalogue("k", "h");
     TForma_glowna& f = *Forma_glowna;
     platform::db::Table& opis = ModulDanych->ZT_ects_opis;
-    struct Box { QWidget* box; const char* column; Limit limit; } editor[] = {
+    struct Box {
+        QWidget* box;
+        const char* column;
+        Limit limit;
+    } editor[] = {
         {f.e_ects_opis_kod, "kod_przedmiotu", {Limit::Characters, 50}},
         {f.e_ects_opis_typ, "typ_przedmiotu", {Limit::Characters, 100}},
         {f.e_ects_opis_poziom, "poziom", {Limit::Characters, 100}},
@@ -232,11 +238,36 @@ TEST_F(HostileInput, DetailEditBoxesStoreExactlyWhatFitsAndKeepWhatDoesNot) {
         const char* column;
         Limit limit;
     } details[] = {
-        {f.TabSheet2, f.DBEdit1, f.DBNavigator2, m.ZT_ects_wyst_wym, "wymaganie", {Limit::Characters, 1000}},
-        {f.TabSheet2, f.DBEdit3, f.DBNavigator4, m.ZT_ects_wyst_form_zalicz, "forma", {Limit::Characters, 1000}},
-        {f.TabSheet2, f.DBEdit4, f.DBNavigator5, m.ZT_ects_wyst_jezyka, "jezyk", {Limit::Characters, 255}},
-        {f.TabSheet4, f.DBEdit5, f.DBNavigator6, m.ZT_ects_wyst_lektury, "lektura", {Limit::Characters, 1000}},
-        {f.TabSheet4, f.DBEdit6, f.DBNavigator7, m.ZT_ects_wyst_dodatkowe, "dodatkowe", {Limit::Characters, 1000}},
+        {f.TabSheet2,
+         f.DBEdit1,
+         f.DBNavigator2,
+         m.ZT_ects_wyst_wym,
+         "wymaganie",
+         {Limit::Characters, 1000}},
+        {f.TabSheet2,
+         f.DBEdit3,
+         f.DBNavigator4,
+         m.ZT_ects_wyst_form_zalicz,
+         "forma",
+         {Limit::Characters, 1000}},
+        {f.TabSheet2,
+         f.DBEdit4,
+         f.DBNavigator5,
+         m.ZT_ects_wyst_jezyka,
+         "jezyk",
+         {Limit::Characters, 255}},
+        {f.TabSheet4,
+         f.DBEdit5,
+         f.DBNavigator6,
+         m.ZT_ects_wyst_lektury,
+         "lektura",
+         {Limit::Characters, 1000}},
+        {f.TabSheet4,
+         f.DBEdit6,
+         f.DBNavigator7,
+         m.ZT_ects_wyst_dodatkowe,
+         "dodatkowe",
+         {Limit::Characters, 1000}},
     };
     for (const std::string& text : hostileInputs()) {
         for (const Detail& d : details) {
@@ -249,9 +280,9 @@ TEST_F(HostileInput, DetailEditBoxesStoreExactlyWhatFitsAndKeepWhatDoesNot) {
         }
     }
     for (const Detail& d : details)
-        EXPECT_EQ(queryValue("SELECT COUNT(*) FROM www." + d.table.tableName() +
-                             " WHERE id_opisu = 1"),
-                  std::to_string(d.table.recordCount()));
+        EXPECT_EQ(
+            queryValue("SELECT COUNT(*) FROM www." + d.table.tableName() + " WHERE id_opisu = 1"),
+            std::to_string(d.table.recordCount()));
     EXPECT_GT(expectNoTypedTextInStatements(), 60);
 }
 
@@ -261,7 +292,8 @@ TEST_F(HostileInput, DictionaryBoxesStoreExactlyWhatFitsAndKeepWhatDoesNot) {
     QApplication::setActiveWindow(&f);
     platform::db::Table& forms = ModulDanych->ZT_ects_formy_zajec;
     for (const std::string& text : hostileInputs()) {
-        for (auto [box, column] : {std::pair{f.DBEdit1, "forma"}, std::pair{f.DBEdit2, "forma_a"}}) {
+        for (auto [box, column] :
+             {std::pair{f.DBEdit1, "forma"}, std::pair{f.DBEdit2, "forma_a"}}) {
             enterTyped(box, text);
             postAndCheck(f.DBNavigator1, forms, box, column, "id", {Limit::Characters, 255}, text);
         }

@@ -10,8 +10,7 @@
 // in the real program; widgets need it, and the error box goes through it.
 class ApplicationEnvironment : public ::testing::Environment {
 public:
-    void SetUp() override
-    {
+    void SetUp() override {
         application_ = std::make_unique<platform::ui::Application>(argc_, argv_);
     }
     void TearDown() override { application_.reset(); }

@@ -27,13 +27,15 @@ PrivateServer::PrivateServer() {
     dir_ = pattern;
     password_ = "private-" + std::to_string(::getpid());
     const std::string dir = dir_.string();
-    shell("mdb_start '" + dir + "' && mdb_client '" + dir + "' <'" DORV_SOURCE_DIR
-          "/data/schema.sql' && mdb_app_account '" + dir + "' dorv_app '" + password_ + "'");
+    shell("mdb_start '" + dir + "' && mdb_client '" + dir +
+          "' <'" DORV_SOURCE_DIR "/data/schema.sql' && mdb_app_account '" + dir + "' dorv_app '" +
+          password_ + "'");
     // Whatever ends this process, the server goes with it.
-    shell("setsid bash -c \"while kill -0 " + std::to_string(::getpid()) + " 2>/dev/null && [ -d '" +
-          dir + "' ]; do sleep 1; done; source '" DORV_SOURCE_DIR
-          "/scripts/lib/mariadb_server.sh'; mdb_stop '" + dir + "'; rm -rf '" + dir +
-          "'\" </dev/null >/dev/null 2>&1 &");
+    shell("setsid bash -c \"while kill -0 " + std::to_string(::getpid()) +
+          " 2>/dev/null && [ -d '" + dir +
+          "' ]; do sleep 1; done; source '" DORV_SOURCE_DIR
+          "/scripts/lib/mariadb_server.sh'; mdb_stop '" +
+          dir + "'; rm -rf '" + dir + "'\" </dev/null >/dev/null 2>&1 &");
 }
 
 PrivateServer::~PrivateServer() {
@@ -51,9 +53,7 @@ void PrivateServer::stop() {
     shell("mdb_stop '" + dir_.string() + "'");
 }
 
-void PrivateServer::start() {
-    shell("mdb_start '" + dir_.string() + "'");
-}
+void PrivateServer::start() { shell("mdb_start '" + dir_.string() + "'"); }
 
 unsigned PrivateServer::port() const { return unsigned(std::stoul(readFile(dir_ / "port"))); }
 
@@ -117,7 +117,8 @@ std::vector<PrivateServer::Row> PrivateServer::rows(std::string_view sql) {
 }
 
 void PrivateServer::shell(const std::string& commands) const {
-    const std::string script = "source '" DORV_SOURCE_DIR "/scripts/lib/mariadb_server.sh'; " + commands;
+    const std::string script =
+        "source '" DORV_SOURCE_DIR "/scripts/lib/mariadb_server.sh'; " + commands;
     std::string quoted;
     for (char c : script)
         quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);

@@ -41,11 +41,12 @@ protected:
 
     // Creates the program's objects; `created` hears each one's name.
     void start(const std::function<void(const char*)>& created = {}) {
-        Application::instance()->setMessageBoxRecorder(
-            [this](const QString& c, const QString& t, Application::Icon i, Application::Buttons b) {
-                boxes.push_back({c, t, i, b});
-                return answer;
-            });
+        Application::instance()->setMessageBoxRecorder([this](const QString& c, const QString& t,
+                                                              Application::Icon i,
+                                                              Application::Buttons b) {
+            boxes.push_back({c, t, i, b});
+            return answer;
+        });
         started_ = true;
         utworz_program(*Application::instance(), created);
     }

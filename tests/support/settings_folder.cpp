@@ -9,9 +9,7 @@ namespace fs = std::filesystem;
 
 namespace test_support {
 
-SettingsFolder::SettingsFolder(const std::string& extra) : SettingsFolder(Empty{}) {
-    write(extra);
-}
+SettingsFolder::SettingsFolder(const std::string& extra) : SettingsFolder(Empty{}) { write(extra); }
 
 SettingsFolder::SettingsFolder(Empty) {
     static int made = 0;
@@ -30,9 +28,10 @@ SettingsFolder::~SettingsFolder() {
 
 void SettingsFolder::write(const std::string& extra) {
     const TestServer& s = testServer();
-    std::ofstream(dir_ / "dorv.ini") << "[polaczenie]\nhost=" << s.host << "\nport=" << s.port
-                                     << "\nuzytkownik=" << s.user << "\nhaslo=" << s.password
-                                     << "\n" << extra;
+    std::ofstream(dir_ / "dorv.ini")
+        << "[polaczenie]\nhost=" << s.host << "\nport=" << s.port << "\nuzytkownik=" << s.user
+        << "\nhaslo=" << s.password << "\n"
+        << extra;
 }
 
 } // namespace test_support

@@ -29,12 +29,18 @@ TestServer readServer() {
     TestServer s;
     std::string key, value;
     while (in >> key >> value) {
-        if (key == "port") s.port = unsigned(std::stoul(value));
-        else if (key == "socket") s.socket = value;
-        else if (key == "user") s.user = value;
-        else if (key == "password") s.password = value;
-        else if (key == "tls_ca") s.tlsCa = value;
-        else if (key == "tls_other_ca") s.otherCa = value;
+        if (key == "port")
+            s.port = unsigned(std::stoul(value));
+        else if (key == "socket")
+            s.socket = value;
+        else if (key == "user")
+            s.user = value;
+        else if (key == "password")
+            s.password = value;
+        else if (key == "tls_ca")
+            s.tlsCa = value;
+        else if (key == "tls_other_ca")
+            s.otherCa = value;
     }
     if (s.port == 0 || s.socket.empty() || s.tlsCa.empty() || s.otherCa.empty())
         fail(std::string("incomplete description in ") + path);
@@ -46,8 +52,8 @@ MYSQL* admin() {
     if (!handle) {
         MYSQL* m = mysql_init(nullptr);
         mysql_optionsv(m, MYSQL_SET_CHARSET_NAME, "utf8mb4");
-        if (!mysql_real_connect(m, "localhost", "root", "", nullptr, 0,
-                                testServer().socket.c_str(), CLIENT_MULTI_STATEMENTS)) {
+        if (!mysql_real_connect(m, "localhost", "root", "", nullptr, 0, testServer().socket.c_str(),
+                                CLIENT_MULTI_STATEMENTS)) {
             std::string error = mysql_error(m);
             mysql_close(m);
             fail("administrator cannot connect: " + error);
@@ -99,10 +105,9 @@ constexpr const char* fingerprintQuery =
     " IFNULL(column_default, '-'), extra))))"
     " FROM information_schema.COLUMNS WHERE table_schema IN ('www', 'dorv')";
 
-constexpr const char* metaSchema =
-    "CREATE DATABASE IF NOT EXISTS dorv_test_meta;"
-    "CREATE TABLE IF NOT EXISTS dorv_test_meta.schema_state"
-    " (fingerprint VARCHAR(100) NOT NULL, tables TEXT NOT NULL)";
+constexpr const char* metaSchema = "CREATE DATABASE IF NOT EXISTS dorv_test_meta;"
+                                   "CREATE TABLE IF NOT EXISTS dorv_test_meta.schema_state"
+                                   " (fingerprint VARCHAR(100) NOT NULL, tables TEXT NOT NULL)";
 
 } // namespace
 
@@ -152,8 +157,8 @@ void recreateDatabases(std::string_view rows) {
         tables += row[0];
     }
     run("DELETE FROM dorv_test_meta.schema_state;"
-        "INSERT INTO dorv_test_meta.schema_state SELECT (" + std::string(fingerprintQuery) +
-        "), '" + tables + "'");
+        "INSERT INTO dorv_test_meta.schema_state SELECT (" +
+        std::string(fingerprintQuery) + "), '" + tables + "'");
     if (!rows.empty())
         run(rows);
 }

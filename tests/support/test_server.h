@@ -14,10 +14,10 @@ struct TestServer {
     std::string host = "127.0.0.1";
     unsigned port = 0;
     std::string socket;
-    std::string user;      // the program's account, with its real rights
+    std::string user; // the program's account, with its real rights
     std::string password;
-    std::string tlsCa;      // the authority that signed the server's certificate
-    std::string otherCa;    // an authority that signed nothing of the server's
+    std::string tlsCa;   // the authority that signed the server's certificate
+    std::string otherCa; // an authority that signed nothing of the server's
 };
 
 // Fails the calling test when the run started no server.

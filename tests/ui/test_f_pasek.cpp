@@ -32,19 +32,17 @@ struct Paint {
 
 class PaintLog : public QObject {
 public:
-    explicit PaintLog(TForma_pasek_postepu& forma) : forma_(forma)
-    {
+    explicit PaintLog(TForma_pasek_postepu& forma) : forma_(forma) {
         forma.installEventFilter(this);
         forma.pasek->installEventFilter(this);
     }
 
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
+    bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Paint) {
             auto* widget = static_cast<QWidget*>(watched);
             const QRegion region = static_cast<QPaintEvent*>(event)->region();
-            painted.push_back({widget->objectName(), region == QRegion(widget->rect()),
-                               forma_.pasek->value()});
+            painted.push_back(
+                {widget->objectName(), region == QRegion(widget->rect()), forma_.pasek->value()});
         }
         return false;
     }
@@ -57,8 +55,7 @@ private:
 
 // The whole window was painted at the new position, and after it the bar
 // twice: once as part of the window, once on its own; the bar came last.
-void expectWindowThenBarRepainted(const std::vector<Paint>& painted, int pozycja)
-{
+void expectWindowThenBarRepainted(const std::vector<Paint>& painted, int pozycja) {
     const auto okno = std::find_if(painted.begin(), painted.end(), [&](const Paint& p) {
         return p.who == "Forma_pasek_postepu" && p.whole && p.pozycja == pozycja;
     });
@@ -74,8 +71,7 @@ class FormaPasekPostepu : public ::testing::Test {
 protected:
     // Shown and drawn, with nothing left to paint, so that the log holds
     // only what the call under test paints.
-    void showSettled()
-    {
+    void showSettled() {
         forma.pokaz();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&forma));
         QCoreApplication::processEvents();
@@ -89,8 +85,7 @@ protected:
 // The button face and the highlight are colours unlike any other of the
 // palette, so that only the window's background and the bar's filling can
 // show them.
-TEST(FormaPasekPostepuWyglad, AButtonFaceWindowWithABarAcrossItThatFills)
-{
+TEST(FormaPasekPostepuWyglad, AButtonFaceWindowWithABarAcrossItThatFills) {
     const QColor tlo(12, 200, 34), wypelnienie(230, 20, 20);
     const QPalette systemowa = QApplication::palette();
     QPalette inna = systemowa;
@@ -121,8 +116,7 @@ TEST(FormaPasekPostepuWyglad, AButtonFaceWindowWithABarAcrossItThatFills)
     QApplication::setPalette(systemowa);
 }
 
-TEST_F(FormaPasekPostepu, PokazShowsItCentredAndNotModal)
-{
+TEST_F(FormaPasekPostepu, PokazShowsItCentredAndNotModal) {
     forma.move(0, 0);
     forma.pokaz();
 
@@ -133,8 +127,7 @@ TEST_F(FormaPasekPostepu, PokazShowsItCentredAndNotModal)
     EXPECT_LE((forma.frameGeometry().center() - srodek).manhattanLength(), 1);
 }
 
-TEST_F(FormaPasekPostepu, ZamknijHidesItAndPokazShowsItCentredAgain)
-{
+TEST_F(FormaPasekPostepu, ZamknijHidesItAndPokazShowsItCentredAgain) {
     forma.pokaz();
     forma.ustaw_maksimum(13);
     forma.krok(4);
@@ -150,16 +143,14 @@ TEST_F(FormaPasekPostepu, ZamknijHidesItAndPokazShowsItCentredAgain)
     EXPECT_LE((forma.frameGeometry().center() - srodek).manhattanLength(), 1);
 }
 
-TEST_F(FormaPasekPostepu, UstawPodpisSetsCaption)
-{
+TEST_F(FormaPasekPostepu, UstawPodpisSetsCaption) {
     forma.ustaw_podpis("Przygotowanie do pracy...");
     EXPECT_EQ(forma.windowTitle(), QStringLiteral("Przygotowanie do pracy..."));
     forma.ustaw_podpis("Łączenie z bazą");
     EXPECT_EQ(forma.windowTitle(), QStringLiteral("Łączenie z bazą"));
 }
 
-TEST_F(FormaPasekPostepu, PositionStaysWithinRange)
-{
+TEST_F(FormaPasekPostepu, PositionStaysWithinRange) {
     forma.ustaw_pozycje(50);
     forma.ustaw_maksimum(13);
     EXPECT_EQ(forma.pasek->maximum(), 13);
@@ -173,8 +164,7 @@ TEST_F(FormaPasekPostepu, PositionStaysWithinRange)
     EXPECT_EQ(forma.pasek->value(), 7);
 }
 
-TEST_F(FormaPasekPostepu, ThirteenStepsOfOneFillTheBar)
-{
+TEST_F(FormaPasekPostepu, ThirteenStepsOfOneFillTheBar) {
     forma.ustaw_maksimum(13);
     forma.ustaw_pozycje(0);
     showSettled();
@@ -200,11 +190,9 @@ struct KrokCase {
 
 void PrintTo(const KrokCase& c, std::ostream* os) { *os << c.name; }
 
-class Krok : public FormaPasekPostepu,
-             public ::testing::WithParamInterface<KrokCase> {};
+class Krok : public FormaPasekPostepu, public ::testing::WithParamInterface<KrokCase> {};
 
-TEST_P(Krok, StepsWithinRangeAndRepaintsWindowThenBar)
-{
+TEST_P(Krok, StepsWithinRangeAndRepaintsWindowThenBar) {
     const KrokCase& c = GetParam();
     forma.ustaw_maksimum(c.maksimum);
     forma.ustaw_pozycje(c.pozycja);
@@ -223,16 +211,16 @@ TEST_P(Krok, StepsWithinRangeAndRepaintsWindowThenBar)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Krok,
-    ::testing::Values(
-        KrokCase{"OneStep", 13, 0, 1, 1, true},
-        KrokCase{"WholeRange", 13, 0, 13, 13, true},
-        KrokCase{"PastMaximumStopsThere", 13, 10, 5, 13, true},
-        KrokCase{"AtMaximumStaysThere", 13, 13, 1, 13, true},
-        KrokCase{"ZeroRepaintsOnly", 13, 10, 0, 10, true},
-        KrokCase{"LargerThanMaximumDoesNothing", 13, 0, 14, 0, false},
-        KrokCase{"ComparesStepNotTarget", 13, 12, 14, 12, false},
-        KrokCase{"NegativeGoesBackToMinimum", 13, 2, -5, 0, true},
-        KrokCase{"NoOverflowNearIntMax", INT_MAX, INT_MAX - 1, INT_MAX, INT_MAX, true}),
+    ::testing::Values(KrokCase{"OneStep", 13, 0, 1, 1, true},
+                      KrokCase{"WholeRange", 13, 0, 13, 13, true},
+                      KrokCase{"PastMaximumStopsThere", 13, 10, 5, 13, true},
+                      KrokCase{"AtMaximumStaysThere", 13, 13, 1, 13, true},
+                      KrokCase{"ZeroRepaintsOnly", 13, 10, 0, 10, true},
+                      KrokCase{"LargerThanMaximumDoesNothing", 13, 0, 14, 0, false},
+                      KrokCase{"ComparesStepNotTarget", 13, 12, 14, 12, false},
+                      KrokCase{"NegativeGoesBackToMinimum", 13, 2, -5, 0, true},
+                      KrokCase{"NoOverflowNearIntMax", INT_MAX, INT_MAX - 1, INT_MAX, INT_MAX,
+                               true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

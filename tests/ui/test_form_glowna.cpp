@@ -136,8 +136,8 @@ TEST_F(Katalog, TitleClicksSortAscendingAndMarkOneTitle) {
     EXPECT_EQ(f->pole_sortowania, "punkty");
     EXPECT_EQ(listed(), (std::vector<int>{5, 2, 1, 3}));
     for (int c = 0; c < 4; ++c)
-        EXPECT_EQ(f->grid_opisy->titleColour(c), c == 3 ? QColor(Qt::white)
-                                                        : platform::ui::DbGrid::defaultTitleColour());
+        EXPECT_EQ(f->grid_opisy->titleColour(c),
+                  c == 3 ? QColor(Qt::white) : platform::ui::DbGrid::defaultTitleColour());
     QTest::mouseClick(f->check_pokaz_archiwalne, Qt::LeftButton);
     EXPECT_EQ(listed(), (std::vector<int>{2, 1})) << "the order survives a filter change";
 }
@@ -150,9 +150,11 @@ TEST_F(Katalog, EditingOnThePagesStoresWhatWasTyped) {
     EXPECT_EQ(m->ZT_ects_opis.state(), DataSetState::Edit);
     QTest::mouseClick(f->DBRadioGroup1->button(0), Qt::LeftButton);
     click(f->DBNavigator1, NavigatorButton::Post);
-    EXPECT_EQ(queryValue("SELECT CONCAT(nazwa, '|', lato_zima) FROM www.ects_opis WHERE id_opisu = 1"),
-              "Bazy danych — Zażółć gęślą jaźń|0");
-    EXPECT_EQ(std::string(m->ZQ_ects_opis.displayCell(0, 3).text), "Bazy danych — Zażółć gęślą jaźń")
+    EXPECT_EQ(
+        queryValue("SELECT CONCAT(nazwa, '|', lato_zima) FROM www.ects_opis WHERE id_opisu = 1"),
+        "Bazy danych — Zażółć gęślą jaźń|0");
+    EXPECT_EQ(std::string(m->ZQ_ects_opis.displayCell(0, 3).text),
+              "Bazy danych — Zażółć gęślą jaźń")
         << "the list shows the saved name";
     EXPECT_EQ(f->RxDBLookupCombo2->currentText(), "Nowak  Jan");
     EXPECT_FALSE(f->DBNavigator1->isButtonVisible(NavigatorButton::Delete));
@@ -401,9 +403,8 @@ TEST_F(Katalog, AClickAimedAtANewLiteratureRowNeverTicksAnother) {
     EXPECT_EQ(lektury.state(), DataSetState::Browse) << "the untouched new row is dropped";
     QTest::mouseRelease(f->DBCheckBox1, Qt::LeftButton);
     EXPECT_EQ(lektury.state(), DataSetState::Browse) << "and the click writes nothing elsewhere";
-    EXPECT_EQ(f->DBCheckBox1->checkState(), lektury.field("podstawowa").asText() == "1"
-                                                ? Qt::Checked
-                                                : Qt::Unchecked);
+    EXPECT_EQ(f->DBCheckBox1->checkState(),
+              lektury.field("podstawowa").asText() == "1" ? Qt::Checked : Qt::Unchecked);
 
     // Pressed and released at once: the click reaches the new row first,
     // which then stays, ticked.
@@ -477,8 +478,9 @@ TEST_F(Katalog, ImportCopiesTheListedDescriptionsIntoInstitute15) {
 // A keeper of institute 3 only: the list, the editor's institute lookup,
 // saving and Import all keep to it, whichever way he goes.
 TEST_F(Katalog, AKeeperWorksOnHisInstitutesOnly) {
-    test_support::runAsAdmin("INSERT INTO www.ects_users VALUES (3, 's', PASSWORD('h'), '2.1', 1, '');"
-                             "INSERT INTO www.ects_users_upr VALUES (3, 3)");
+    test_support::runAsAdmin(
+        "INSERT INTO www.ects_users VALUES (3, 's', PASSWORD('h'), '2.1', 1, '');"
+        "INSERT INTO www.ects_users_upr VALUES (3, 3)");
     showAs("s");
     EXPECT_EQ(listed(), (std::vector<int>{1, 2}));
     EXPECT_EQ(items(f->DBLookupComboBox1), QStringList{"Instytut Matematyki"});
@@ -500,7 +502,7 @@ TEST_F(Katalog, AKeeperWorksOnHisInstitutesOnly) {
     click(f->DBNavigator1, NavigatorButton::Post);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].line().find("Opis musi należeć do jednego z Twoich instytutów - zmiany nie "
-                            "zostały zapisane."),
+                                   "zostały zapisane."),
               std::string::npos)
         << boxes[0];
     EXPECT_EQ(f->DBEdit2->text(), "Poetyka X") << "the typing is kept";
@@ -509,10 +511,11 @@ TEST_F(Katalog, AKeeperWorksOnHisInstitutesOnly) {
 
     f->Import1->trigger();
     ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_EQ(boxes[1].line(), (Application::instance()->title() +
-                         QString::fromUtf8("|Nie masz uprawnień do instytutu, do którego Import "
-                                           "kopiuje opisy. Nic nie zostało skopiowane."))
-                            .toStdString());
+    EXPECT_EQ(boxes[1].line(),
+              (Application::instance()->title() +
+               QString::fromUtf8("|Nie masz uprawnień do instytutu, do którego Import "
+                                 "kopiuje opisy. Nic nie zostało skopiowane."))
+                  .toStdString());
     EXPECT_EQ(queryValue("SELECT COUNT(*) FROM www.ects_opis"), "5");
 }
 

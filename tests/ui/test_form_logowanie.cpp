@@ -120,9 +120,12 @@ TEST_F(Logowanie, QuotesAndBackslashesAreMatchedLiterally) {
 }
 
 TEST_F(Logowanie, TheVersionMustBeExactly21) {
-    struct Case { const char* version; bool passes; } cases[] = {
-        {"2.1", true}, {"2.10", false}, {"2.1 ", false}, {"2,1", false}, {"", false},
-        {" 2.1", false},
+    struct Case {
+        const char* version;
+        bool passes;
+    } cases[] = {
+        {"2.1", true},  {"2.10", false}, {"2.1 ", false},
+        {"2,1", false}, {"", false},     {" 2.1", false},
     };
     for (const Case& c : cases) {
         boxes.clear();
@@ -141,7 +144,9 @@ TEST_F(Logowanie, TheVersionMustBeExactly21) {
         EXPECT_EQ(boxes[0].icon, Application::Icon::None);
     }
     setVersion("UPDATE www.ects_users SET wersja = '2.0' WHERE id_user = 1");
-    struct Address { std::string line, shown; } addresses[] = {
+    struct Address {
+        std::string line, shown;
+    } addresses[] = {
         {"email_administratora = dziekanat@example.edu\n", "dziekanat@example.edu"},
         {"email_administratora=dział.nauczania@example.edu\n", "dział.nauczania@example.edu"},
         // A file saved by a Windows tool.
@@ -154,12 +159,17 @@ TEST_F(Logowanie, TheVersionMustBeExactly21) {
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].text.toStdString(),
                   "Ta wersja programu jest już nie aktualna - proszę skontaktować "
-                  "sie z administratorem katalogu: " + a.shown);
+                  "sie z administratorem katalogu: " +
+                      a.shown);
     }
 }
 
 TEST_F(Logowanie, OnlyOneMessageAndTheMessageOfTheDayLast) {
-    struct Case { const char* update; std::string caption; bool passes; } cases[] = {
+    struct Case {
+        const char* update;
+        std::string caption;
+        bool passes;
+    } cases[] = {
         {"wersja = '2.0', wlaczac = 0, komentarz = 'dzień dobry'", "Błąd wersji ...", false},
         {"wlaczac = 0, komentarz = 'dzień dobry'", "Informacja ...", false},
         {"wlaczac = NULL, komentarz = ''", "Informacja ...", false},

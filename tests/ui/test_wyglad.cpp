@@ -71,9 +71,10 @@ protected:
         for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
             if (!visible(b) || b->text().isEmpty())
                 continue;
-            bool cutOff = qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b)
-                              ? inkBeyondItsWidth(b)
-                              : b->width() < QFontMetrics(b->font()).horizontalAdvance(b->text()) + 6;
+            bool cutOff =
+                qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b)
+                    ? inkBeyondItsWidth(b)
+                    : b->width() < QFontMetrics(b->font()).horizontalAdvance(b->text()) + 6;
             if (cutOff)
                 cut.push_back(name(b, b->text()));
         }
@@ -115,7 +116,8 @@ std::vector<QWidget*> okna() {
 
 // Shows the window at its designed size with each page laid out in turn:
 // pages are laid out when they are shown.
-template <class F> void naKazdejStronie(QWidget* w, F&& f) {
+template <class F>
+void naKazdejStronie(QWidget* w, F&& f) {
     w->show();
     auto* strony = w->findChild<QTabWidget*>();
     for (int s = 0; s < (strony ? strony->count() : 1); ++s) {
@@ -132,7 +134,8 @@ template <class F> void naKazdejStronie(QWidget* w, F&& f) {
 TEST_F(Wyglad, NoCaptionIsCutOffOrRunsIntoAnother) {
     for (QWidget* window : okna()) {
         naKazdejStronie(window, [&](int page) {
-            std::string where = window->objectName().toStdString() + " page " + std::to_string(page);
+            std::string where =
+                window->objectName().toStdString() + " page " + std::to_string(page);
             EXPECT_EQ(cutOff(window), std::vector<std::string>{}) << where;
             EXPECT_EQ(overlapping(window), std::vector<std::string>{}) << where;
         });
@@ -327,8 +330,8 @@ TEST_F(Wyglad, EveryControlIsWhereItsWindowPlacesIt) {
                 if (!k->isVisibleTo(w) || !sprawdzone.insert(m.kontrolka).second)
                     continue;
                 QRect ma = oczekiwane(m, k->parentWidget()), jest = k->geometry();
-                std::string gdzie = std::string(m.okno) + " " + m.kontrolka + " is at " + opis(jest) +
-                                    ", designed " + opis(ma);
+                std::string gdzie = std::string(m.okno) + " " + m.kontrolka + " is at " +
+                                    opis(jest) + ", designed " + opis(ma);
                 if (!(m.jak & Szerszy)) {
                     EXPECT_EQ(jest, ma) << gdzie;
                     continue;
@@ -401,8 +404,8 @@ TEST_F(Wyglad, TabVisitsTheControlsInTheirOrder) {
                     "DBLookupCombo_wersja", "DBRadioGroup1", "DBLookupCombo_forma",
                     "RxDBLookupCombo2", "DBCheckBox2", "e_ects_opis_punkty_calosc"})},
         {Forma_glowna, 1,
-         zFiltrami({"PageControl1", "DBGrid2", "DBEdit1", "DBGrid4", "DBEdit3", "DBGrid5",
-                    "DBEdit4"})},
+         zFiltrami(
+             {"PageControl1", "DBGrid2", "DBEdit1", "DBGrid4", "DBEdit3", "DBGrid5", "DBEdit4"})},
         {Forma_glowna, 2, zFiltrami({"PageControl1", "DBMemo1", "DBMemo2"})},
         {Forma_glowna, 3,
          zFiltrami({"PageControl1", "DBGrid6", "DBEdit5", "DBCheckBox1", "DBGrid7", "DBEdit6"})},
@@ -426,10 +429,9 @@ TEST_F(Wyglad, TabVisitsTheControlsInTheirOrder) {
 }
 
 TEST_F(Wyglad, EveryNavigatorButtonShowsTheHintOfItsKind) {
-    const char* podpowiedzi[] = {"Pierwszy wpis", "Poprzedni wpis", "Następny wpis",
-                                 "Ostatni wpis",  "Dodaj wpis",     "Usuń wpis",
-                                 "Edytuj wpis",   "Zatwierdź zmiany", "Cofnij zmiany",
-                                 "Odświerz dane"};
+    const char* podpowiedzi[] = {
+        "Pierwszy wpis", "Poprzedni wpis", "Następny wpis",    "Ostatni wpis",  "Dodaj wpis",
+        "Usuń wpis",     "Edytuj wpis",    "Zatwierdź zmiany", "Cofnij zmiany", "Odświerz dane"};
     struct Przypadek {
         QWidget* okno;
         const char* nawigator;
@@ -438,9 +440,12 @@ TEST_F(Wyglad, EveryNavigatorButtonShowsTheHintOfItsKind) {
     using enum NavigatorButton;
     const std::vector<NavigatorButton> szczegoly{Insert, Delete, Edit, Post, Cancel, Refresh};
     const Przypadek przypadki[] = {
-        {Forma_slowniki, "DBNavigator1",
+        {Forma_slowniki,
+         "DBNavigator1",
          {First, Prior, Next, Last, Insert, Delete, Edit, Post, Cancel, Refresh}},
-        {Forma_glowna, "DBNavigator1", {First, Prior, Next, Last, Insert, Edit, Post, Cancel, Refresh}},
+        {Forma_glowna,
+         "DBNavigator1",
+         {First, Prior, Next, Last, Insert, Edit, Post, Cancel, Refresh}},
         {Forma_glowna, "DBNavigator2", szczegoly},
         {Forma_glowna, "DBNavigator4", szczegoly},
         {Forma_glowna, "DBNavigator5", szczegoly},

@@ -11,10 +11,14 @@ namespace test_support {
 inline const char* stateName(platform::db::DataSetState s) {
     using platform::db::DataSetState;
     switch (s) {
-    case DataSetState::Inactive: return "inactive";
-    case DataSetState::Browse: return "browse";
-    case DataSetState::Edit: return "edit";
-    case DataSetState::Insert: return "insert";
+    case DataSetState::Inactive:
+        return "inactive";
+    case DataSetState::Browse:
+        return "browse";
+    case DataSetState::Edit:
+        return "edit";
+    case DataSetState::Insert:
+        return "insert";
     }
     return "?";
 }
@@ -24,7 +28,9 @@ inline const char* stateName(platform::db::DataSetState s) {
 class RecordingLink : public platform::db::DataLink {
 public:
     RecordingLink(std::vector<std::string>& log, std::string who, bool detail = false)
-        : log_(log), who_(std::move(who)), detail_(detail) {}
+        : log_(log)
+        , who_(std::move(who))
+        , detail_(detail) {}
     bool isDetailLink() const override { return detail_; }
     void stateChanged() override {
         log_.push_back(who_ + ":state:" + stateName(dataSource()->state()));

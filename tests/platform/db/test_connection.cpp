@@ -81,8 +81,8 @@ TEST(Connection, CopySettingsTakesEverySettingAndNoLink) {
     second.copySettings(first);
     auto settings = [](const Connection& c) {
         return std::tuple(c.protocol(), c.host(), c.port(), c.database(), c.user(), c.password(),
-                          c.autoCommit(), c.readTimeout(), c.writeTimeout(), c.tlsMode(),
-                          c.tlsCa(), c.idleCheck());
+                          c.autoCommit(), c.readTimeout(), c.writeTimeout(), c.tlsMode(), c.tlsCa(),
+                          c.idleCheck());
     };
     EXPECT_TRUE(settings(second) == settings(first));
     EXPECT_FALSE(second.isConnected());
@@ -118,8 +118,7 @@ TEST(Connection, FailuresCarryTheLibrarysText) {
         {"wrong password", [](Connection& c) { c.setPassword(c.password() + "x"); },
          "Access denied"},
         {"unknown user", [](Connection& c) { c.setUser("nikt"); }, "Access denied"},
-        {"nothing listening", [](Connection& c) { c.setPort(closedPort()); },
-         "Can't connect"},
+        {"nothing listening", [](Connection& c) { c.setPort(closedPort()); }, "Can't connect"},
         {"no such database", [](Connection& c) { c.setDatabase("nie_ma_takiej_bazy"); },
          "nie_ma_takiej_bazy"},
     };
@@ -187,7 +186,9 @@ using test_support::errorOf;
 class ServerMode : public ::testing::Test {
 protected:
     void SetUp() override { former_ = test_support::queryValue("SELECT @@GLOBAL.sql_mode"); }
-    void TearDown() override { test_support::runAsAdmin("SET GLOBAL sql_mode = '" + former_ + "'"); }
+    void TearDown() override {
+        test_support::runAsAdmin("SET GLOBAL sql_mode = '" + former_ + "'");
+    }
 
 private:
     std::string former_;
@@ -195,14 +196,16 @@ private:
 
 TEST_F(ServerMode, TheSessionIsStrictWhateverTheServersDefaultAndRefusesWhatWouldBeCut) {
     test_support::resetDatabases();
-    for (const char* global : {"", "STRICT_TRANS_TABLES", "STRICT_ALL_TABLES,NO_ENGINE_SUBSTITUTION"}) {
+    for (const char* global :
+         {"", "STRICT_TRANS_TABLES", "STRICT_ALL_TABLES,NO_ENGINE_SUBSTITUTION"}) {
         test_support::runAsAdmin(std::string("SET GLOBAL sql_mode = '") + global + "'");
         Connection c;
         test_support::configure(c, "www");
         std::string mode = serverValue(c, "SELECT @@SESSION.sql_mode");
         EXPECT_NE(mode.find("STRICT_ALL_TABLES"), std::string::npos) << global << ": " << mode;
         std::string error = errorOf([&] {
-            c.execute("INSERT INTO ects_opis (id_opisu, kod_przedmiotu) VALUES (1, REPEAT('k', 64))");
+            c.execute(
+                "INSERT INTO ects_opis (id_opisu, kod_przedmiotu) VALUES (1, REPEAT('k', 64))");
         });
         EXPECT_EQ(error, "SQL Error: Data too long for column 'kod_przedmiotu' at row 1") << global;
         EXPECT_EQ(test_support::queryValue("SELECT COUNT(*) FROM www.ects_opis"), "0") << global;
@@ -247,7 +250,8 @@ TEST(Connection, CommitAndRollbackNeverSucceedOnASessionThatDidNotDoTheWork) {
 
     c.execute("INSERT INTO ects_opis (id_opisu, nazwa) VALUES (1, 'w transakcji')");
     test_support::killConnection(c);
-    EXPECT_NE(errorOf([&] { c.execute("INSERT INTO ects_opis (id_opisu) VALUES (2)"); }), "no error");
+    EXPECT_NE(errorOf([&] { c.execute("INSERT INTO ects_opis (id_opisu) VALUES (2)"); }),
+              "no error");
     EXPECT_NE(errorOf([&] { c.execute("DO 1"); }), "no error")
         << "the rest of the transaction does not go on on a new link";
     EXPECT_NE(errorOf([&] { c.commit(); }), "no error");

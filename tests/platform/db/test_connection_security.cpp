@@ -23,10 +23,14 @@ namespace {
 
 const char* name(TlsMode mode) {
     switch (mode) {
-    case TlsMode::Preferred: return "preferred";
-    case TlsMode::Required: return "required";
-    case TlsMode::Verify: return "verify";
-    case TlsMode::Off: return "off";
+    case TlsMode::Preferred:
+        return "preferred";
+    case TlsMode::Required:
+        return "required";
+    case TlsMode::Verify:
+        return "verify";
+    case TlsMode::Off:
+        return "off";
     }
     return "?";
 }
@@ -61,10 +65,14 @@ enum class Ca { None, Right, Other, Missing };
 std::string caFile(Ca ca) {
     const auto& s = test_support::testServer();
     switch (ca) {
-    case Ca::None: return "";
-    case Ca::Right: return s.tlsCa;
-    case Ca::Other: return s.otherCa;
-    case Ca::Missing: return s.tlsCa + ".nie-ma";
+    case Ca::None:
+        return "";
+    case Ca::Right:
+        return s.tlsCa;
+    case Ca::Other:
+        return s.otherCa;
+    case Ca::Missing:
+        return s.tlsCa + ".nie-ma";
     }
     return "";
 }
@@ -107,10 +115,10 @@ TEST(ConnectionTls, OnAServerWithACertificate) {
         {"verify, by the name localhost", TlsMode::Verify, Ca::Right, "localhost", true, nullptr},
         {"verify, another authority", TlsMode::Verify, Ca::Other, "127.0.0.1", std::nullopt,
          "TLS/SSL error: self-signed certificate in certificate chain"},
-        {"verify, the system's authorities", TlsMode::Verify, Ca::None, "127.0.0.1",
-         std::nullopt, "TLS/SSL error: self-signed certificate in certificate chain"},
-        {"verify, a name not in the certificate", TlsMode::Verify, Ca::Right, "127.1",
-         std::nullopt, "TLS/SSL error: Validation of SSL server certificate failed"},
+        {"verify, the system's authorities", TlsMode::Verify, Ca::None, "127.0.0.1", std::nullopt,
+         "TLS/SSL error: self-signed certificate in certificate chain"},
+        {"verify, a name not in the certificate", TlsMode::Verify, Ca::Right, "127.1", std::nullopt,
+         "TLS/SSL error: Validation of SSL server certificate failed"},
         {"verify, no such authorities' file", TlsMode::Verify, Ca::Missing, "127.0.0.1",
          std::nullopt, "TLS/SSL error: cannot read the certificate authorities' file"},
     };
@@ -185,7 +193,9 @@ TEST(ConnectionTls, OnAServerWithoutTls) {
 class SecureTransportRequired : public ::testing::Test {
 protected:
     void SetUp() override { test_support::runAsAdmin("SET GLOBAL require_secure_transport = ON"); }
-    void TearDown() override { test_support::runAsAdmin("SET GLOBAL require_secure_transport = OFF"); }
+    void TearDown() override {
+        test_support::runAsAdmin("SET GLOBAL require_secure_transport = OFF");
+    }
 };
 
 TEST_F(SecureTransportRequired, IsMetByEveryModeButOff) {

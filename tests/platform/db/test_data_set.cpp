@@ -65,8 +65,7 @@ TEST_F(DataSetTest, TableReadsEveryColumnAndRowInTheServersOrder) {
     EXPECT_EQ(errorOf([&] { table.field("nie_ma"); }), "Field 'nie_ma' not found");
     table.close();
     EXPECT_EQ(table.fieldCount(), 0);
-    EXPECT_EQ(errorOf([&] { table.next(); }),
-              "Cannot perform this operation on a closed dataset");
+    EXPECT_EQ(errorOf([&] { table.next(); }), "Cannot perform this operation on a closed dataset");
 }
 
 TEST_F(DataSetTest, OpeningConnectsAClosedConnection) {
@@ -96,7 +95,8 @@ TEST_F(DataSetTest, ReadsIntegersAndTexts) {
     q.open();
     EXPECT_EQ(q.field("a").asInteger(), 12);
     EXPECT_EQ(q.field("b").asInteger(), -7);
-    EXPECT_EQ(errorOf([&] { q.field("c").asInteger(); }), "'3000000000' is not a valid integer value");
+    EXPECT_EQ(errorOf([&] { q.field("c").asInteger(); }),
+              "'3000000000' is not a valid integer value");
     EXPECT_EQ(errorOf([&] { q.field("d").asInteger(); }), "'' is not a valid integer value");
     EXPECT_EQ(errorOf([&] { q.field("e").asInteger(); }), "' 4' is not a valid integer value");
 }
@@ -113,17 +113,21 @@ TEST_F(DataSetTest, FieldKindsFollowTheRangeAColumnHolds) {
         " '2026-12-14 10:30:00', 2026, 'b')");
     Connection admin;
     test_support::configureAdmin(admin, "scratch");
-    struct Expected { const char* column; FieldKind kind; const char* text; } expected[] = {
-        {"t", FieldKind::Int16, "-1"},        {"tu", FieldKind::Int16, "255"},
-        {"s", FieldKind::Int16, "-300"},      {"su", FieldKind::Int32, "65535"},
-        {"m", FieldKind::Int32, "1"},         {"mu", FieldKind::Int32, "2"},
-        {"i", FieldKind::Int32, "-5"},        {"iu", FieldKind::Other, "4000000000"},
-        {"b", FieldKind::Other, "9000000000"}, {"c", FieldKind::Text, "abc"},
-        {"v", FieldKind::Text, "ąę"},         {"tx", FieldKind::Other, "długi"},
-        {"bl", FieldKind::Other, "x"},        {"vb", FieldKind::Other, "y"},
-        {"d", FieldKind::Other, "6.5"},       {"f", FieldKind::Other, "0.25"},
+    struct Expected {
+        const char* column;
+        FieldKind kind;
+        const char* text;
+    } expected[] = {
+        {"t", FieldKind::Int16, "-1"},          {"tu", FieldKind::Int16, "255"},
+        {"s", FieldKind::Int16, "-300"},        {"su", FieldKind::Int32, "65535"},
+        {"m", FieldKind::Int32, "1"},           {"mu", FieldKind::Int32, "2"},
+        {"i", FieldKind::Int32, "-5"},          {"iu", FieldKind::Other, "4000000000"},
+        {"b", FieldKind::Other, "9000000000"},  {"c", FieldKind::Text, "abc"},
+        {"v", FieldKind::Text, "ąę"},           {"tx", FieldKind::Other, "długi"},
+        {"bl", FieldKind::Other, "x"},          {"vb", FieldKind::Other, "y"},
+        {"d", FieldKind::Other, "6.5"},         {"f", FieldKind::Other, "0.25"},
         {"dt", FieldKind::Other, "2026-12-14"}, {"ts", FieldKind::Other, "2026-12-14 10:30:00"},
-        {"y", FieldKind::Other, "2026"},      {"e", FieldKind::Text, "b"},
+        {"y", FieldKind::Other, "2026"},        {"e", FieldKind::Text, "b"},
     };
     // Both ways of reading: the text protocol, and a prepared statement.
     Table typy;
@@ -147,7 +151,10 @@ TEST_F(DataSetTest, QueryParametersTravelAsValues) {
     Query q;
     q.setConnection(&www);
     q.setSql("SELECT id_opisu FROM ects_opis WHERE nazwa = :nazwa AND ':nazwa' <> ''");
-    struct Case { const char* value; int rows; } cases[] = {
+    struct Case {
+        const char* value;
+        int rows;
+    } cases[] = {
         {"Teacher's Workshop", 1},
         {"x' OR '1'='1", 0},
         {"Bazy danych", 1},
@@ -266,7 +273,8 @@ TEST_F(DataSetTest, LocateEndsAPendingEditFirst) {
     table.locate("id_opisu", 2);
     EXPECT_EQ(table.state(), DataSetState::Browse);
     EXPECT_EQ(test_support::queryValue("SELECT nazwa FROM www.ects_opis WHERE id_opisu = 2"),
-              "Bazy danych I") << "a changed row is posted";
+              "Bazy danych I")
+        << "a changed row is posted";
 
     table.edit();
     table.locate("id_opisu", 5);

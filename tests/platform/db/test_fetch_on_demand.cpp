@@ -51,8 +51,7 @@ protected:
     static std::vector<std::string> row(DataSet& d) {
         std::vector<std::string> values;
         for (int f = 1; f <= d.fieldCount(); ++f)
-            values.push_back(d.fieldByNumber(f).isNull() ? "<NULL>"
-                                                         : d.fieldByNumber(f).asText());
+            values.push_back(d.fieldByNumber(f).isNull() ? "<NULL>" : d.fieldByNumber(f).asText());
         return values;
     }
 

@@ -94,8 +94,9 @@ TEST_F(MasterDetail, NewRowsTakeTheMastersCurrentKey) {
     EXPECT_FALSE(lektury.modified()) << "the key from the master is not the user's change";
     lektury.field("lektura").setText("c1");
     lektury.post();
-    EXPECT_EQ(queryValue("SELECT CONCAT(id_opisu, lektura) FROM www.ects_wyst_lektury WHERE id = 6"),
-              "3c1");
+    EXPECT_EQ(
+        queryValue("SELECT CONCAT(id_opisu, lektura) FROM www.ects_wyst_lektury WHERE id = 6"),
+        "3c1");
     EXPECT_EQ(lektury.field("id").asInteger(), 6);
 }
 

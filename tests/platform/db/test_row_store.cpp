@@ -80,7 +80,8 @@ TEST(RowStoreTest, LargeRowsBetweenSmallOnesKeepEveryByte) {
     store.insert(0, row("small", "1", std::nullopt));
     store.insert(1, row(large, "2", std::nullopt));
     for (int i = 0; i < 2000; ++i)
-        store.insert(store.size(), row(std::string(400, char('a' + i % 26)), std::to_string(i), ""));
+        store.insert(store.size(),
+                     row(std::string(400, char('a' + i % 26)), std::to_string(i), ""));
     store.insert(store.size(), row("x", larger, "y"));
     store.appendKey(1, "k");
 

@@ -63,7 +63,8 @@ TEST(RowViewTest, NumberingsStayInStepThroughInsertsErasesAndNewPresentations) {
         case 1: { // a posted insert: it is presented where it was typed
             int at = int(random() % std::size_t(view.count() + 1));
             std::vector<std::size_t> presented = presentedOf(held, selective);
-            std::size_t expected = at < int(presented.size()) ? presented[std::size_t(at)] : held.size();
+            std::size_t expected =
+                at < int(presented.size()) ? presented[std::size_t(at)] : held.size();
             std::size_t store = view.insert(at);
             ASSERT_EQ(store, expected);
             held.insert(held.begin() + std::ptrdiff_t(store), Held{true, 1000 + step});

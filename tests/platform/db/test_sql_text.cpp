@@ -25,7 +25,8 @@ TEST(SqlText, FindsParametersOutsideQuotesAndComments) {
         const char* text;
         std::vector<std::string> names;
     } cases[] = {
-        {"select * from t where a = :a and b=:b_2", "select * from t where a = ? and b=?",
+        {"select * from t where a = :a and b=:b_2",
+         "select * from t where a = ? and b=?",
          {"a", "b_2"}},
         {"where x = :sem or y = :sem", "where x = ? or y = ?", {"sem", "sem"}},
         {"select ':nie', \":nie\", `:nie` from t", "select ':nie', \":nie\", `:nie` from t", {}},

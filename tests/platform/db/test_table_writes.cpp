@@ -84,7 +84,8 @@ TEST_F(TableWrites, RefusedPostKeepsTheEditAndTheTyping) {
     std::string tooLong(300, 'x');
     opis.edit();
     opis.field("nazwa").setText(tooLong);
-    EXPECT_EQ(errorOf([&] { opis.post(); }), "SQL Error: Data too long for column 'nazwa' at row 1");
+    EXPECT_EQ(errorOf([&] { opis.post(); }),
+              "SQL Error: Data too long for column 'nazwa' at row 1");
     EXPECT_EQ(opis.state(), DataSetState::Edit);
     EXPECT_EQ(opis.field("nazwa").asText(), tooLong);
     opis.field("nazwa").setText("Analiza I");
@@ -205,7 +206,8 @@ TEST_F(TableWrites, APostOnALinkKilledWhileIdleStoresOnceOnANewLink) {
     opis.field("nazwa").setText("Analiza po awarii");
     opis.post();
     EXPECT_EQ(opis.state(), DataSetState::Browse);
-    EXPECT_EQ(queryValue("SELECT nazwa FROM www.ects_opis WHERE id_opisu = 3"), "Analiza po awarii");
+    EXPECT_EQ(queryValue("SELECT nazwa FROM www.ects_opis WHERE id_opisu = 3"),
+              "Analiza po awarii");
     Query id;
     id.setConnection(&www);
     id.setSql("SELECT CONNECTION_ID() AS id");
@@ -260,8 +262,9 @@ TEST_F(TableWrites, AnUpdateFindsItsRowOnlyWhileTheChangedColumnsHoldWhatWasRead
         opis.edit();
         opis.field("nazwa").setText("Analiza mat.");
         std::string error = errorOf([&] { opis.post(); });
-        EXPECT_EQ(queryValue("SELECT CONCAT(nazwa, '|', poziom) FROM www.ects_opis WHERE id_opisu = 3"),
-                  k.stored)
+        EXPECT_EQ(
+            queryValue("SELECT CONCAT(nazwa, '|', poziom) FROM www.ects_opis WHERE id_opisu = 3"),
+            k.stored)
             << k.name;
         if (!k.refused) {
             EXPECT_EQ(error, "no error") << k.name;
@@ -366,8 +369,9 @@ TEST_F(TableWrites, AWriteWhoseLinkIsLostIsNotRepeated) {
         const auto& server = test_support::testServer();
         MYSQL* m = mysql_init(nullptr);
         if (mysql_real_connect(m, "localhost", "root", "", nullptr, 0, server.socket.c_str(), 0)) {
-            std::string waiting = "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE id = " +
-                                  std::to_string(program) + " AND info LIKE 'UPDATE%'";
+            std::string waiting =
+                "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE id = " +
+                std::to_string(program) + " AND info LIKE 'UPDATE%'";
             for (int i = 0; i < 500 && !killed; ++i) {
                 if (mysql_query(m, waiting.c_str()) == 0) {
                     MYSQL_RES* r = mysql_store_result(m);
@@ -375,7 +379,9 @@ TEST_F(TableWrites, AWriteWhoseLinkIsLostIsNotRepeated) {
                     bool seen = row && row[0] && std::string(row[0]) == "1";
                     mysql_free_result(r);
                     if (seen)
-                        killed = mysql_query(m, ("KILL CONNECTION " + std::to_string(program)).c_str()) == 0;
+                        killed =
+                            mysql_query(
+                                m, ("KILL CONNECTION " + std::to_string(program)).c_str()) == 0;
                 }
                 if (!killed)
                     std::this_thread::sleep_for(std::chrono::milliseconds(20));

@@ -34,12 +34,12 @@ const Case cases[] = {
      std::nullopt},
     {"key before any section", "host=x\n[polaczenie]\n", "polaczenie", "host", std::nullopt},
     {"names in capitals", "[POLACZENIE]\nHOST=serwer\n", "polaczenie", "host", "serwer"},
-    {"names in mixed case asked in capitals", "[Polaczenie]\nHost=serwer\n", "POLACZENIE",
-     "HOST", "serwer"},
+    {"names in mixed case asked in capitals", "[Polaczenie]\nHost=serwer\n", "POLACZENIE", "HOST",
+     "serwer"},
     {"spaces and tabs around the value", "[polaczenie]\nhost =  \t10.0.0.5 \t \n", "polaczenie",
      "host", "10.0.0.5"},
-    {"spaces inside the value kept", "[polaczenie]\nhaslo= ala ma kota \n", "polaczenie",
-     "haslo", "ala ma kota"},
+    {"spaces inside the value kept", "[polaczenie]\nhaslo= ala ma kota \n", "polaczenie", "haslo",
+     "ala ma kota"},
     {"indented lines", "  [polaczenie]\n\t host=a\n", "polaczenie", "host", "a"},
     {"spaces inside the brackets", "[ polaczenie ]\nhost=a\n", "polaczenie", "host", "a"},
     {"empty value", "[polaczenie]\nhost=\n", "polaczenie", "host", ""},
@@ -55,20 +55,19 @@ const Case cases[] = {
     {"only one byte-order mark is dropped", "\xEF\xBB\xBF\xEF\xBB\xBF[polaczenie]\nhost=a\n",
      "polaczenie", "host", std::nullopt},
     {"UTF-16 with byte-order mark",
-     "\xFF\xFE[\0p\0o\0l\0a\0c\0z\0e\0n\0i\0e\0]\0\r\0\n\0h\0o\0s\0t\0=\0\x42\x01"s,
-     "polaczenie", "host", "ł"},
+     "\xFF\xFE[\0p\0o\0l\0a\0c\0z\0e\0n\0i\0e\0]\0\r\0\n\0h\0o\0s\0t\0=\0\x42\x01"s, "polaczenie",
+     "host", "ł"},
     {"big-endian UTF-16", "\xFE\xFF\0[\0a\0]\0\n\0k\0=\x01\x42\0!"s, "a", "k", "ł!"},
     {"UTF-16 beyond the BMP", "\xFF\xFE[\0a\0]\0\n\0k\0=\0\x3D\xD8\x00\xDE"s, "a", "k",
      "\xF0\x9F\x98\x80"},
-    {"UTF-16 lone surrogate", "\xFF\xFE[\0a\0]\0\n\0k\0=\0\x3D\xD8x\0"s, "a", "k",
-     "\xEF\xBF\xBDx"},
-    {"comment lines", "; ustawienia\n[polaczenie]\n;host=stary\nhost=nowy\n", "polaczenie",
-     "host", "nowy"},
+    {"UTF-16 lone surrogate", "\xFF\xFE[\0a\0]\0\n\0k\0=\0\x3D\xD8x\0"s, "a", "k", "\xEF\xBF\xBDx"},
+    {"comment lines", "; ustawienia\n[polaczenie]\n;host=stary\nhost=nowy\n", "polaczenie", "host",
+     "nowy"},
     {"no newline at the end", "[polaczenie]\nhost=a", "polaczenie", "host", "a"},
     {"key given twice", "[polaczenie]\nhost=pierwszy\nhost=drugi\n", "polaczenie", "host",
      "pierwszy"},
-    {"section given twice", "[polaczenie]\nhost=a\n[polaczenie]\nhost=b\nhaslo=c\n",
-     "polaczenie", "host", "a"},
+    {"section given twice", "[polaczenie]\nhost=a\n[polaczenie]\nhost=b\nhaslo=c\n", "polaczenie",
+     "host", "a"},
     {"key only in the second copy of a section", "[polaczenie]\nhost=a\n[polaczenie]\nhaslo=c\n",
      "polaczenie", "haslo", std::nullopt},
     {"line without an equals sign", "[polaczenie]\nhost\n", "polaczenie", "host", std::nullopt},
@@ -115,7 +114,10 @@ TEST(ProfileFile, EightBitFilesAreReadThroughTheCodePageGiven) {
 
 TEST(ProfileFile, CutsValuesAt2047Characters) {
     EXPECT_EQ(platform::text::longestProfileValue, 2047u);
-    struct { std::string value; std::string expected; } cuts[] = {
+    struct {
+        std::string value;
+        std::string expected;
+    } cuts[] = {
         {std::string(2047, 'x'), std::string(2047, 'x')},
         {std::string(2048, 'x'), std::string(2047, 'x')},
         {std::string(100000, 'x'), std::string(2047, 'x')},

@@ -30,24 +30,21 @@ struct ShownBox {
 
 // Types text the way a keyboard does, one key event per character; unlike
 // QTest::keyClicks it is not limited to Latin-1.
-inline void typeText(QWidget* widget, const QString& text)
-{
+inline void typeText(QWidget* widget, const QString& text) {
     for (QChar c : text)
         QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
 }
 
 // Types into whatever has the focus, which may change as typing goes on
 // (a grid opens a cell editor at the first key).
-inline void typeIntoFocus(const QString& text)
-{
+inline void typeIntoFocus(const QString& text) {
     for (QChar c : text)
-        QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown,
-                            QString(c), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(c),
+                            Qt::NoModifier);
 }
 
 // Shows a widget in its own active window, so that it can take the focus.
-inline void showActive(QWidget& widget)
-{
+inline void showActive(QWidget& widget) {
     widget.show();
     QApplication::setActiveWindow(widget.window());
     widget.activateWindow();
@@ -58,8 +55,7 @@ inline void showActive(QWidget& widget)
 // message boxes recorded instead of shown.
 class DataControlsTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         app = platform::ui::Application::instance();
         ASSERT_NE(app, nullptr);
         app->setMessageBoxRecorder([this](const QString& caption, const QString& text,
@@ -73,8 +69,7 @@ protected:
     void TearDown() override { app->setMessageBoxRecorder({}); }
 
     // Opens `table` on the catalogue's table `name`.
-    void openTable(platform::db::Table& table, const std::string& name)
-    {
+    void openTable(platform::db::Table& table, const std::string& name) {
         table.setConnection(&www);
         table.setTableName(name);
         table.open();

@@ -36,19 +36,16 @@ struct ShownBox {
 
 class ApplicationTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         app = Application::instance();
         ASSERT_NE(app, nullptr);
         app->setMessageBoxRecorder(
-            [this](const QString& caption, const QString& text, Icon icon,
-                   Buttons buttons) {
+            [this](const QString& caption, const QString& text, Icon icon, Buttons buttons) {
                 shown.push_back({caption, text, icon, buttons});
                 return answer;
             });
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         if (app)
             app->setMessageBoxRecorder({});
     }
@@ -63,10 +60,10 @@ protected:
 class ThrowingReceiver : public QObject {
 public:
     ThrowingReceiver(std::function<void()> raise, QEventLoop& loop)
-        : raise_(std::move(raise)), loop_(loop) {}
+        : raise_(std::move(raise))
+        , loop_(loop) {}
 
-    bool event(QEvent* event) override
-    {
+    bool event(QEvent* event) override {
         if (event->type() != QEvent::User)
             return QObject::event(event);
         if (++handled == 1)
@@ -84,8 +81,7 @@ private:
 
 // A guard so that a broken loop fails the test instead of hanging it; no
 // test result depends on it.
-void guard(QEventLoop& loop)
-{
+void guard(QEventLoop& loop) {
     QTimer::singleShot(std::chrono::seconds(60), &loop, [&loop] { loop.exit(1); });
 }
 
@@ -97,12 +93,10 @@ struct ThrowCase {
 
 void PrintTo(const ThrowCase& c, std::ostream* os) { *os << c.name; }
 
-class ExceptionInEventHandler
-    : public ApplicationTest,
-      public ::testing::WithParamInterface<ThrowCase> {};
+class ExceptionInEventHandler : public ApplicationTest,
+                                public ::testing::WithParamInterface<ThrowCase> {};
 
-TEST_P(ExceptionInEventHandler, IsShownInDefaultErrorBoxAndLoopGoesOn)
-{
+TEST_P(ExceptionInEventHandler, IsShownInDefaultErrorBoxAndLoopGoesOn) {
     QEventLoop loop;
     ThrowingReceiver receiver(GetParam().raise, loop);
     guard(loop);
@@ -122,22 +116,17 @@ TEST_P(ExceptionInEventHandler, IsShownInDefaultErrorBoxAndLoopGoesOn)
 INSTANTIATE_TEST_SUITE_P(
     Errors, ExceptionInEventHandler,
     ::testing::Values(
-        ThrowCase{"RuntimeError",
-                  [] { throw std::runtime_error("Nie można połączyć z serwerem"); },
+        ThrowCase{"RuntimeError", [] { throw std::runtime_error("Nie można połączyć z serwerem"); },
                   "Nie można połączyć z serwerem."},
-        ThrowCase{"DatabaseError",
-                  [] {
-                      throw platform::db::DatabaseError(
-                          "Table 'www.ects_opis' doesn't exist", 1146);
-                  },
-                  "Table 'www.ects_opis' doesn't exist."},
-        ThrowCase{"EndsInExclamationMark",
-                  [] { throw std::logic_error("Koniec!"); }, "Koniec!"},
+        ThrowCase{
+            "DatabaseError",
+            [] { throw platform::db::DatabaseError("Table 'www.ects_opis' doesn't exist", 1146); },
+            "Table 'www.ects_opis' doesn't exist."},
+        ThrowCase{"EndsInExclamationMark", [] { throw std::logic_error("Koniec!"); }, "Koniec!"},
         ThrowCase{"NoStdException", [] { throw 42; }, "Unknown error."}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ApplicationTest, ExceptionInSlotIsShownAndLoopGoesOn)
-{
+TEST_F(ApplicationTest, ExceptionInSlotIsShownAndLoopGoesOn) {
     QEventLoop loop;
     guard(loop);
     bool later = false;
@@ -155,13 +144,11 @@ TEST_F(ApplicationTest, ExceptionInSlotIsShownAndLoopGoesOn)
     EXPECT_EQ(shown[0].icon, Icon::Error);
 }
 
-TEST_F(ApplicationTest, TitleComesFromProgramFile)
-{
+TEST_F(ApplicationTest, TitleComesFromProgramFile) {
     EXPECT_EQ(app->title(), QStringLiteral("test_application"));
 }
 
-TEST_F(ApplicationTest, ShowErrorUsesTheDefaultErrorBox)
-{
+TEST_F(ApplicationTest, ShowErrorUsesTheDefaultErrorBox) {
     app->showError(std::runtime_error("Brak tabeli"));
     app->showError(QStringLiteral("Gotowe."));
     app->showError(QString());
@@ -177,8 +164,7 @@ TEST_F(ApplicationTest, ShowErrorUsesTheDefaultErrorBox)
     }
 }
 
-TEST_F(ApplicationTest, MessageBoxesAreRecordedAsAskedAndAnsweredByRecorder)
-{
+TEST_F(ApplicationTest, MessageBoxesAreRecordedAsAskedAndAnsweredByRecorder) {
     struct Box {
         const char* caption;
         const char* text;
@@ -196,8 +182,8 @@ TEST_F(ApplicationTest, MessageBoxesAreRecordedAsAskedAndAnsweredByRecorder)
 
     for (const Box& box : boxes) {
         answer = box.answer;
-        EXPECT_EQ(app->messageBox(QString::fromUtf8(box.caption),
-                                  QString::fromUtf8(box.text), box.icon, box.buttons),
+        EXPECT_EQ(app->messageBox(QString::fromUtf8(box.caption), QString::fromUtf8(box.text),
+                                  box.icon, box.buttons),
                   box.answer);
     }
 
@@ -226,8 +212,7 @@ struct SeenBox {
 
 // Looks at the modal box once its own loop runs, then clicks `press` on it.
 // Runs only inside that loop: a box shown without one is never seen.
-void answerNextBox(QObject& context, SeenBox& seen, QMessageBox::StandardButton press)
-{
+void answerNextBox(QObject& context, SeenBox& seen, QMessageBox::StandardButton press) {
     QTimer::singleShot(0, &context, [&seen, press] {
         QWidget* modal = QApplication::activeModalWidget();
         auto* box = qobject_cast<QMessageBox*>(modal);
@@ -236,7 +221,7 @@ void answerNextBox(QObject& context, SeenBox& seen, QMessageBox::StandardButton 
                 modal->close();
             return;
         }
-        seen = {true, box->isModal(), box->windowTitle(), box->text(),
+        seen = {true,        box->isModal(),         box->windowTitle(), box->text(),
                 box->icon(), box->standardButtons(), std::nullopt};
         for (const QLabel* label : box->findChildren<QLabel*>())
             if (label->text() == box->text())
@@ -259,8 +244,7 @@ void PrintTo(const RealBoxCase& c, std::ostream* os) { *os << c.name; }
 
 class RealMessageBox : public ::testing::TestWithParam<RealBoxCase> {};
 
-TEST_P(RealMessageBox, IsModalQMessageBoxWithoutRecorder)
-{
+TEST_P(RealMessageBox, IsModalQMessageBoxWithoutRecorder) {
     const RealBoxCase& c = GetParam();
     Application* app = Application::instance();
     ASSERT_NE(app, nullptr);
@@ -269,8 +253,7 @@ TEST_P(RealMessageBox, IsModalQMessageBoxWithoutRecorder)
     answerNextBox(context, box, c.press);
 
     const Button answer = app->messageBox(QStringLiteral("Pytanie"),
-                                          QStringLiteral("Zapisać zmiany?"),
-                                          c.icon, c.buttons);
+                                          QStringLiteral("Zapisać zmiany?"), c.icon, c.buttons);
 
     ASSERT_TRUE(box.seen);
     EXPECT_TRUE(box.modal);
@@ -284,33 +267,29 @@ TEST_P(RealMessageBox, IsModalQMessageBoxWithoutRecorder)
 INSTANTIATE_TEST_SUITE_P(
     Boxes, RealMessageBox,
     ::testing::Values(
-        RealBoxCase{"None", Icon::None, Buttons::Ok, QMessageBox::NoIcon,
-                    QMessageBox::Ok, QMessageBox::Ok, Button::Ok},
-        RealBoxCase{"Error", Icon::Error, Buttons::Ok, QMessageBox::Critical,
-                    QMessageBox::Ok, QMessageBox::Ok, Button::Ok},
-        RealBoxCase{"Information", Icon::Information, Buttons::Ok,
-                    QMessageBox::Information, QMessageBox::Ok, QMessageBox::Ok,
-                    Button::Ok},
-        RealBoxCase{"WarningCancelled", Icon::Warning, Buttons::OkCancel,
-                    QMessageBox::Warning, QMessageBox::Ok | QMessageBox::Cancel,
-                    QMessageBox::Cancel, Button::Cancel},
-        RealBoxCase{"QuestionConfirmed", Icon::Question, Buttons::OkCancel,
-                    QMessageBox::Question, QMessageBox::Ok | QMessageBox::Cancel,
+        RealBoxCase{"None", Icon::None, Buttons::Ok, QMessageBox::NoIcon, QMessageBox::Ok,
                     QMessageBox::Ok, Button::Ok},
+        RealBoxCase{"Error", Icon::Error, Buttons::Ok, QMessageBox::Critical, QMessageBox::Ok,
+                    QMessageBox::Ok, Button::Ok},
+        RealBoxCase{"Information", Icon::Information, Buttons::Ok, QMessageBox::Information,
+                    QMessageBox::Ok, QMessageBox::Ok, Button::Ok},
+        RealBoxCase{"WarningCancelled", Icon::Warning, Buttons::OkCancel, QMessageBox::Warning,
+                    QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel, Button::Cancel},
+        RealBoxCase{"QuestionConfirmed", Icon::Question, Buttons::OkCancel, QMessageBox::Question,
+                    QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok, Button::Ok},
         // The unsaved-changes question, answered each way.
         RealBoxCase{"UnsavedYes", Icon::Question, Buttons::YesNoCancel, QMessageBox::Question,
-                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
-                    QMessageBox::Yes, Button::Yes},
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes,
+                    Button::Yes},
         RealBoxCase{"UnsavedNo", Icon::Question, Buttons::YesNoCancel, QMessageBox::Question,
-                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
-                    QMessageBox::No, Button::No},
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::No,
+                    Button::No},
         RealBoxCase{"UnsavedCancel", Icon::Question, Buttons::YesNoCancel, QMessageBox::Question,
-                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
-                    QMessageBox::Cancel, Button::Cancel}),
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel,
+                    Button::Cancel}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(RealErrorBox, ShowsErrorIconAndOneOkButtonUnderProgramTitle)
-{
+TEST(RealErrorBox, ShowsErrorIconAndOneOkButtonUnderProgramTitle) {
     Application* app = Application::instance();
     ASSERT_NE(app, nullptr);
     QObject context;
@@ -329,8 +308,7 @@ TEST(RealErrorBox, ShowsErrorIconAndOneOkButtonUnderProgramTitle)
 
 // A message of the day, a server's message or typed text that looks like
 // markup is shown as written: no bold, no image fetched, no link.
-TEST(RealMessageBox, ShowsMarkupAsWrittenInBothKindsOfBox)
-{
+TEST(RealMessageBox, ShowsMarkupAsWrittenInBothKindsOfBox) {
     Application* app = Application::instance();
     ASSERT_NE(app, nullptr);
     const QString texts[] = {

@@ -23,7 +23,7 @@ constexpr const char* fourFlags =
     " (1, 'jeden', 1, 1), (2, 'zero', 0, 0), (3, 'dwa', 2, 2), (4, 'pusty', NULL, NULL)";
 
 struct Flag {
-    int row;           // position in ects_opis, from 0
+    int row; // position in ects_opis, from 0
     const char* label;
 };
 
@@ -31,21 +31,18 @@ std::ostream& operator<<(std::ostream& os, const Flag& f) { return os << f.label
 
 class FlagControlsTest : public test_support::DataControlsTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         DataControlsTest::SetUp();
         test_support::resetDatabases(fourFlags);
         source.setDataSet(&opis);
     }
 
-    void openAt(int row)
-    {
+    void openAt(int row) {
         openTable(opis, "ects_opis");
         opis.moveTo(row);
     }
 
-    std::string stored(const char* column)
-    {
+    std::string stored(const char* column) {
         return test_support::queryValue(std::string("SELECT IFNULL(") + column +
                                         ", 'NULL') FROM www.ects_opis WHERE id_opisu = " +
                                         std::to_string(opis.field("id_opisu").asInteger()));
@@ -65,11 +62,9 @@ struct CheckCase {
 
 std::ostream& operator<<(std::ostream& os, const CheckCase& c) { return os << c.flag; }
 
-class DbCheckBoxTest : public FlagControlsTest,
-                       public ::testing::WithParamInterface<CheckCase> {
+class DbCheckBoxTest : public FlagControlsTest, public ::testing::WithParamInterface<CheckCase> {
 protected:
-    void clickIndicator(DbCheckBox& box)
-    {
+    void clickIndicator(DbCheckBox& box) {
         QStyleOptionButton option;
         option.initFrom(&box);
         QRect indicator = box.style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, &box);
@@ -77,8 +72,7 @@ protected:
     }
 };
 
-TEST_P(DbCheckBoxTest, ShowsTheValueAndAClickWritesOneOrZero)
-{
+TEST_P(DbCheckBoxTest, ShowsTheValueAndAClickWritesOneOrZero) {
     const CheckCase& c = GetParam();
     DbCheckBox box(QString::fromUtf8("Pozycja archiwalna"));
     box.setDataSource(&source);
@@ -96,16 +90,14 @@ TEST_P(DbCheckBoxTest, ShowsTheValueAndAClickWritesOneOrZero)
     EXPECT_EQ(stored("archiwalny"), c.afterClick);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, DbCheckBoxTest,
-    ::testing::Values(CheckCase{{0, "one"}, Qt::Checked, "0"},
-                      CheckCase{{1, "zero"}, Qt::Unchecked, "1"},
-                      CheckCase{{2, "two"}, Qt::PartiallyChecked, "1"},
-                      CheckCase{{3, "null"}, Qt::PartiallyChecked, "1"}),
-    [](const auto& info) { return std::string(info.param.flag.label); });
+INSTANTIATE_TEST_SUITE_P(Values, DbCheckBoxTest,
+                         ::testing::Values(CheckCase{{0, "one"}, Qt::Checked, "0"},
+                                           CheckCase{{1, "zero"}, Qt::Unchecked, "1"},
+                                           CheckCase{{2, "two"}, Qt::PartiallyChecked, "1"},
+                                           CheckCase{{3, "null"}, Qt::PartiallyChecked, "1"}),
+                         [](const auto& info) { return std::string(info.param.flag.label); });
 
-TEST_F(FlagControlsTest, CheckBoxFollowsMovesAndIsGreyedWhileClosed)
-{
+TEST_F(FlagControlsTest, CheckBoxFollowsMovesAndIsGreyedWhileClosed) {
     DbCheckBox box(QStringLiteral("Podstaw."));
     box.setDataSource(&source);
     box.setFieldName("archiwalny");
@@ -116,8 +108,8 @@ TEST_F(FlagControlsTest, CheckBoxFollowsMovesAndIsGreyedWhileClosed)
     std::vector<Qt::CheckState> seen;
     for (opis.first(); !opis.eof(); opis.next())
         seen.push_back(box.checkState());
-    EXPECT_EQ(seen, (std::vector<Qt::CheckState>{Qt::Checked, Qt::Unchecked,
-                                                  Qt::PartiallyChecked, Qt::PartiallyChecked}));
+    EXPECT_EQ(seen, (std::vector<Qt::CheckState>{Qt::Checked, Qt::Unchecked, Qt::PartiallyChecked,
+                                                 Qt::PartiallyChecked}));
 
     opis.first();
     opis.edit();
@@ -129,18 +121,16 @@ TEST_F(FlagControlsTest, CheckBoxFollowsMovesAndIsGreyedWhileClosed)
 
 struct RadioCase {
     Flag flag;
-    int selected;      // -1: neither button
+    int selected; // -1: neither button
     int click;
     const char* written;
 };
 
 std::ostream& operator<<(std::ostream& os, const RadioCase& c) { return os << c.flag; }
 
-class DbRadioGroupTest : public FlagControlsTest,
-                         public ::testing::WithParamInterface<RadioCase> {
+class DbRadioGroupTest : public FlagControlsTest, public ::testing::WithParamInterface<RadioCase> {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         FlagControlsTest::SetUp();
         group.setColumns(2);
         group.addItem("Letni", "0");
@@ -149,16 +139,14 @@ protected:
         group.setFieldName("lato_zima");
     }
 
-    std::vector<bool> checked() const
-    {
+    std::vector<bool> checked() const {
         return {group.button(0)->isChecked(), group.button(1)->isChecked()};
     }
 
     DbRadioGroup group{QStringLiteral("Semestr")};
 };
 
-TEST_P(DbRadioGroupTest, SelectsTheButtonOfTheValueAndPickingWritesItsValue)
-{
+TEST_P(DbRadioGroupTest, SelectsTheButtonOfTheValueAndPickingWritesItsValue) {
     const RadioCase& c = GetParam();
     openAt(c.flag.row);
     group.resize(130, 41);
@@ -176,16 +164,14 @@ TEST_P(DbRadioGroupTest, SelectsTheButtonOfTheValueAndPickingWritesItsValue)
     EXPECT_EQ(stored("lato_zima"), c.written);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, DbRadioGroupTest,
-    ::testing::Values(RadioCase{{1, "zero"}, 0, 1, "1"},
-                      RadioCase{{0, "one"}, 1, 0, "0"},
-                      RadioCase{{2, "two"}, -1, 1, "1"},
-                      RadioCase{{3, "null"}, -1, 0, "0"}),
-    [](const auto& info) { return std::string(info.param.flag.label); });
+INSTANTIATE_TEST_SUITE_P(Values, DbRadioGroupTest,
+                         ::testing::Values(RadioCase{{1, "zero"}, 0, 1, "1"},
+                                           RadioCase{{0, "one"}, 1, 0, "0"},
+                                           RadioCase{{2, "two"}, -1, 1, "1"},
+                                           RadioCase{{3, "null"}, -1, 0, "0"}),
+                         [](const auto& info) { return std::string(info.param.flag.label); });
 
-TEST_F(DbRadioGroupTest, ButtonsLieInColumnsAndFollowMoves)
-{
+TEST_F(DbRadioGroupTest, ButtonsLieInColumnsAndFollowMoves) {
     group.resize(130, 41);
     group.show();
     EXPECT_EQ(group.title(), "Semestr");

@@ -17,8 +17,7 @@ namespace {
 
 class DbEditTest : public test_support::DataControlsTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         DataControlsTest::SetUp();
         test_support::resetDatabases(
             "INSERT INTO www.ects_formy_zajec (id, forma, forma_a) VALUES"
@@ -35,8 +34,7 @@ protected:
     DbEdit edit;
 };
 
-TEST_F(DbEditTest, ShowsTheFieldOfTheCurrentRowAndFollowsEveryMove)
-{
+TEST_F(DbEditTest, ShowsTheFieldOfTheCurrentRowAndFollowsEveryMove) {
     EXPECT_FALSE(edit.isEnabled()) << "nothing to show while the dataset is closed";
     EXPECT_EQ(edit.text(), "");
 
@@ -61,8 +59,7 @@ TEST_F(DbEditTest, ShowsTheFieldOfTheCurrentRowAndFollowsEveryMove)
     EXPECT_FALSE(edit.isEnabled());
 }
 
-TEST_F(DbEditTest, ALongValueShowsItsBeginningUnlessTheBoxIsBeingTypedIn)
-{
+TEST_F(DbEditTest, ALongValueShowsItsBeginningUnlessTheBoxIsBeingTypedIn) {
     openTable(formy, "ects_formy_zajec");
     edit.resize(40, 21);
     QLineEdit elsewhere;
@@ -75,8 +72,7 @@ TEST_F(DbEditTest, ALongValueShowsItsBeginningUnlessTheBoxIsBeingTypedIn)
     EXPECT_EQ(edit.cursorPosition(), edit.text().size()) << "focused: ready to type on";
 }
 
-TEST_F(DbEditTest, TypingEntersEditStateAndPostStoresTheTextByteForByte)
-{
+TEST_F(DbEditTest, TypingEntersEditStateAndPostStoresTheTextByteForByte) {
     openTable(formy, "ects_formy_zajec");
     test_support::showActive(edit);
     edit.setFocus();
@@ -97,8 +93,7 @@ TEST_F(DbEditTest, TypingEntersEditStateAndPostStoresTheTextByteForByte)
               "ćwiczenia");
 }
 
-TEST_F(DbEditTest, TextBeingTypedIsNotReReadWhileAnotherEditFollowsIt)
-{
+TEST_F(DbEditTest, TextBeingTypedIsNotReReadWhileAnotherEditFollowsIt) {
     DbEdit other;
     other.setDataSource(&source);
     other.setFieldName("forma");
@@ -126,14 +121,12 @@ TEST_F(DbEditTest, TextBeingTypedIsNotReReadWhileAnotherEditFollowsIt)
 // Text shown for one row is never written into another: while a move is
 // being reported, an earlier listener runs an event loop (a message box,
 // say) in which the user types into a box not yet showing the new row.
-TEST_F(DbEditTest, TypingIntoABoxStillShowingTheFormerRowWritesNothing)
-{
+TEST_F(DbEditTest, TypingIntoABoxStillShowingTheFormerRowWritesNothing) {
     struct TypesDuringTheMove : DataLink {
         DbEdit* box = nullptr;
         bool armed = false;
         bool isDetailLink() const override { return true; } // heard before the box
-        void dataChanged(Field* field) override
-        {
+        void dataChanged(Field* field) override {
             if (field || !armed)
                 return;
             armed = false;
@@ -160,8 +153,7 @@ TEST_F(DbEditTest, TypingIntoABoxStillShowingTheFormerRowWritesNothing)
     EXPECT_EQ(formy.field("forma").asText(), "ćwiczenia X") << "typing into what is shown works";
 }
 
-TEST_F(DbEditTest, ReadOnlyDatasetCannotBeTypedInto)
-{
+TEST_F(DbEditTest, ReadOnlyDatasetCannotBeTypedInto) {
     Query query;
     query.setConnection(&www);
     query.setSql("SELECT id, forma FROM ects_formy_zajec ORDER BY id");
@@ -177,16 +169,14 @@ TEST_F(DbEditTest, ReadOnlyDatasetCannotBeTypedInto)
     EXPECT_EQ(query.state(), DataSetState::Browse);
 }
 
-TEST_F(DbEditTest, UnknownFieldShowsNothingAndTakesNoTyping)
-{
+TEST_F(DbEditTest, UnknownFieldShowsNothingAndTakesNoTyping) {
     openTable(formy, "ects_formy_zajec");
     edit.setFieldName("nie_ma");
     EXPECT_EQ(edit.text(), "");
     EXPECT_TRUE(edit.isReadOnly());
 }
 
-TEST_F(DbEditTest, MemoShowsLinesUnwrappedAndStoresWhatIsTyped)
-{
+TEST_F(DbEditTest, MemoShowsLinesUnwrappedAndStoresWhatIsTyped) {
     Table opis;
     DataSource opisSource(&opis);
     DbMemo memo;

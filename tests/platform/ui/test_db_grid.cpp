@@ -27,14 +27,10 @@ constexpr const char* gridRows =
     " (1, 'BD', 'Bazy danych', 3, 5, 0), (2, 'AR', 'Archiwum', 1, 2, 1),"
     " (3, 'SK', 'Sieci', 2, 4, NULL)";
 
-bool reddish(QRgb pixel)
-{
-    return qRed(pixel) > 150 && qGreen(pixel) < 90 && qBlue(pixel) < 90;
-}
+bool reddish(QRgb pixel) { return qRed(pixel) > 150 && qGreen(pixel) < 90 && qBlue(pixel) < 90; }
 
 // How many pixels of `rect` in `image` are drawn in red.
-int redPixels(const QImage& image, const QRect& rect)
-{
+int redPixels(const QImage& image, const QRect& rect) {
     int count = 0;
     for (int y = rect.top(); y <= rect.bottom(); ++y)
         for (int x = rect.left(); x <= rect.right(); ++x)
@@ -43,8 +39,7 @@ int redPixels(const QImage& image, const QRect& rect)
 }
 
 // How many pixels of `rect` are much darker than the button face.
-int darkPixels(const QImage& image, const QRect& rect)
-{
+int darkPixels(const QImage& image, const QRect& rect) {
     int count = 0;
     for (int y = rect.top(); y <= rect.bottom(); ++y)
         for (int x = rect.left(); x <= rect.right(); ++x)
@@ -54,15 +49,13 @@ int darkPixels(const QImage& image, const QRect& rect)
 
 class DbGridTest : public test_support::DataControlsTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         DataControlsTest::SetUp();
         test_support::resetDatabases(gridRows);
     }
 
     // The dictionary window's grid: two columns over the teaching forms.
-    void formsGrid()
-    {
+    void formsGrid() {
         grid.addColumn("forma", QString::fromUtf8("Forma prowadzenia zajęć"), 208);
         grid.addColumn("forma_a", QString::fromUtf8("Odpowiednik angielski"), 155);
         grid.setDataSource(&source);
@@ -71,24 +64,20 @@ protected:
         grid.resize(497, 153);
     }
 
-    QString cell(int row, int column) const
-    {
+    QString cell(int row, int column) const {
         return grid.model()->index(row, column).data().toString();
     }
 
-    QRect cellRect(int row, int column) const
-    {
+    QRect cellRect(int row, int column) const {
         return grid.visualRect(grid.model()->index(row, column));
     }
 
-    void clickCell(int row, int column)
-    {
+    void clickCell(int row, int column) {
         QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cellRect(row, column).center());
     }
 
     // Whether a cell editor is open (a closed one is hidden before it goes).
-    bool editing() const
-    {
+    bool editing() const {
         for (QLineEdit* editor : grid.viewport()->findChildren<QLineEdit*>())
             if (editor->isVisible())
                 return true;
@@ -100,8 +89,7 @@ protected:
     DbGrid grid;
 };
 
-TEST_F(DbGridTest, ShowsItsColumnsOverTheRowsWithTitlesAndWidths)
-{
+TEST_F(DbGridTest, ShowsItsColumnsOverTheRowsWithTitlesAndWidths) {
     grid.addColumn("kod_przedmiotu", "kod", 50);
     grid.addColumn("nazwa", {}, 200);
     grid.addColumn("sem", {}, 20);
@@ -146,8 +134,7 @@ TEST_F(DbGridTest, ShowsItsColumnsOverTheRowsWithTitlesAndWidths)
     EXPECT_EQ(grid.model()->rowCount(), 0);
 }
 
-TEST_F(DbGridTest, TheCurrentRowIsTheDatasetsBothWays)
-{
+TEST_F(DbGridTest, TheCurrentRowIsTheDatasetsBothWays) {
     formsGrid();
     test_support::showActive(grid);
     grid.setFocus();
@@ -168,8 +155,7 @@ TEST_F(DbGridTest, TheCurrentRowIsTheDatasetsBothWays)
     EXPECT_TRUE(grid.selectionModel()->isSelected(grid.currentIndex()));
 }
 
-TEST_F(DbGridTest, AMoveAsksForNoCellAgainWhileAReadOfTheRowsDoes)
-{
+TEST_F(DbGridTest, AMoveAsksForNoCellAgainWhileAReadOfTheRowsDoes) {
     formsGrid();
     test_support::showActive(grid);
     QSignalSpy cellsChanged(grid.model(), &QAbstractItemModel::dataChanged);
@@ -185,8 +171,7 @@ TEST_F(DbGridTest, AMoveAsksForNoCellAgainWhileAReadOfTheRowsDoes)
     EXPECT_GT(cellsChanged.count(), 0);
 }
 
-TEST_F(DbGridTest, TheIndicatorColumnMarksTheCurrentRow)
-{
+TEST_F(DbGridTest, TheIndicatorColumnMarksTheCurrentRow) {
     formsGrid();
     grid.show();
     formy.moveTo(1);
@@ -202,8 +187,7 @@ TEST_F(DbGridTest, TheIndicatorColumnMarksTheCurrentRow)
     EXPECT_LE(grid.verticalHeader()->width(), 14) << "a narrow column";
 }
 
-TEST_F(DbGridTest, ATitleClickReportsTheColumnAndLeavesTheRow)
-{
+TEST_F(DbGridTest, ATitleClickReportsTheColumnAndLeavesTheRow) {
     formsGrid();
     std::vector<int> clicked;
     grid.onTitleClick = [&](int column) { clicked.push_back(column); };
@@ -212,15 +196,15 @@ TEST_F(DbGridTest, ATitleClickReportsTheColumnAndLeavesTheRow)
 
     QHeaderView* titles = grid.horizontalHeader();
     for (int column : {1, 0, 1})
-        QTest::mouseClick(titles->viewport(), Qt::LeftButton, {},
-                          QPoint(titles->sectionViewportPosition(column) + 20, titles->height() / 2));
+        QTest::mouseClick(
+            titles->viewport(), Qt::LeftButton, {},
+            QPoint(titles->sectionViewportPosition(column) + 20, titles->height() / 2));
     EXPECT_EQ(clicked, (std::vector<int>{1, 0, 1}));
     EXPECT_EQ(formy.recNo(), 2);
     EXPECT_EQ(grid.currentIndex().row(), 2);
 }
 
-TEST_F(DbGridTest, TheDrawingHookTurnsTheTextOfItsRowsRedOverTheUsualBackground)
-{
+TEST_F(DbGridTest, TheDrawingHookTurnsTheTextOfItsRowsRedOverTheUsualBackground) {
     grid.addColumn("kod_przedmiotu", "kod", 50);
     grid.addColumn("nazwa", {}, 200);
     Table opis;
@@ -257,12 +241,12 @@ TEST_F(DbGridTest, TheDrawingHookTurnsTheTextOfItsRowsRedOverTheUsualBackground)
         }
     }
     QRect selected = cellRect(1, 0).adjusted(1, 1, -1, -1);
-    EXPECT_NE(plain.pixel(selected.topLeft()), plain.pixel(cellRect(0, 0).adjusted(1, 1, 0, 0).topLeft()))
+    EXPECT_NE(plain.pixel(selected.topLeft()),
+              plain.pixel(cellRect(0, 0).adjusted(1, 1, 0, 0).topLeft()))
         << "the archival cell is drawn selected";
 }
 
-TEST_F(DbGridTest, TypingIntoACellEditsTheRowAndMovingOnPostsIt)
-{
+TEST_F(DbGridTest, TypingIntoACellEditsTheRowAndMovingOnPostsIt) {
     formsGrid();
     test_support::showActive(grid);
     grid.setFocus();
@@ -292,8 +276,7 @@ TEST_F(DbGridTest, TypingIntoACellEditsTheRowAndMovingOnPostsIt)
               "lab");
 }
 
-TEST_F(DbGridTest, TypingInTheMiddleOfAOneColumnCellKeepsTheCursor)
-{
+TEST_F(DbGridTest, TypingInTheMiddleOfAOneColumnCellKeepsTheCursor) {
     grid.addColumn("forma", {}, 300);
     grid.setTitlesVisible(false);
     grid.setIndicatorVisible(false);
@@ -313,8 +296,7 @@ TEST_F(DbGridTest, TypingInTheMiddleOfAOneColumnCellKeepsTheCursor)
     EXPECT_EQ(editor->cursorPosition(), 2);
 }
 
-TEST_F(DbGridTest, ARowTheServerRefusesKeepsTheGridOnIt)
-{
+TEST_F(DbGridTest, ARowTheServerRefusesKeepsTheGridOnIt) {
     formsGrid();
     test_support::showActive(grid);
     grid.setFocus();
@@ -332,8 +314,7 @@ TEST_F(DbGridTest, ARowTheServerRefusesKeepsTheGridOnIt)
               "wykład");
 }
 
-TEST_F(DbGridTest, EscapeInACellDropsTheRowsChange)
-{
+TEST_F(DbGridTest, EscapeInACellDropsTheRowsChange) {
     formsGrid();
     test_support::showActive(grid);
     grid.setFocus();
@@ -344,8 +325,7 @@ TEST_F(DbGridTest, EscapeInACellDropsTheRowsChange)
     EXPECT_EQ(cell(0, 0), QString::fromUtf8("wykład"));
 }
 
-TEST_F(DbGridTest, TheDeleteKeyDeletesNoRow)
-{
+TEST_F(DbGridTest, TheDeleteKeyDeletesNoRow) {
     formsGrid();
     test_support::showActive(grid);
     grid.setFocus();
@@ -359,8 +339,7 @@ TEST_F(DbGridTest, TheDeleteKeyDeletesNoRow)
     EXPECT_EQ(test_support::queryValue("SELECT COUNT(*) FROM www.ects_formy_zajec"), "3");
 }
 
-TEST_F(DbGridTest, TabMovesBetweenCellsAndCtrlTabGoesOnToTheNextControl)
-{
+TEST_F(DbGridTest, TabMovesBetweenCellsAndCtrlTabGoesOnToTheNextControl) {
     formsGrid();
     QWidget window;
     auto* before = new QLineEdit(&window);
@@ -388,8 +367,7 @@ TEST_F(DbGridTest, TabMovesBetweenCellsAndCtrlTabGoesOnToTheNextControl)
     EXPECT_EQ(formy.state(), DataSetState::Browse);
 }
 
-TEST_F(DbGridTest, ATypedLetterMovesNoReadOnlyGridWhileTheMoveKeysDo)
-{
+TEST_F(DbGridTest, ATypedLetterMovesNoReadOnlyGridWhileTheMoveKeysDo) {
     formsGrid();
     grid.setReadOnly(true);
     test_support::showActive(grid);
@@ -409,9 +387,9 @@ TEST_F(DbGridTest, ATypedLetterMovesNoReadOnlyGridWhileTheMoveKeysDo)
         Qt::KeyboardModifiers modifiers;
         int row;
     } moves[] = {
-        {Qt::Key_Down, Qt::NoModifier, 1},      {Qt::Key_PageDown, Qt::NoModifier, 2},
-        {Qt::Key_Up, Qt::NoModifier, 1},        {Qt::Key_PageUp, Qt::NoModifier, 0},
-        {Qt::Key_End, Qt::ControlModifier, 2},  {Qt::Key_Home, Qt::ControlModifier, 0},
+        {Qt::Key_Down, Qt::NoModifier, 1},     {Qt::Key_PageDown, Qt::NoModifier, 2},
+        {Qt::Key_Up, Qt::NoModifier, 1},       {Qt::Key_PageUp, Qt::NoModifier, 0},
+        {Qt::Key_End, Qt::ControlModifier, 2}, {Qt::Key_Home, Qt::ControlModifier, 0},
     };
     for (const Move& move : moves) {
         QTest::keyClick(&grid, move.key, move.modifiers);
@@ -437,8 +415,7 @@ std::ostream& operator<<(std::ostream& os, const ReadOnlyCase& c) { return os <<
 
 class DbGridReadOnlyTest : public DbGridTest, public ::testing::WithParamInterface<ReadOnlyCase> {};
 
-TEST_P(DbGridReadOnlyTest, NoCellCanBeEdited)
-{
+TEST_P(DbGridReadOnlyTest, NoCellCanBeEdited) {
     const ReadOnlyCase& c = GetParam();
     Query list;
     list.setConnection(&www);

@@ -25,8 +25,7 @@ constexpr const char* lookupRows =
 
 class DbLookupComboTest : public test_support::DataControlsTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         DataControlsTest::SetUp();
         test_support::resetDatabases(lookupRows);
         test_support::configure(dorv, "dorv");
@@ -41,8 +40,7 @@ protected:
     }
 
     // The description's teaching form, picked from the forms by their Polish name.
-    void bindToForms(DbLookupCombo& box)
-    {
+    void bindToForms(DbLookupCombo& box) {
         box.setDataSource(&opisSource);
         box.setFieldName("forma_zajec");
         box.setListSource(&formySource);
@@ -50,8 +48,7 @@ protected:
         box.setListField("forma");
     }
 
-    QStringList items(const DbLookupCombo& box) const
-    {
+    QStringList items(const DbLookupCombo& box) const {
         QStringList texts;
         for (int i = 0; i < box.count(); ++i)
             texts << box.itemText(i);
@@ -59,8 +56,7 @@ protected:
     }
 
     // Opens the drop-down list and clicks its item `index`, as a person does.
-    void pickFromList(DbLookupCombo& box, int index)
-    {
+    void pickFromList(DbLookupCombo& box, int index) {
         box.showPopup();
         QAbstractItemView* list = box.view();
         QRect item = list->visualRect(list->model()->index(index, 0));
@@ -78,13 +74,13 @@ protected:
     DataSource jednostkiSource{&jednostki};
 };
 
-TEST_F(DbLookupComboTest, ShowsTheDisplayFieldOfTheListRowWithTheStoredKey)
-{
+TEST_F(DbLookupComboTest, ShowsTheDisplayFieldOfTheListRowWithTheStoredKey) {
     DbLookupCombo box;
     bindToForms(box);
     formy.last();
 
-    EXPECT_EQ(items(box), (QStringList{QString::fromUtf8("wykład"), QString::fromUtf8("ćwiczenia")}));
+    EXPECT_EQ(items(box),
+              (QStringList{QString::fromUtf8("wykład"), QString::fromUtf8("ćwiczenia")}));
     EXPECT_EQ(box.currentText(), QString::fromUtf8("ćwiczenia"));
     opis.next();
     EXPECT_EQ(box.currentText(), "") << "an empty value shows nothing";
@@ -98,8 +94,7 @@ TEST_F(DbLookupComboTest, ShowsTheDisplayFieldOfTheListRowWithTheStoredKey)
     EXPECT_FALSE(box.isEnabled());
 }
 
-TEST_F(DbLookupComboTest, SwitchingTheDisplayFieldChangesTextAndListAtOnce)
-{
+TEST_F(DbLookupComboTest, SwitchingTheDisplayFieldChangesTextAndListAtOnce) {
     DbLookupCombo box;
     bindToForms(box);
     ASSERT_EQ(box.currentText(), QString::fromUtf8("ćwiczenia"));
@@ -110,7 +105,8 @@ TEST_F(DbLookupComboTest, SwitchingTheDisplayFieldChangesTextAndListAtOnce)
     EXPECT_EQ(items(box), (QStringList{"lecture", "classes"}));
     box.setListField("forma");
     EXPECT_EQ(box.currentText(), QString::fromUtf8("ćwiczenia"));
-    EXPECT_EQ(items(box), (QStringList{QString::fromUtf8("wykład"), QString::fromUtf8("ćwiczenia")}));
+    EXPECT_EQ(items(box),
+              (QStringList{QString::fromUtf8("wykład"), QString::fromUtf8("ćwiczenia")}));
 }
 
 struct JoinCase {
@@ -119,16 +115,14 @@ struct JoinCase {
     const char* empty; // for Żak with no first name
 };
 
-std::ostream& operator<<(std::ostream& os, const JoinCase& c)
-{
+std::ostream& operator<<(std::ostream& os, const JoinCase& c) {
     return os << '"' << c.delimiter << '"';
 }
 
 class DbLookupComboJoinTest : public DbLookupComboTest,
                               public ::testing::WithParamInterface<JoinCase> {};
 
-TEST_P(DbLookupComboJoinTest, SeveralDisplayFieldsAreJoinedByTheDelimiterAndASpace)
-{
+TEST_P(DbLookupComboJoinTest, SeveralDisplayFieldsAreJoinedByTheDelimiterAndASpace) {
     const JoinCase& c = GetParam();
     DbLookupCombo box;
     box.setDataSource(&opisSource);
@@ -153,8 +147,7 @@ INSTANTIATE_TEST_SUITE_P(Delimiters, DbLookupComboJoinTest,
                                            JoinCase{";", "Nowak; Jan", "Żak; "},
                                            JoinCase{"", "Nowak Jan", "Żak "}));
 
-TEST_F(DbLookupComboTest, AFilteredListOffersOnlyItsRowsAndShowsNothingForOtherKeys)
-{
+TEST_F(DbLookupComboTest, AFilteredListOffersOnlyItsRowsAndShowsNothingForOtherKeys) {
     DbLookupCombo box;
     box.setDataSource(&opisSource);
     box.setFieldName("id_instytutu");
@@ -175,8 +168,7 @@ TEST_F(DbLookupComboTest, AFilteredListOffersOnlyItsRowsAndShowsNothingForOtherK
     EXPECT_EQ(box.currentText(), "Instytut B");
 }
 
-TEST_F(DbLookupComboTest, PickingAnItemWritesItsKeyAndShowsItBeforeTheDataChangeHandler)
-{
+TEST_F(DbLookupComboTest, PickingAnItemWritesItsKeyAndShowsItBeforeTheDataChangeHandler) {
     DbLookupCombo box;
     bindToForms(box);
     QString shownToHandler;
@@ -196,8 +188,7 @@ TEST_F(DbLookupComboTest, PickingAnItemWritesItsKeyAndShowsItBeforeTheDataChange
               "1");
 }
 
-TEST_F(DbLookupComboTest, MovingInTheListDatasetKeepsTheItemsWhileReadingItAgainRebuildsThem)
-{
+TEST_F(DbLookupComboTest, MovingInTheListDatasetKeepsTheItemsWhileReadingItAgainRebuildsThem) {
     DbLookupCombo box;
     bindToForms(box);
     QSignalSpy rebuilt(box.model(), &QAbstractItemModel::modelReset);
@@ -213,8 +204,7 @@ TEST_F(DbLookupComboTest, MovingInTheListDatasetKeepsTheItemsWhileReadingItAgain
     EXPECT_EQ(box.count(), 2);
 }
 
-TEST_F(DbLookupComboTest, TheListFollowsRowsAddedToTheListDataset)
-{
+TEST_F(DbLookupComboTest, TheListFollowsRowsAddedToTheListDataset) {
     DbLookupCombo box;
     bindToForms(box);
     opis.last(); // forma_zajec 1

@@ -27,8 +27,7 @@ constexpr const char* threeForms =
 // The enabled buttons, written as their first letters in button order:
 // First, Prior, Next, Last, Insert, Delete, Edit, Post, Cancel, Refresh
 // become "FPNLIDEPCR"; a disabled button is a dot.
-std::string enabledButtons(const DbNavigator& navigator)
-{
+std::string enabledButtons(const DbNavigator& navigator) {
     const char* letters = "FPNLIDEPCR";
     std::string shown;
     for (int i = 0; i < navigatorButtonCount; ++i)
@@ -46,8 +45,7 @@ public:
     DbNavigator navigator;
 
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         DataControlsTest::SetUp();
         test_support::resetDatabases(threeForms);
         query.setConnection(&www);
@@ -56,8 +54,7 @@ protected:
         navigator.setDataSource(&source);
     }
 
-    void click(NavigatorButton which)
-    {
+    void click(NavigatorButton which) {
         QToolButton* button = navigator.button(which);
         QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
     }
@@ -74,101 +71,99 @@ std::ostream& operator<<(std::ostream& os, const StateCase& c) { return os << c.
 class DbNavigatorStateTest : public DbNavigatorTest,
                              public ::testing::WithParamInterface<StateCase> {};
 
-TEST_P(DbNavigatorStateTest, EnablesWhatMakesSenseForStateAndPosition)
-{
+TEST_P(DbNavigatorStateTest, EnablesWhatMakesSenseForStateAndPosition) {
     GetParam().arrange(*this);
     EXPECT_EQ(enabledButtons(navigator), GetParam().enabled);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DbNavigatorStateTest,
-    ::testing::Values(
-        StateCase{"inactive", [](DbNavigatorTest&) {}, ".........."},
-        StateCase{"firstRow", [](DbNavigatorTest& t) { t.openForms(); }, "..NLIDE..R"},
-        StateCase{"middleRow",
-                  [](DbNavigatorTest& t) {
-                      t.openForms();
-                      t.formy.next();
-                  },
-                  "FPNLIDE..R"},
-        StateCase{"lastRow",
-                  [](DbNavigatorTest& t) {
-                      t.openForms();
-                      t.formy.last();
-                  },
-                  "FP..IDE..R"},
-        StateCase{"movedBackToTheFirstRow",
-                  [](DbNavigatorTest& t) {
-                      t.openForms();
-                      t.formy.moveTo(2);
-                      t.formy.moveTo(0);
-                  },
-                  "..NLIDE..R"},
-        StateCase{"editing",
-                  [](DbNavigatorTest& t) {
-                      t.openForms();
-                      t.formy.next();
-                      t.formy.edit();
-                  },
-                  "FPNLID.PCR"},
-        StateCase{"inserting",
-                  [](DbNavigatorTest& t) {
-                      t.openForms();
-                      t.formy.next();
-                      t.formy.insert();
-                  },
-                  "FPNLID.PCR"},
-        StateCase{"posted",
-                  [](DbNavigatorTest& t) {
-                      t.openForms();
-                      t.formy.edit();
-                      t.formy.field("forma").setText("x");
-                      t.formy.post();
-                  },
-                  "..NLIDE..R"},
-        StateCase{"emptyTable",
-                  [](DbNavigatorTest& t) {
-                      test_support::runAsAdmin("DELETE FROM www.ects_formy_zajec");
-                      t.openForms();
-                  },
-                  "....I.E..R"},
-        StateCase{"insertingIntoAnEmptyTable",
-                  [](DbNavigatorTest& t) {
-                      test_support::runAsAdmin("DELETE FROM www.ects_formy_zajec");
-                      t.openForms();
-                      t.formy.insert();
-                  },
-                  "....I..PCR"},
-        StateCase{"readOnlyQuery",
-                  [](DbNavigatorTest& t) {
-                      t.source.setDataSet(&t.query);
-                      t.query.open();
-                      t.query.next();
-                  },
-                  "FPNL......"},
-        StateCase{"readOnlyTable",
-                  [](DbNavigatorTest& t) {
-                      t.formy.setReadOnly(true);
-                      t.openForms();
-                  },
-                  "..NL......"},
-        StateCase{"insertBlocked",
-                  [](DbNavigatorTest& t) {
-                      t.openForms();
-                      t.navigator.setButtonBlocked(NavigatorButton::Insert, true);
-                  },
-                  "..NL.DE..R"},
-        StateCase{"closedAgain",
-                  [](DbNavigatorTest& t) {
-                      t.openForms();
-                      t.formy.next();
-                      t.formy.close();
-                  },
-                  ".........."}),
+    ::testing::Values(StateCase{"inactive", [](DbNavigatorTest&) {}, ".........."},
+                      StateCase{"firstRow", [](DbNavigatorTest& t) { t.openForms(); },
+                                "..NLIDE..R"},
+                      StateCase{"middleRow",
+                                [](DbNavigatorTest& t) {
+                                    t.openForms();
+                                    t.formy.next();
+                                },
+                                "FPNLIDE..R"},
+                      StateCase{"lastRow",
+                                [](DbNavigatorTest& t) {
+                                    t.openForms();
+                                    t.formy.last();
+                                },
+                                "FP..IDE..R"},
+                      StateCase{"movedBackToTheFirstRow",
+                                [](DbNavigatorTest& t) {
+                                    t.openForms();
+                                    t.formy.moveTo(2);
+                                    t.formy.moveTo(0);
+                                },
+                                "..NLIDE..R"},
+                      StateCase{"editing",
+                                [](DbNavigatorTest& t) {
+                                    t.openForms();
+                                    t.formy.next();
+                                    t.formy.edit();
+                                },
+                                "FPNLID.PCR"},
+                      StateCase{"inserting",
+                                [](DbNavigatorTest& t) {
+                                    t.openForms();
+                                    t.formy.next();
+                                    t.formy.insert();
+                                },
+                                "FPNLID.PCR"},
+                      StateCase{"posted",
+                                [](DbNavigatorTest& t) {
+                                    t.openForms();
+                                    t.formy.edit();
+                                    t.formy.field("forma").setText("x");
+                                    t.formy.post();
+                                },
+                                "..NLIDE..R"},
+                      StateCase{"emptyTable",
+                                [](DbNavigatorTest& t) {
+                                    test_support::runAsAdmin("DELETE FROM www.ects_formy_zajec");
+                                    t.openForms();
+                                },
+                                "....I.E..R"},
+                      StateCase{"insertingIntoAnEmptyTable",
+                                [](DbNavigatorTest& t) {
+                                    test_support::runAsAdmin("DELETE FROM www.ects_formy_zajec");
+                                    t.openForms();
+                                    t.formy.insert();
+                                },
+                                "....I..PCR"},
+                      StateCase{"readOnlyQuery",
+                                [](DbNavigatorTest& t) {
+                                    t.source.setDataSet(&t.query);
+                                    t.query.open();
+                                    t.query.next();
+                                },
+                                "FPNL......"},
+                      StateCase{"readOnlyTable",
+                                [](DbNavigatorTest& t) {
+                                    t.formy.setReadOnly(true);
+                                    t.openForms();
+                                },
+                                "..NL......"},
+                      StateCase{"insertBlocked",
+                                [](DbNavigatorTest& t) {
+                                    t.openForms();
+                                    t.navigator.setButtonBlocked(NavigatorButton::Insert, true);
+                                },
+                                "..NL.DE..R"},
+                      StateCase{"closedAgain",
+                                [](DbNavigatorTest& t) {
+                                    t.openForms();
+                                    t.formy.next();
+                                    t.formy.close();
+                                },
+                                ".........."}),
     [](const auto& info) { return std::string(info.param.label); });
 
-TEST_F(DbNavigatorTest, ButtonsActOnTheDatasetAndFollowIt)
-{
+TEST_F(DbNavigatorTest, ButtonsActOnTheDatasetAndFollowIt) {
     openForms();
     navigator.show();
     click(NavigatorButton::Last);
@@ -202,8 +197,7 @@ TEST_F(DbNavigatorTest, ButtonsActOnTheDatasetAndFollowIt)
     EXPECT_EQ(formy.field("id").asInteger(), 2) << "refresh stays on the row";
 }
 
-TEST_F(DbNavigatorTest, DeleteAsksFirstAndDeletesOnlyOnOk)
-{
+TEST_F(DbNavigatorTest, DeleteAsksFirstAndDeletesOnlyOnOk) {
     openForms();
     navigator.show();
     formy.next();
@@ -227,8 +221,7 @@ TEST_F(DbNavigatorTest, DeleteAsksFirstAndDeletesOnlyOnOk)
     EXPECT_EQ(test_support::queryValue("SELECT COUNT(*) FROM www.ects_formy_zajec"), "2");
 }
 
-TEST_F(DbNavigatorTest, APostTheServerRefusesIsShownAndTheRowStaysBeingEdited)
-{
+TEST_F(DbNavigatorTest, APostTheServerRefusesIsShownAndTheRowStaysBeingEdited) {
     openForms();
     navigator.show();
     formy.edit();
@@ -240,7 +233,8 @@ TEST_F(DbNavigatorTest, APostTheServerRefusesIsShownAndTheRowStaysBeingEdited)
     EXPECT_EQ(shown[0].icon, Application::Icon::Error);
     EXPECT_EQ(shown[0].buttons, Application::Buttons::Ok);
     EXPECT_EQ(formy.state(), DataSetState::Edit);
-    EXPECT_EQ(enabledButtons(navigator), "..NLID.PCR") << "the row can be posted again or cancelled";
+    EXPECT_EQ(enabledButtons(navigator), "..NLID.PCR")
+        << "the row can be posted again or cancelled";
     EXPECT_FALSE(navigator.button(NavigatorButton::Post)->isDown());
 
     click(NavigatorButton::Cancel);
@@ -248,12 +242,17 @@ TEST_F(DbNavigatorTest, APostTheServerRefusesIsShownAndTheRowStaysBeingEdited)
     EXPECT_EQ(shown.size(), 1u);
 }
 
-TEST_F(DbNavigatorTest, EveryButtonShowsItsHintWhenThePointerRests)
-{
-    const QStringList hints{
-        "Pierwszy wpis", "Poprzedni wpis", QString::fromUtf8("Następny wpis"), "Ostatni wpis",
-        "Dodaj wpis",    QString::fromUtf8("Usuń wpis"), "Edytuj wpis",
-        QString::fromUtf8("Zatwierdź zmiany"), "Cofnij zmiany", QString::fromUtf8("Odświerz dane")};
+TEST_F(DbNavigatorTest, EveryButtonShowsItsHintWhenThePointerRests) {
+    const QStringList hints{"Pierwszy wpis",
+                            "Poprzedni wpis",
+                            QString::fromUtf8("Następny wpis"),
+                            "Ostatni wpis",
+                            "Dodaj wpis",
+                            QString::fromUtf8("Usuń wpis"),
+                            "Edytuj wpis",
+                            QString::fromUtf8("Zatwierdź zmiany"),
+                            "Cofnij zmiany",
+                            QString::fromUtf8("Odświerz dane")};
     for (int i = 0; i < navigatorButtonCount; ++i)
         EXPECT_FALSE(navigator.hint(NavigatorButton(i)).isEmpty()) << "a default hint for each";
     navigator.setHints(hints);
@@ -273,7 +272,8 @@ TEST_F(DbNavigatorTest, EveryButtonShowsItsHintWhenThePointerRests)
 
     navigator.setShowHints(false);
     QToolButton* first = navigator.button(NavigatorButton::First);
-    QHelpEvent rest(QEvent::ToolTip, first->rect().center(), first->mapToGlobal(first->rect().center()));
+    QHelpEvent rest(QEvent::ToolTip, first->rect().center(),
+                    first->mapToGlobal(first->rect().center()));
     QApplication::sendEvent(first, &rest);
     EXPECT_FALSE(QToolTip::isVisible() && QToolTip::text() == hints[0]);
     EXPECT_EQ(first->toolTip(), "");
@@ -282,8 +282,7 @@ TEST_F(DbNavigatorTest, EveryButtonShowsItsHintWhenThePointerRests)
     EXPECT_EQ(first->toolTip(), QString::fromUtf8("Na początek"));
 }
 
-TEST_F(DbNavigatorTest, TheVisibleButtonsShareTheWidth)
-{
+TEST_F(DbNavigatorTest, TheVisibleButtonsShareTheWidth) {
     navigator.setVisibleButtons({NavigatorButton::Insert, NavigatorButton::Delete,
                                  NavigatorButton::Edit, NavigatorButton::Post,
                                  NavigatorButton::Cancel, NavigatorButton::Refresh});
@@ -312,8 +311,7 @@ TEST_F(DbNavigatorTest, TheVisibleButtonsShareTheWidth)
               1);
 }
 
-TEST_F(DbNavigatorTest, ClickingAButtonLeavesTheFocusWhereItWas)
-{
+TEST_F(DbNavigatorTest, ClickingAButtonLeavesTheFocusWhereItWas) {
     platform::ui::DbEdit edit;
     QWidget window;
     edit.setParent(&window);

@@ -23,8 +23,7 @@ namespace {
 
 class FilterComboBoxTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         box.addItems({"Wydział Fizyki", "Instytut Informatyki", "instytut Chemii",
                       "Instytut Matematyki", ""});
         box.setText("");
@@ -33,8 +32,7 @@ protected:
     }
 
     // One key per character, as typed.
-    void type(const QString& text)
-    {
+    void type(const QString& text) {
         for (QChar c : text)
             QTest::sendKeyEvent(QTest::Click, &box, Qt::Key_unknown, QString(c), Qt::NoModifier);
     }
@@ -65,8 +63,7 @@ std::ostream& operator<<(std::ostream& os, const TypingCase& c) { return os << c
 class FilterComboBoxTypingTest : public FilterComboBoxTest,
                                  public ::testing::WithParamInterface<TypingCase> {};
 
-TEST_P(FilterComboBoxTypingTest, CompletesAndReportsChanges)
-{
+TEST_P(FilterComboBoxTypingTest, CompletesAndReportsChanges) {
     int step = 0;
     for (const Step& s : GetParam().steps) {
         SCOPED_TRACE(testing::Message() << "step " << step++ << " keys \"" << s.keys << '"');
@@ -85,33 +82,31 @@ TEST_P(FilterComboBoxTypingTest, CompletesAndReportsChanges)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FilterComboBoxTypingTest,
-    ::testing::Values(
-        TypingCase{"completesToTheFirstItemInItsOwnCase",
-                   {{"i", "Instytut Informatyki", "nstytut Informatyki", true},
-                    {"N", "Instytut Informatyki", "stytut Informatyki", false},
-                    {"stytut c", "instytut Chemii", "hemii", true},
-                    {"hemii", "instytut Chemii", "", false}}},
-        TypingCase{"aCharacterMatchingNoItemIsAdded",
-                   {{"x", "x", "", true}, {"y", "xy", "", true}}},
-        TypingCase{"typingPastAnItemLeavesIt",
-                   {{"Wydział Fizyki", "Wydział Fizyki", "", true},
-                    {"!", "Wydział Fizyki!", "", true}}},
-        TypingCase{"backspaceRemovesTheCompletionWithACharacter",
-                   {{"in", "Instytut Informatyki", "stytut Informatyki", true},
-                    {"\b", "I", "", true},
-                    {"\b", "", "", true},
-                    {"\b", "", "", false},
-                    {"i", "Instytut Informatyki", "nstytut Informatyki", true}}},
-        TypingCase{"backspaceRemovesATypedCharacter",
-                   {{"qw", "qw", "", true}, {"\b", "q", "", true}}},
-        TypingCase{"completionToAnotherItemAfterRemoving",
-                   {{"instytut m", "Instytut Matematyki", "atematyki", true},
-                    {"\b", "Instytut ", "", true},
-                    {"m", "Instytut Matematyki", "atematyki", true}}}),
+    ::testing::Values(TypingCase{"completesToTheFirstItemInItsOwnCase",
+                                 {{"i", "Instytut Informatyki", "nstytut Informatyki", true},
+                                  {"N", "Instytut Informatyki", "stytut Informatyki", false},
+                                  {"stytut c", "instytut Chemii", "hemii", true},
+                                  {"hemii", "instytut Chemii", "", false}}},
+                      TypingCase{"aCharacterMatchingNoItemIsAdded",
+                                 {{"x", "x", "", true}, {"y", "xy", "", true}}},
+                      TypingCase{"typingPastAnItemLeavesIt",
+                                 {{"Wydział Fizyki", "Wydział Fizyki", "", true},
+                                  {"!", "Wydział Fizyki!", "", true}}},
+                      TypingCase{"backspaceRemovesTheCompletionWithACharacter",
+                                 {{"in", "Instytut Informatyki", "stytut Informatyki", true},
+                                  {"\b", "I", "", true},
+                                  {"\b", "", "", true},
+                                  {"\b", "", "", false},
+                                  {"i", "Instytut Informatyki", "nstytut Informatyki", true}}},
+                      TypingCase{"backspaceRemovesATypedCharacter",
+                                 {{"qw", "qw", "", true}, {"\b", "q", "", true}}},
+                      TypingCase{"completionToAnotherItemAfterRemoving",
+                                 {{"instytut m", "Instytut Matematyki", "atematyki", true},
+                                  {"\b", "Instytut ", "", true},
+                                  {"m", "Instytut Matematyki", "atematyki", true}}}),
     [](const auto& info) { return std::string(info.param.label); });
 
-TEST_F(FilterComboBoxTest, NothingDoneFromCodeReportsAChange)
-{
+TEST_F(FilterComboBoxTest, NothingDoneFromCodeReportsAChange) {
     box.setText("Instytut Informatyki");
     box.setEditText("abc");
     box.setCurrentIndex(2);
@@ -125,8 +120,7 @@ TEST_F(FilterComboBoxTest, NothingDoneFromCodeReportsAChange)
     EXPECT_EQ(box.currentText(), "");
 }
 
-TEST_F(FilterComboBoxTest, PickingFromTheListReportsAChange)
-{
+TEST_F(FilterComboBoxTest, PickingFromTheListReportsAChange) {
     box.showPopup();
     QAbstractItemView* list = box.view();
     QRect item = list->visualRect(list->model()->index(3, 0));
@@ -141,8 +135,7 @@ TEST_F(FilterComboBoxTest, PickingFromTheListReportsAChange)
     EXPECT_EQ(changes.count(), 2);
 }
 
-TEST_F(FilterComboBoxTest, ACompletionToTheItemLastPickedIsNoChange)
-{
+TEST_F(FilterComboBoxTest, ACompletionToTheItemLastPickedIsNoChange) {
     box.showPopup();
     QAbstractItemView* list = box.view();
     QRect item = list->visualRect(list->model()->index(1, 0));
@@ -164,8 +157,7 @@ TEST_F(FilterComboBoxTest, ACompletionToTheItemLastPickedIsNoChange)
     EXPECT_EQ(changes.count(), 2) << "the same item again";
 }
 
-TEST_F(FilterComboBoxTest, AnErrorOfTheChangeHandlerIsShownAndTypingGoesOn)
-{
+TEST_F(FilterComboBoxTest, AnErrorOfTheChangeHandlerIsShownAndTypingGoesOn) {
     using platform::ui::Application;
     std::vector<QString> errors;
     Application::instance()->setMessageBoxRecorder(
@@ -183,8 +175,7 @@ TEST_F(FilterComboBoxTest, AnErrorOfTheChangeHandlerIsShownAndTypingGoesOn)
     EXPECT_EQ(box.currentText(), "xy");
 }
 
-TEST_F(FilterComboBoxTest, ItemsStayInTheOrderAdded)
-{
+TEST_F(FilterComboBoxTest, ItemsStayInTheOrderAdded) {
     QStringList items;
     for (int i = 0; i < box.count(); ++i)
         items << box.itemText(i);

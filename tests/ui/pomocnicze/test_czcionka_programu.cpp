@@ -9,8 +9,7 @@
 
 namespace {
 
-TEST(CzcionkaProgramu, IsAnInstalledSansSerifElevenPixelsHigh)
-{
+TEST(CzcionkaProgramu, IsAnInstalledSansSerifElevenPixelsHigh) {
     QFont font = czcionka_programu();
     QFontInfo resolved(font);
     EXPECT_EQ(resolved.family(), "DejaVu Sans") << "the font is installed, not substituted";

@@ -22,8 +22,7 @@ const QColor face(12, 200, 34);
 
 class ZaznaczKolumneTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         QPalette palette = system_;
         palette.setColor(QPalette::Button, face);
         QApplication::setPalette(palette);
@@ -37,8 +36,7 @@ protected:
 
     // The colour a person sees in each title: a pixel near the right end of
     // the title, clear of the text and of the frame.
-    std::vector<QColor> seenTitleColours()
-    {
+    std::vector<QColor> seenTitleColours() {
         QHeaderView* titles = grid.horizontalHeader();
         QImage image = titles->grab().toImage();
         std::vector<QColor> colours;
@@ -49,8 +47,7 @@ protected:
         return colours;
     }
 
-    std::vector<QColor> titleColours() const
-    {
+    std::vector<QColor> titleColours() const {
         std::vector<QColor> colours;
         for (int c = 0; c < grid.columnCount(); ++c)
             colours.push_back(grid.titleColour(c));
@@ -63,14 +60,12 @@ protected:
     DbGrid grid;
 };
 
-TEST_F(ZaznaczKolumneTest, TitlesStartInTheButtonFaceColour)
-{
+TEST_F(ZaznaczKolumneTest, TitlesStartInTheButtonFaceColour) {
     EXPECT_EQ(titleColours(), std::vector<QColor>(4, face));
     EXPECT_EQ(seenTitleColours(), std::vector<QColor>(4, face));
 }
 
-TEST_F(ZaznaczKolumneTest, MarkingTheSecondThenTheFourthLeavesOnlyTheFourthWhite)
-{
+TEST_F(ZaznaczKolumneTest, MarkingTheSecondThenTheFourthLeavesOnlyTheFourthWhite) {
     const QColor white(Qt::white);
 
     zaznacz_kolumne(grid, 1);
@@ -86,8 +81,7 @@ TEST_F(ZaznaczKolumneTest, MarkingTheSecondThenTheFourthLeavesOnlyTheFourthWhite
         << "marking the marked title again changes nothing";
 }
 
-TEST_F(ZaznaczKolumneTest, OnlyTitleColoursChange)
-{
+TEST_F(ZaznaczKolumneTest, OnlyTitleColoursChange) {
     zaznacz_kolumne(grid, 2);
     QStringList titles;
     std::vector<int> widths;
