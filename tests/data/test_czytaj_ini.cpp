@@ -1,4 +1,5 @@
 #include "data/biblioteka_1.h"
+#include "tests/support/settings_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -13,14 +14,6 @@ namespace {
 
 class CzytajIni : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("czytaj_ini_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
-        path_ = (dir_ / "dorv.ini").string();
-    }
-    void TearDown() override { fs::remove_all(dir_); }
 
     void write(const std::string& content) {
         std::ofstream(path_, std::ios::binary | std::ios::trunc) << content;
@@ -29,8 +22,9 @@ protected:
         return czytaj_ini(path_, section, key);
     }
 
-    fs::path dir_;
-    std::string path_;
+    test_support::SettingsFolder folder_{test_support::SettingsFolder::Empty{}};
+    const fs::path dir_ = folder_.path();
+    const std::string path_ = (dir_ / "dorv.ini").string();
 };
 
 // How the file is read is platform/text's (tests/platform/text); what is

@@ -1,4 +1,5 @@
 #include "platform/text/profile_file.h"
+#include "tests/support/settings_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +8,6 @@
 #include <optional>
 #include <random>
 #include <string>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;
@@ -154,17 +154,10 @@ TEST(ProfileFile, SurvivesLongLinesAndBinaryJunk) {
 
 class ProfileFileOnDisk : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("profile_file_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
-        path_ = (dir_ / "dorv.ini").string();
-    }
-    void TearDown() override { fs::remove_all(dir_); }
 
-    fs::path dir_;
-    std::string path_;
+    test_support::SettingsFolder folder_{test_support::SettingsFolder::Empty{}};
+    const fs::path dir_ = folder_.path();
+    const std::string path_ = (dir_ / "dorv.ini").string();
 };
 
 TEST_F(ProfileFileOnDisk, ReadsTheWholeFileByteForByte) {
