@@ -113,6 +113,25 @@ void DbGrid::followDataSet() {
     indicator_->viewport()->update();
 }
 
+// The grid keeps the keys it gives a meaning of its own, ahead of any
+// shortcut of its window: Ctrl+Home and Ctrl+End go to the first and the
+// last row, and F2 edits the current cell where a cell can be edited.
+bool DbGrid::event(QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        bool ownKey =
+            key->matches(QKeySequence::MoveToStartOfDocument) ||
+            key->matches(QKeySequence::MoveToEndOfDocument) ||
+            (key->key() == Qt::Key_F2 && key->modifiers() == Qt::NoModifier &&
+             state() != EditingState && model_->flags(currentIndex()).testFlag(Qt::ItemIsEditable));
+        if (ownKey) {
+            event->accept();
+            return true;
+        }
+    }
+    return QTableView::event(event);
+}
+
 // Tab moves between the cells; Ctrl+Tab is the way on to the next control
 // (with Shift, the previous one).
 void DbGrid::keyPressEvent(QKeyEvent* event) {

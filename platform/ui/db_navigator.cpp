@@ -4,10 +4,12 @@
 #include "platform/db/data_source.h"
 #include "platform/ui/application.h"
 #include "platform/ui/navigator_glyphs.h"
+#include "platform/ui/navigator_keys.h"
 #include "platform/ui/report_errors.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QShortcut>
 #include <QToolButton>
 
 namespace platform::ui {
@@ -74,6 +76,7 @@ void DbNavigator::setVisibleButtons(std::initializer_list<NavigatorButton> butto
         button->setVisible(false);
     for (NavigatorButton which : buttons)
         buttons_[at(which)]->setVisible(true);
+    updateShortcuts();
 }
 
 bool DbNavigator::isButtonVisible(NavigatorButton which) const {
@@ -82,14 +85,14 @@ bool DbNavigator::isButtonVisible(NavigatorButton which) const {
 
 void DbNavigator::setButtonVisible(NavigatorButton which, bool on) {
     buttons_[at(which)]->setVisible(on);
+    updateShortcuts();
 }
 
 QString DbNavigator::hint(NavigatorButton which) const { return hints_[at(which)]; }
 
 void DbNavigator::setHint(NavigatorButton which, const QString& hint) {
     hints_[at(which)] = hint;
-    if (showHints_)
-        buttons_[at(which)]->setToolTip(hint);
+    buttons_[at(which)]->setToolTip(buttonToolTip(at(which)));
 }
 
 void DbNavigator::setHints(const QStringList& hints) {
@@ -100,7 +103,40 @@ void DbNavigator::setHints(const QStringList& hints) {
 void DbNavigator::setShowHints(bool on) {
     showHints_ = on;
     for (std::size_t i = 0; i < buttons_.size(); ++i)
-        buttons_[i]->setToolTip(on ? hints_[i] : QString());
+        buttons_[i]->setToolTip(buttonToolTip(i));
+}
+
+// The hint as it is given, then the key that presses the button.
+QString DbNavigator::buttonToolTip(std::size_t button) const {
+    if (!showHints_)
+        return {};
+    if (shortcuts_.empty())
+        return hints_[button];
+    return hints_[button] + QStringLiteral(" (") + navigatorKey(NavigatorButton(button)).text +
+           QStringLiteral(")");
+}
+
+void DbNavigator::addShortcutArea(QWidget* area) {
+    auto& keys = shortcuts_.emplace_back();
+    for (std::size_t i = 0; i < buttons_.size(); ++i) {
+        auto* shortcut = new QShortcut(navigatorKey(NavigatorButton(i)).key, area);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        // The click's own way: the same error guard, the same question.
+        connect(shortcut, &QShortcut::activated, buttons_[i], &QToolButton::click);
+        keys[i] = shortcut;
+    }
+    for (std::size_t i = 0; i < buttons_.size(); ++i)
+        buttons_[i]->setToolTip(buttonToolTip(i));
+    updateShortcuts();
+}
+
+// A key is bound only while its button could be clicked, so that a key whose
+// button cannot act is left to the control with the focus (Escape above all).
+void DbNavigator::updateShortcuts() {
+    for (auto& keys : shortcuts_)
+        for (std::size_t i = 0; i < buttons_.size(); ++i)
+            if (keys[i])
+                keys[i]->setEnabled(!buttons_[i]->isHidden() && buttons_[i]->isEnabled());
 }
 
 void DbNavigator::setFlat(bool on) {
@@ -140,6 +176,7 @@ void DbNavigator::updateButtons() {
     enabled[at(NavigatorButton::Refresh)] = canModify;
     for (std::size_t i = 0; i < buttons_.size(); ++i)
         buttons_[i]->setEnabled(enabled[i] && !blocked_[i]);
+    updateShortcuts();
 }
 
 void DbNavigator::act(NavigatorButton which) {
@@ -194,6 +231,8 @@ void DbNavigator::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange)
         drawGlyphs();
+    if (event->type() == QEvent::EnabledChange)
+        updateShortcuts();
 }
 
 void DbNavigator::drawGlyphs() {

@@ -2,6 +2,7 @@
 
 #include "platform/ui/navigator_button.h"
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -9,7 +10,9 @@
 #include <array>
 #include <initializer_list>
 #include <memory>
+#include <vector>
 
+class QShortcut;
 class QToolButton;
 
 namespace platform::db {
@@ -58,6 +61,13 @@ public:
     bool confirmDelete() const { return confirmDelete_; }
     void setConfirmDelete(bool on) { confirmDelete_ = on; }
 
+    // Lets the keys of navigatorKey() press the buttons while the focus is
+    // in `area` or a control within it; each call adds one more area. A key
+    // clicks its button, so it does what a click does and nothing while the
+    // button is hidden, disabled or blocked. The hints then name the keys.
+    void addShortcutArea(QWidget* area);
+    bool hasShortcuts() const { return !shortcuts_.empty(); }
+
     void updateButtons();
 
 protected:
@@ -68,11 +78,15 @@ private:
 
     void act(NavigatorButton which);
     void drawGlyphs();
+    void updateShortcuts();
+    QString buttonToolTip(std::size_t button) const;
 
     std::unique_ptr<Link> link_;
     std::array<QToolButton*, navigatorButtonCount> buttons_{};
     std::array<QString, navigatorButtonCount> hints_;
     std::array<bool, navigatorButtonCount> blocked_{};
+    // Owned by their areas, which may go first when a window is destroyed.
+    std::vector<std::array<QPointer<QShortcut>, navigatorButtonCount>> shortcuts_;
     bool showHints_ = true;
     bool flat_ = false;
     bool confirmDelete_ = true;

@@ -6,6 +6,7 @@
 #include "tests/platform/ui/data_controls_fixture.h"
 
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QToolButton>
 #include <QToolTip>
 
@@ -333,6 +334,228 @@ TEST_F(DbNavigatorTest, ClickingAButtonLeavesTheFocusWhereItWas) {
     QTest::keyClick(&window, Qt::Key_Tab);
     EXPECT_FALSE(navigator.isAncestorOf(QApplication::focusWidget())) << "no tab stop";
     navigator.setParent(nullptr);
+    edit.setParent(nullptr);
+}
+
+// A control that holds the focus and counts the keys that reach it, not
+// counting Ctrl itself.
+class KeyCounter : public QWidget {
+public:
+    explicit KeyCounter(QWidget* parent) : QWidget(parent) {
+        setFocusPolicy(Qt::StrongFocus);
+        resize(40, 20);
+    }
+    int keys = 0;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->key() != Qt::Key_Control)
+            ++keys;
+        event->accept();
+    }
+};
+
+// The navigator and a control in the keys' area, a second control outside
+// it, all in one active window.
+class DbNavigatorKeysTest : public DbNavigatorTest {
+protected:
+    void SetUp() override {
+        DbNavigatorTest::SetUp();
+        area = new QWidget(&window);
+        area->setGeometry(0, 0, 400, 60);
+        inside = new KeyCounter(area);
+        outside = new KeyCounter(&window);
+        outside->move(0, 70);
+        navigator.setParent(area);
+        navigator.setGeometry(0, 30, 400, 25);
+        navigator.addShortcutArea(area);
+        openForms();
+        test_support::showActive(window);
+        inside->setFocus();
+    }
+    void TearDown() override {
+        navigator.setParent(nullptr);
+        DbNavigatorTest::TearDown();
+    }
+    void press(QKeyCombination key) {
+        QTest::keyClick(QApplication::focusWidget(), key.key(), key.keyboardModifiers());
+    }
+
+public:
+    using DataControlsTest::answer;
+    using DataControlsTest::shown;
+    QWidget window;
+    QWidget* area = nullptr;
+    KeyCounter* inside = nullptr;
+    KeyCounter* outside = nullptr;
+};
+
+struct KeyCase {
+    const char* label;
+    std::function<void(DbNavigatorKeysTest&)> arrange;
+    QKeyCombination key;
+    // Whether a button took the key; if not, it reaches the focused control.
+    bool taken;
+    std::function<void(DbNavigatorKeysTest&)> check;
+};
+
+std::ostream& operator<<(std::ostream& os, const KeyCase& c) { return os << c.label; }
+
+class DbNavigatorKeyTest : public DbNavigatorKeysTest,
+                           public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(DbNavigatorKeyTest, AKeyDoesWhatAClickOfItsButtonDoesAndOnlyThen) {
+    const KeyCase& c = GetParam();
+    c.arrange(*this);
+    QApplication::processEvents();
+    auto* focused = dynamic_cast<KeyCounter*>(QApplication::focusWidget());
+    ASSERT_NE(focused, nullptr);
+    press(c.key);
+    EXPECT_EQ(focused->keys, c.taken ? 0 : 1) << (c.taken ? "taken by its button" : "left alone");
+    c.check(*this);
+}
+
+void nothing(DbNavigatorKeysTest&) {}
+void editFirst(DbNavigatorKeysTest& t) {
+    t.formy.edit();
+    t.formy.field("forma").setText("wykład monograficzny");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, DbNavigatorKeyTest,
+    ::testing::Values(
+        KeyCase{"CtrlPgDownGoesToTheNextRow", nothing, Qt::CTRL | Qt::Key_PageDown, true,
+                [](DbNavigatorKeysTest& t) { EXPECT_EQ(t.formy.recNo(), 1); }},
+        KeyCase{"CtrlPgUpGoesToThePriorRow", [](DbNavigatorKeysTest& t) { t.formy.last(); },
+                Qt::CTRL | Qt::Key_PageUp, true,
+                [](DbNavigatorKeysTest& t) { EXPECT_EQ(t.formy.recNo(), 1); }},
+        KeyCase{"CtrlHomeGoesToTheFirstRow", [](DbNavigatorKeysTest& t) { t.formy.last(); },
+                Qt::CTRL | Qt::Key_Home, true,
+                [](DbNavigatorKeysTest& t) { EXPECT_EQ(t.formy.recNo(), 0); }},
+        KeyCase{"CtrlEndGoesToTheLastRow", nothing, Qt::CTRL | Qt::Key_End, true,
+                [](DbNavigatorKeysTest& t) { EXPECT_EQ(t.formy.recNo(), 2); }},
+        KeyCase{"CtrlNInserts", nothing, Qt::CTRL | Qt::Key_N, true,
+                [](DbNavigatorKeysTest& t) { EXPECT_EQ(t.formy.state(), DataSetState::Insert); }},
+        KeyCase{"F2Edits", nothing, QKeyCombination(Qt::Key_F2), true,
+                [](DbNavigatorKeysTest& t) { EXPECT_EQ(t.formy.state(), DataSetState::Edit); }},
+        KeyCase{"CtrlSPosts", editFirst, Qt::CTRL | Qt::Key_S, true,
+                [](DbNavigatorKeysTest& t) {
+                    EXPECT_EQ(t.formy.state(), DataSetState::Browse);
+                    EXPECT_EQ(test_support::queryValue(
+                                  "SELECT forma FROM www.ects_formy_zajec WHERE id = 1"),
+                              "wykład monograficzny");
+                }},
+        KeyCase{"EscapeCancels", editFirst, QKeyCombination(Qt::Key_Escape), true,
+                [](DbNavigatorKeysTest& t) {
+                    EXPECT_EQ(t.formy.state(), DataSetState::Browse);
+                    EXPECT_EQ(t.formy.field("forma").asText(), "wykład");
+                }},
+        KeyCase{"F5ReadsAgain",
+                [](DbNavigatorKeysTest&) {
+                    test_support::runAsAdmin(
+                        "INSERT INTO www.ects_formy_zajec (id, forma) VALUES (4, 'seminarium')");
+                },
+                QKeyCombination(Qt::Key_F5), true,
+                [](DbNavigatorKeysTest& t) { EXPECT_EQ(t.formy.recordCount(), 4); }},
+        KeyCase{"CtrlDeleteAsksAndDeletesOnOk", nothing, Qt::CTRL | Qt::Key_Delete, true,
+                [](DbNavigatorKeysTest& t) {
+                    ASSERT_EQ(t.shown.size(), 1u);
+                    EXPECT_EQ(t.shown[0].text, "Delete record?");
+                    EXPECT_EQ(t.formy.recordCount(), 2);
+                }},
+        KeyCase{"CtrlDeleteDeclinedKeepsTheRow",
+                [](DbNavigatorKeysTest& t) { t.answer = Application::Button::Cancel; },
+                Qt::CTRL | Qt::Key_Delete, true,
+                [](DbNavigatorKeysTest& t) {
+                    EXPECT_EQ(t.shown.size(), 1u);
+                    EXPECT_EQ(t.formy.recordCount(), 3);
+                }},
+        KeyCase{"CtrlSTheServerRefusesIsShownAndTheRowStaysBeingEdited",
+                [](DbNavigatorKeysTest& t) {
+                    t.formy.edit();
+                    t.formy.field("forma").setText(std::string(300, 'x'));
+                },
+                Qt::CTRL | Qt::Key_S, true,
+                [](DbNavigatorKeysTest& t) {
+                    ASSERT_EQ(t.shown.size(), 1u);
+                    EXPECT_EQ(t.shown[0].icon, Application::Icon::Error);
+                    EXPECT_EQ(t.formy.state(), DataSetState::Edit);
+                }},
+        // Keys whose button cannot act.
+        KeyCase{"EscapeWhileBrowsingIsTheControls", nothing, QKeyCombination(Qt::Key_Escape), false,
+                [](DbNavigatorKeysTest& t) { EXPECT_EQ(t.formy.state(), DataSetState::Browse); }},
+        KeyCase{"CtrlSWhileBrowsingIsTheControls", nothing, Qt::CTRL | Qt::Key_S, false,
+                [](DbNavigatorKeysTest& t) { EXPECT_EQ(t.formy.state(), DataSetState::Browse); }},
+        KeyCase{"CtrlPgUpOnTheFirstRowIsTheControls", nothing, Qt::CTRL | Qt::Key_PageUp, false,
+                [](DbNavigatorKeysTest& t) { EXPECT_EQ(t.formy.recNo(), 0); }},
+        KeyCase{"CtrlNWithInsertBlockedIsTheControls",
+                [](DbNavigatorKeysTest& t) {
+                    t.navigator.setButtonBlocked(NavigatorButton::Insert, true);
+                },
+                Qt::CTRL | Qt::Key_N, false,
+                [](DbNavigatorKeysTest& t) { EXPECT_EQ(t.formy.state(), DataSetState::Browse); }},
+        KeyCase{"CtrlDeleteWithDeleteHiddenIsTheControls",
+                [](DbNavigatorKeysTest& t) {
+                    t.navigator.setButtonVisible(NavigatorButton::Delete, false);
+                },
+                Qt::CTRL | Qt::Key_Delete, false,
+                [](DbNavigatorKeysTest& t) {
+                    EXPECT_TRUE(t.shown.empty());
+                    EXPECT_EQ(t.formy.recordCount(), 3);
+                }},
+        KeyCase{"F2OnAReadOnlyTableIsTheControls",
+                [](DbNavigatorKeysTest& t) {
+                    t.formy.close();
+                    t.formy.setReadOnly(true);
+                    t.formy.open();
+                },
+                QKeyCombination(Qt::Key_F2), false,
+                [](DbNavigatorKeysTest& t) { EXPECT_EQ(t.formy.state(), DataSetState::Browse); }},
+        KeyCase{"FocusOutsideTheAreaIsLeftAlone",
+                [](DbNavigatorKeysTest& t) { t.outside->setFocus(); }, Qt::CTRL | Qt::Key_PageDown,
+                false,
+                [](DbNavigatorKeysTest& t) {
+                    EXPECT_EQ(t.formy.recNo(), 0);
+                    EXPECT_EQ(t.outside->keys, 1);
+                }}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(DbNavigatorKeysTest, HintsNameTheKeysAfterTheirOwnText) {
+    const char* keys[] = {"Ctrl+Home",   "Ctrl+PgUp", "Ctrl+PgDown", "Ctrl+End", "Ctrl+N",
+                          "Ctrl+Delete", "F2",        "Ctrl+S",      "Esc",      "F5"};
+    navigator.setHints({"Pierwszy wpis", "Poprzedni wpis", QString::fromUtf8("Następny wpis"),
+                        "Ostatni wpis", "Dodaj wpis", QString::fromUtf8("Usuń wpis"), "Edytuj wpis",
+                        QString::fromUtf8("Zatwierdź zmiany"), "Cofnij zmiany",
+                        QString::fromUtf8("Odświerz dane")});
+    for (int i = 0; i < navigatorButtonCount; ++i) {
+        NavigatorButton b = NavigatorButton(i);
+        EXPECT_EQ(navigator.button(b)->toolTip(),
+                  navigator.hint(b) + " (" + QString::fromLatin1(keys[i]) + ")");
+    }
+    EXPECT_EQ(navigator.hint(NavigatorButton::Next), QString::fromUtf8("Następny wpis"))
+        << "the hint itself stays as it was given";
+    navigator.setShowHints(false);
+    EXPECT_EQ(navigator.button(NavigatorButton::Next)->toolTip(), "");
+}
+
+TEST_F(DbNavigatorKeysTest, ATextBoxKeepsTheKeysItClaims) {
+    platform::ui::DbEdit edit(area);
+    edit.move(60, 0);
+    edit.setDataSource(&source);
+    edit.setFieldName("forma");
+    edit.show();
+    edit.setFocus();
+    ASSERT_TRUE(edit.hasFocus());
+    press(Qt::CTRL | Qt::Key_PageDown);
+    EXPECT_EQ(formy.recNo(), 1) << "a key the box has no use for goes to the navigator";
+    press(Qt::CTRL | Qt::Key_End);
+    EXPECT_EQ(formy.recNo(), 1) << "Ctrl+End is the box's";
+    press(Qt::CTRL | Qt::Key_Home);
+    EXPECT_EQ(formy.recNo(), 1) << "Ctrl+Home is the box's";
+    answer = Application::Button::Cancel;
+    press(Qt::CTRL | Qt::Key_Delete);
+    EXPECT_EQ(shown.size(), 1u) << "Ctrl+Delete, which the box does not claim, asks";
+    EXPECT_EQ(formy.recordCount(), 3);
     edit.setParent(nullptr);
 }
 
