@@ -33,6 +33,7 @@
 #include <QMenuBar>
 #include <QProxyStyle>
 #include <QShowEvent>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -129,9 +130,10 @@ TForma_glowna::TForma_glowna() {
 
     MainMenu1 = new QMenuBar(this);
     MainMenu1->setObjectName("MainMenu1");
-    Sowniki1 = MainMenu1->addAction(fromUtf8("Słowniki"));
+    // Alt with the underlined letter opens them; the letter is only marked.
+    Sowniki1 = MainMenu1->addAction(fromUtf8("&Słowniki"));
     Sowniki1->setObjectName("Sowniki1");
-    Import1 = MainMenu1->addAction("Import");
+    Import1 = MainMenu1->addAction("&Import");
     Import1->setObjectName("Import1");
     // The designed client area lies below the menu bar.
     resize(717, 527 + MainMenu1->sizeHint().height());
@@ -176,6 +178,11 @@ TForma_glowna::TForma_glowna() {
     buduj_strone_dodatkowa();
 
     buduj_lewa_strone();
+    // The description's keys act wherever the focus is outside the detail
+    // lists, whose groups take the same keys for their own navigators.
+    for (QWidget* obszar :
+         std::initializer_list<QWidget*>{panek_lewy, PageControl1->tabBar(), TabSheet1, TabSheet3})
+        DBNavigator1->addShortcutArea(obszar);
 
     auto* srodek = new QHBoxLayout;
     srodek->setContentsMargins(0, 0, 0, 0);
@@ -292,6 +299,10 @@ TForma_glowna::Lista TForma_glowna::lista(QWidget* rodzic, const char* podpis, D
     l.nawigator->setHints(podpowiedzi_nawigatora());
     l.nawigator->setFlat(true);
     l.nawigator->setDataSource(zrodlo);
+    // The group, not the page: a page holds two or three lists, and the keys
+    // must reach the navigator of the list being worked on, from its grid,
+    // its edit field or the check box beside it.
+    l.nawigator->addShortcutArea(l.grupa);
     siatki_szczegolow_.push_back(l.siatka);
     nawigatory_szczegolow_.push_back(l.nawigator);
     return l;

@@ -54,6 +54,8 @@ TForma_slowniki::TForma_slowniki() {
     DBNavigator1->setHints(podpowiedzi_nawigatora());
     DBNavigator1->setShowHints(true);
     DBNavigator1->setDataSource(formy);
+    // One list in the window: its keys act wherever the focus is.
+    DBNavigator1->addShortcutArea(this);
 
     DBEdit1 = new DbEdit(TabSheet1);
     DBEdit1->setObjectName("DBEdit1");

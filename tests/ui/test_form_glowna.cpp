@@ -15,10 +15,12 @@
 #include "ui/form_logowanie.h"
 
 #include <QAction>
+#include <QKeySequence>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -27,6 +29,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <ostream>
 #include <fstream>
 #include <unistd.h>
 
@@ -517,6 +521,209 @@ TEST_F(Katalog, AKeeperWorksOnHisInstitutesOnly) {
                                  "kopiuje opisy. Nic nie zostało skopiowane."))
                   .toStdString());
     EXPECT_EQ(queryValue("SELECT COUNT(*) FROM www.ects_opis"), "5");
+}
+
+// A key as a person presses it, on the control that has the focus.
+void naciśnij(QWidget* kontrolka, QKeyCombination klawisz) {
+    kontrolka->setFocus();
+    QTest::keyClick(kontrolka, klawisz.key(), klawisz.keyboardModifiers());
+}
+
+void kliknij(platform::ui::DbNavigator* n, NavigatorButton b) {
+    QToolButton* przycisk = n->button(b);
+    QTest::mouseClick(przycisk, Qt::LeftButton, {}, przycisk->rect().center());
+}
+
+struct KlawiszKatalogu {
+    const char* nazwa;
+    int strona;
+    std::function<void(TForma_glowna*)> przygotuj;
+    std::function<QWidget*(TForma_glowna*)> kontrolka;
+    QKeyCombination klawisz;
+    // Keys of the editor's description, the state of the editor, of the
+    // literature list and of the prerequisites list afterwards.
+    int opis;
+    DataSetState stan_opisu, stan_lektur, stan_wymagan;
+    const char* pytanie; // the box asked, if any
+};
+
+std::ostream& operator<<(std::ostream& os, const KlawiszKatalogu& k) { return os << k.nazwa; }
+
+class KlawiszeKatalogu : public Katalog, public ::testing::WithParamInterface<KlawiszKatalogu> {};
+
+TEST_P(KlawiszeKatalogu, AKeyReachesTheNavigatorOfWhereTheFocusIs) {
+    const KlawiszKatalogu& k = GetParam();
+    showAs("r");
+    f->PageControl1->setCurrentIndex(k.strona);
+    if (k.przygotuj)
+        k.przygotuj(f);
+    naciśnij(k.kontrolka(f), k.klawisz);
+    EXPECT_EQ(m->ZT_ects_opis.field("id_opisu").asInteger(), k.opis);
+    EXPECT_EQ(m->ZT_ects_opis.state(), k.stan_opisu);
+    EXPECT_EQ(m->ZT_ects_wyst_lektury.state(), k.stan_lektur);
+    EXPECT_EQ(m->ZT_ects_wyst_wym.state(), k.stan_wymagan);
+    EXPECT_EQ(m->ZQ_ects_opis.recNo(), 0) << "the list stays on its row";
+    EXPECT_EQ(lines(), k.pytanie ? std::vector<std::string>{Application::instance()
+                                                                ->title()
+                                                                .append("|")
+                                                                .append(k.pytanie)
+                                                                .toStdString()}
+                                 : std::vector<std::string>{});
+}
+
+using enum DataSetState;
+INSTANTIATE_TEST_SUITE_P(
+    Klawisze, KlawiszeKatalogu,
+    ::testing::Values(
+        KlawiszKatalogu{"CtrlPgDownInTheNameMovesTheEditorAlone",
+                        0,
+                        {},
+                        [](TForma_glowna* f) -> QWidget* { return f->DBEdit2; },
+                        Qt::CTRL | Qt::Key_PageDown,
+                        2,
+                        Browse,
+                        Browse,
+                        Browse,
+                        nullptr},
+        KlawiszKatalogu{"CtrlPgDownInTheListMovesTheEditorAlone",
+                        0,
+                        {},
+                        [](TForma_glowna* f) -> QWidget* { return f->grid_opisy; },
+                        Qt::CTRL | Qt::Key_PageDown,
+                        2,
+                        Browse,
+                        Browse,
+                        Browse,
+                        nullptr},
+        KlawiszKatalogu{"CtrlEndOnThePageTabsGoesToTheLastDescription",
+                        2,
+                        {},
+                        [](TForma_glowna* f) -> QWidget* { return f->PageControl1->tabBar(); },
+                        Qt::CTRL | Qt::Key_End,
+                        5,
+                        Browse,
+                        Browse,
+                        Browse,
+                        nullptr},
+        KlawiszKatalogu{"CtrlHomeOnASemesterButtonGoesBackToTheFirst", 0,
+                        [](TForma_glowna* f) { kliknij(f->DBNavigator1, NavigatorButton::Last); },
+                        [](TForma_glowna* f) -> QWidget* { return f->DBRadioGroup1->button(0); },
+                        Qt::CTRL | Qt::Key_Home, 1, Browse, Browse, Browse, nullptr},
+        KlawiszKatalogu{"CtrlNOnTheGeneralPageAddsADescription",
+                        0,
+                        {},
+                        [](TForma_glowna* f) -> QWidget* { return f->DBLookupComboBox1; },
+                        Qt::CTRL | Qt::Key_N,
+                        0,
+                        Insert,
+                        Browse,
+                        Browse,
+                        nullptr},
+        KlawiszKatalogu{"CtrlNInTheLiteratureGridAddsALiteratureRow",
+                        3,
+                        {},
+                        [](TForma_glowna* f) -> QWidget* { return f->DBGrid6; },
+                        Qt::CTRL | Qt::Key_N,
+                        1,
+                        Browse,
+                        Insert,
+                        Browse,
+                        nullptr},
+        KlawiszKatalogu{"CtrlNInThePrerequisiteBoxAddsAPrerequisite",
+                        1,
+                        {},
+                        [](TForma_glowna* f) -> QWidget* { return f->DBEdit1; },
+                        Qt::CTRL | Qt::Key_N,
+                        1,
+                        Browse,
+                        Browse,
+                        Insert,
+                        nullptr},
+        KlawiszKatalogu{"CtrlNInADetailListOfANewDescriptionDoesNothing", 3,
+                        [](TForma_glowna* f) { kliknij(f->DBNavigator1, NavigatorButton::Insert); },
+                        [](TForma_glowna* f) -> QWidget* { return f->DBEdit5; },
+                        Qt::CTRL | Qt::Key_N, 0, Insert, Browse, Browse, nullptr},
+        KlawiszKatalogu{"CtrlDeleteInTheLiteratureAsks",
+                        3,
+                        {},
+                        [](TForma_glowna* f) -> QWidget* { return f->DBGrid6; },
+                        Qt::CTRL | Qt::Key_Delete,
+                        1,
+                        Browse,
+                        Browse,
+                        Browse,
+                        "Delete record?"},
+        KlawiszKatalogu{"CtrlDeleteOutsideTheDetailListsDeletesNoDescription",
+                        0,
+                        {},
+                        [](TForma_glowna* f) -> QWidget* { return f->grid_opisy; },
+                        Qt::CTRL | Qt::Key_Delete,
+                        1,
+                        Browse,
+                        Browse,
+                        Browse,
+                        nullptr}),
+    [](const auto& info) { return std::string(info.param.nazwa); });
+
+TEST_F(Katalog, F2TypingAndCtrlSStoreEscapeDrops) {
+    showAs("r");
+    f->PageControl1->setCurrentIndex(0);
+    naciśnij(f->DBEdit2, QKeyCombination(Qt::Key_F2));
+    EXPECT_EQ(m->ZT_ects_opis.state(), Edit);
+    f->DBEdit2->end(false);
+    type(f->DBEdit2, " I");
+    naciśnij(f->DBEdit2, Qt::CTRL | Qt::Key_S);
+    EXPECT_EQ(m->ZT_ects_opis.state(), Browse);
+    EXPECT_EQ(queryValue("SELECT nazwa FROM www.ects_opis WHERE id_opisu = 1"), "Bazy danych I");
+    EXPECT_EQ(std::string(m->ZQ_ects_opis.displayCell(0, 3).text), "Bazy danych I");
+
+    type(f->DBEdit2, "I");
+    ASSERT_EQ(m->ZT_ects_opis.state(), Edit);
+    naciśnij(f->DBEdit2, QKeyCombination(Qt::Key_Escape));
+    EXPECT_EQ(m->ZT_ects_opis.state(), Browse);
+    EXPECT_EQ(f->DBEdit2->text(), "Bazy danych I") << "the typing is dropped";
+    EXPECT_EQ(queryValue("SELECT nazwa FROM www.ects_opis WHERE id_opisu = 1"), "Bazy danych I");
+
+    // A detail row: added, typed and stored by keys alone.
+    f->PageControl1->setCurrentWidget(f->TabSheet4);
+    naciśnij(f->DBEdit5, Qt::CTRL | Qt::Key_N);
+    type(f->DBEdit5, "Garcia-Molina");
+    naciśnij(f->DBEdit5, Qt::CTRL | Qt::Key_S);
+    EXPECT_EQ(m->ZT_ects_opis.state(), Browse);
+    EXPECT_EQ(
+        queryValue("SELECT id_opisu FROM www.ects_wyst_lektury WHERE lektura = 'Garcia-Molina'"),
+        "1");
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(Katalog, TheMenuOpensWithAltAndItsUnderlinedLetter) {
+    showAs("r");
+    struct Polecenie {
+        QAction* akcja;
+        const char* widac;
+        QKeySequence klawisz;
+    };
+    for (const Polecenie& p :
+         {Polecenie{f->Sowniki1, "Słowniki", QKeySequence(Qt::ALT | Qt::Key_S)},
+          Polecenie{f->Import1, "Import", QKeySequence(Qt::ALT | Qt::Key_I)}}) {
+        EXPECT_EQ(QString(p.akcja->text()).remove('&'), QString::fromUtf8(p.widac));
+        EXPECT_EQ(QKeySequence::mnemonic(p.akcja->text()), p.klawisz);
+    }
+    QTest::keyClick(f->DBEdit2, Qt::Key_I, Qt::AltModifier);
+    ASSERT_EQ(boxes.size(), 1u) << "Alt+I runs Import, which this keeper may not";
+    EXPECT_NE(boxes[0].text.indexOf(QString::fromUtf8("Nie masz uprawnień")), -1);
+}
+
+// The list's own Ctrl+Home and Ctrl+End move the list, and the editor
+// follows it, as before the navigator had keys.
+TEST_F(Katalog, TheListKeepsItsOwnCtrlHomeAndCtrlEnd) {
+    showAs("r");
+    naciśnij(f->grid_opisy, Qt::CTRL | Qt::Key_End);
+    EXPECT_EQ(m->ZQ_ects_opis.recNo(), 1);
+    EXPECT_EQ(m->ZT_ects_opis.field("id_opisu").asInteger(), 2) << "not the table's last, 5";
+    naciśnij(f->grid_opisy, Qt::CTRL | Qt::Key_Home);
+    EXPECT_EQ(m->ZQ_ects_opis.recNo(), 0);
+    EXPECT_EQ(m->ZT_ects_opis.field("id_opisu").asInteger(), 1);
 }
 
 } // namespace

@@ -109,4 +109,32 @@ TEST_F(Slowniki, ClosingNeitherPostsNorCancels) {
     EXPECT_EQ(queryValue("SELECT forma FROM www.ects_formy_zajec WHERE id = 1"), "wykład");
 }
 
+TEST_F(Slowniki, KeysWorkTheFormsAsTheButtonsDo) {
+    auto press = [](QWidget* on, QKeyCombination key) {
+        on->setFocus();
+        QTest::keyClick(on, key.key(), key.keyboardModifiers());
+    };
+    press(f->DBEdit1, Qt::CTRL | Qt::Key_PageDown);
+    EXPECT_EQ(forms().field("id").asInteger(), 2);
+    press(f->DBEdit1, Qt::CTRL | Qt::Key_N);
+    ASSERT_EQ(forms().state(), platform::db::DataSetState::Insert);
+    QTest::keyClicks(f->DBEdit1, "seminarium");
+    press(f->DBEdit1, Qt::CTRL | Qt::Key_S);
+    EXPECT_EQ(queryValue("SELECT COUNT(*) FROM www.ects_formy_zajec WHERE forma = 'seminarium'"),
+              "1");
+
+    press(f->DBEdit2, QKeyCombination(Qt::Key_F2));
+    EXPECT_EQ(forms().state(), platform::db::DataSetState::Edit);
+    QTest::keyClicks(f->DBEdit2, "x");
+    press(f->DBEdit2, QKeyCombination(Qt::Key_Escape));
+    EXPECT_EQ(forms().state(), platform::db::DataSetState::Browse);
+    EXPECT_TRUE(f->isVisible());
+
+    answer = Application::Button::Cancel;
+    press(f->DBGrid1, Qt::CTRL | Qt::Key_Delete);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].line().ends_with("|Delete record?"));
+    EXPECT_EQ(queryValue("SELECT COUNT(*) FROM www.ects_formy_zajec"), "3") << "declined";
+}
+
 } // namespace

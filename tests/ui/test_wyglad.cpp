@@ -432,6 +432,9 @@ TEST_F(Wyglad, EveryNavigatorButtonShowsTheHintOfItsKind) {
     const char* podpowiedzi[] = {
         "Pierwszy wpis", "Poprzedni wpis", "Następny wpis",    "Ostatni wpis",  "Dodaj wpis",
         "Usuń wpis",     "Edytuj wpis",    "Zatwierdź zmiany", "Cofnij zmiany", "Odświerz dane"};
+    // Each hint names the key of its button after its own text.
+    const char* klawisze[] = {"Ctrl+Home",   "Ctrl+PgUp", "Ctrl+PgDown", "Ctrl+End", "Ctrl+N",
+                              "Ctrl+Delete", "F2",        "Ctrl+S",      "Esc",      "F5"};
     struct Przypadek {
         QWidget* okno;
         const char* nawigator;
@@ -461,7 +464,8 @@ TEST_F(Wyglad, EveryNavigatorButtonShowsTheHintOfItsKind) {
             NavigatorButton b = NavigatorButton(i);
             bool widoczny = std::find(p.widoczne.begin(), p.widoczne.end(), b) != p.widoczne.end();
             EXPECT_EQ(n->isButtonVisible(b), widoczny) << p.nawigator << " button " << i;
-            EXPECT_EQ(n->button(b)->toolTip(), QString::fromUtf8(podpowiedzi[i]))
+            EXPECT_EQ(n->button(b)->toolTip(),
+                      QString::fromUtf8(podpowiedzi[i]) + " (" + klawisze[i] + ")")
                 << p.nawigator << " button " << i;
             EXPECT_EQ(n->button(b)->focusPolicy(), Qt::NoFocus) << p.nawigator << " button " << i;
         }
