@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
     build-essential g++ cmake ninja-build pkg-config
-    qt6-base-dev libmariadb-dev
+    qt6-base-dev qt6-translations-l10n libmariadb-dev
     mariadb-server mariadb-client openssl
     libgtest-dev
     xvfb xauth x11-utils imagemagick fonts-dejavu-core

@@ -18,6 +18,9 @@ void utworz_program(platform::ui::Application& aplikacja,
     // still be on screen when it closes.
     aplikacja.setQuitOnLastWindowClosed(false);
     aplikacja.setFont(czcionka_programu());
+    // Qt's own buttons and menus speak the program's language; without the
+    // translation installed they stay English and the program works on.
+    aplikacja.loadQtTranslation(QStringLiteral("pl"));
     new TForma_logowanie;
     zglos("Forma_logowanie");
     new TForma_pasek_postepu;

@@ -2,7 +2,9 @@
 
 #include "platform/ui/error_box_format.h"
 
+#include <QLibraryInfo>
 #include <QMessageBox>
+#include <QTranslator>
 
 #include <utility>
 
@@ -84,6 +86,26 @@ Application::Button Application::messageBox(const QString& caption, const QStrin
 
 void Application::setMessageBoxRecorder(MessageBoxRecorder recorder) {
     recorder_ = std::move(recorder);
+}
+
+bool Application::loadQtTranslation(const QString& language) {
+    if (language == qtLanguage_)
+        return true;
+    // Where Qt itself looks first; then beside the program, for a copy
+    // shipped with it; then where Debian's package puts them.
+    const QString folders[] = {QLibraryInfo::path(QLibraryInfo::TranslationsPath),
+                               applicationDirPath() + QStringLiteral("/translations"),
+                               QStringLiteral("/usr/share/qt6/translations")};
+    auto* translator = new QTranslator(this);
+    for (const QString& folder : folders) {
+        if (translator->load(QStringLiteral("qtbase_") + language, folder)) {
+            installTranslator(translator);
+            qtLanguage_ = language;
+            return true;
+        }
+    }
+    delete translator;
+    return false;
 }
 
 QString Application::title() const { return applicationTitle(applicationFilePath()); }

@@ -38,6 +38,11 @@ public:
     // An empty recorder brings the real boxes back.
     void setMessageBoxRecorder(MessageBoxRecorder recorder);
 
+    // Makes Qt's own texts (standard buttons, the text boxes' menus, the
+    // file and print dialogs) come out in `language`, e.g. "pl", whatever the
+    // system's locale. Returns whether Qt's translation for it was found.
+    bool loadQtTranslation(const QString& language);
+
     // The caption of the default error box.
     QString title() const;
 
@@ -46,6 +51,7 @@ public:
 
 private:
     MessageBoxRecorder recorder_;
+    QString qtLanguage_;
 };
 
 } // namespace platform::ui

@@ -9,6 +9,10 @@
 #include "platform/ui/db_edit.h"
 #include "platform/ui/db_navigator.h"
 
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QToolButton>
@@ -19,6 +23,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <fstream>
 #include <unistd.h>
 
@@ -45,6 +50,28 @@ bool endsTheLoop(const std::function<void()>& how) {
 
 void pressZamknij() { QTest::mouseClick(Forma_logowanie->BitBtn2, Qt::LeftButton); }
 void closeTheLoginWindow() { Forma_logowanie->close(); }
+
+// The texts on the buttons of a real box as the program shows it, sorted.
+std::string buttonsOfARealBox(Application::Buttons buttons) {
+    QStringList texts;
+    QObject guard;
+    QTimer::singleShot(0, &guard, [&texts] {
+        QWidget* modal = QApplication::activeModalWidget();
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (!box) {
+            if (modal)
+                modal->close();
+            return;
+        }
+        for (QAbstractButton* b : box->buttons())
+            texts << b->text().remove('&');
+        box->buttons().front()->click();
+    });
+    Application::instance()->messageBox("Pytanie", "Zapisać?", Application::Icon::Question,
+                                        buttons);
+    texts.sort();
+    return texts.join(", ").toStdString();
+}
 
 class Program : public ProgramFixture {
 protected:
@@ -97,6 +124,24 @@ TEST_F(Program, CreatesItsFiveObjectsInOrderAndDestroysThemInReverse) {
     EXPECT_EQ(Forma_glowna, nullptr);
     EXPECT_EQ(ModulDanych, nullptr);
     EXPECT_EQ(Forma_logowanie, nullptr);
+}
+
+// Qt's own words come out in Polish, whatever the system's language.
+TEST_F(Program, QtsOwnButtonsAndMenusSpeakPolish) {
+    start();
+    Application::instance()->setMessageBoxRecorder(nullptr);
+    EXPECT_EQ(buttonsOfARealBox(Application::Buttons::YesNoCancel), "Anuluj, Nie, Tak");
+    EXPECT_EQ(buttonsOfARealBox(Application::Buttons::OkCancel), "Anuluj, OK");
+    EXPECT_EQ(buttonsOfARealBox(Application::Buttons::Ok), "OK");
+
+    QLineEdit box;
+    std::unique_ptr<QMenu> menu(box.createStandardContextMenu());
+    QStringList entries;
+    for (QAction* a : menu->actions())
+        if (!a->isSeparator())
+            entries << a->text().remove('&').section('\t', 0, 0);
+    EXPECT_EQ(entries.join(", ").toStdString(),
+              "Cofnij, Przywróć, Wytnij, Skopiuj, Wklej, Usuń, Zaznacz wszystko");
 }
 
 TEST_F(Program, WithoutSettingsOneErrorBoxAndTheLoginWindowStillComes) {
