@@ -6,6 +6,7 @@
 #include "platform/ui/db_edit.h"
 #include "platform/ui/db_grid.h"
 #include "platform/ui/db_navigator.h"
+#include "platform/ui/find_box.h"
 #include "platform/ui/filter_combo_box.h"
 #include "ui/form_glowna.h"
 #include "ui/form_logowanie.h"
