@@ -26,7 +26,7 @@ bool needed(const std::string& action, const std::string& sql) {
     if (action == "login")
         return list || contains(sql, "ects_users") ||
                (contains(sql, "ects_wyst_") && contains(sql, "WHERE"));
-    if (action == "keystroke" || action == "title")
+    if (action == "keystroke" || action == "find" || action == "title")
         return list && contains(sql, "id_opisu > 0");
     if (action == "post")
         return (list && contains(sql, "id_opisu > 0")) || sql.rfind("UPDATE `ects_opis`", 0) == 0;

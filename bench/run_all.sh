@@ -82,16 +82,16 @@ awk '$1 == "memory" { printf "%-10s %8s %10.1f %10.1f\n", "after login", $2, $3 
 echo "every run's figures: $work/SIZE/runs; the statements each action sent: $work/SIZE/ACTION.all.sql"
 
 gnuplot <<GNUPLOT
-set terminal pngcairo size 1200,800 font "DejaVu Sans,10"
+set terminal pngcairo size 1200,1050 font "DejaVu Sans,10"
 set output "$root/docs/speed.png"
-set multiplot layout 2,4 title "Median time of each action against catalogue size: ours and the mariadb client's least statements"
+set multiplot layout 3,3 title "Median time of each action against catalogue size: ours and the mariadb client's least statements"
 set logscale xy
 set xrange [500:200000]
 set xlabel "descriptions"
 set ylabel "ms"
 set key top left
 set grid
-do for [a in "startup login keystroke title post insert copy"] {
+do for [a in "startup login keystroke find title post insert copy"] {
     set title a
     plot "< grep '^".a." ' $data" using 2:3 with linespoints title "ours", \
          "" using 2:4 with linespoints title "client"

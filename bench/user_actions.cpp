@@ -43,7 +43,8 @@ using platform::ui::Application;
 
 namespace {
 
-const char* const actions[] = {"startup", "login", "keystroke", "title", "post", "insert", "copy"};
+const char* const actions[] = {"startup", "login", "keystroke", "find",
+                               "title",   "post",  "insert",    "copy"};
 
 int scripts(const std::string& log_path, const std::string& dir) {
     auto by_action = statements_by_action(read_file(log_path));
@@ -90,6 +91,8 @@ int capture(int argc, char** argv) {
     a.log_in([&] {
         next = "keystroke";
         a.keystroke();
+        next = "find";
+        a.find();
         next = "title";
         a.title();
         next = "post";
@@ -140,6 +143,7 @@ int measure(int argc, char** argv, int runs, const std::string& dir) {
     };
     a.log_in([&] {
         each("keystroke", [&](int) { a.keystroke(); });
+        each("find", [&](int) { a.find(); });
         each("title", [&](int) { a.title(); });
         each(
             "post", [&](int run) { a.post(run); }, changed_name);

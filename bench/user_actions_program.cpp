@@ -6,6 +6,7 @@
 #include "platform/ui/db_edit.h"
 #include "platform/ui/db_grid.h"
 #include "platform/ui/db_navigator.h"
+#include "platform/ui/find_box.h"
 #include "platform/ui/filter_combo_box.h"
 #include "ui/form_glowna.h"
 #include "ui/form_logowanie.h"
@@ -37,6 +38,9 @@ constexpr int copied = 1000;
 constexpr const char* institute_prefix = "Instytut ";
 constexpr char institute_key = 'F';       // Instytut Fizyki
 constexpr char other_institute_key = 'C'; // Instytut Chemii
+// The find box's keystroke narrows the institute's list to the courses
+// whose name or code holds the letter.
+constexpr char find_key = 'k';
 
 void click(platform::ui::DbNavigator* navigator, NavigatorButton which) {
     QToolButton* b = navigator->button(which);
@@ -121,6 +125,22 @@ void Actions::keystroke() {
     if (!combo->text().startsWith(QString(institute_prefix) + institute_key) ||
         ModulDanych->ZQ_ects_opis.recordCount() == 0)
         throw std::runtime_error("the keystroke did not list the institute");
+}
+
+void Actions::find() {
+    preparing();
+    auto* box = Forma_glowna->e_szukaj;
+    box->setFocus();
+    box->clear();
+    timed([&] {
+        QTest::keyClick(box, find_key);
+        settle();
+    });
+    int found = ModulDanych->ZQ_ects_opis.recordCount();
+    preparing();
+    box->clear();
+    if (found == 0 || found >= ModulDanych->ZQ_ects_opis.recordCount())
+        throw std::runtime_error("the find box did not narrow the list");
 }
 
 void Actions::title() {

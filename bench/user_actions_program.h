@@ -29,6 +29,7 @@ public:
     // closes it. The login counts until the window is up and idle.
     void log_in(const std::function<void()>& inside);
     void keystroke();
+    void find();
     void title();
     void post(int run);
     void insert(int run);

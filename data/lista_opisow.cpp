@@ -9,7 +9,8 @@ using namespace platform::db;
 
 std::string tekst_listy(std::optional<int> instytut,
                         const std::optional<std::vector<int>>& uprawnione, std::optional<int> jezyk,
-                        bool semestr, bool archiwalne, const std::string& pole_sortowania) {
+                        bool semestr, bool archiwalne, const std::string& pole_sortowania,
+                        bool szukaj) {
     std::string tekst = zapytanie_bazowe;
     if (instytut)
         tekst += " AND id_instytutu = " + std::to_string(*instytut);
@@ -26,9 +27,26 @@ std::string tekst_listy(std::optional<int> instytut,
     if (semestr)
         tekst += " AND sem = :sem";
     tekst += archiwalne ? " AND archiwalny >= 0" : " AND archiwalny = 0";
+    // The column's Polish collation tells "ł" from "l"; a keeper typing
+    // without diacritics, or in other letter case, still finds the course.
+    // '!' escapes: a backslash would mean something else under
+    // NO_BACKSLASH_ESCAPES.
+    if (szukaj)
+        tekst += " AND (nazwa COLLATE utf8mb4_unicode_520_ci LIKE :szukane ESCAPE '!'"
+                 " OR kod_przedmiotu COLLATE utf8mb4_unicode_520_ci LIKE :szukane ESCAPE '!')";
     if (!pole_sortowania.empty())
         tekst += " ORDER BY " + quoteIdentifier(pole_sortowania) + " ASC";
     return tekst;
+}
+
+std::string wzorzec_szukania(const std::string& tekst) {
+    std::string wzorzec = "%";
+    for (char c : tekst) {
+        if (c == '%' || c == '_' || c == '!')
+            wzorzec += '!';
+        wzorzec += c;
+    }
+    return wzorzec + "%";
 }
 
 namespace {
@@ -45,8 +63,10 @@ void buduj(TModulDanych& modul, const TFiltry_listy& filtry) {
     Query& lista = modul.ZQ_ects_opis;
     lista.close();
     lista.setSql(tekst_listy(instytut, modul.instytuty_uprawnione(), jezyk, !filtry.semestr.empty(),
-                             filtry.archiwalne, filtry.pole_sortowania));
+                             filtry.archiwalne, filtry.pole_sortowania, !filtry.szukane.empty()));
     lista.clearParameters();
+    if (!filtry.szukane.empty())
+        lista.setParameter("szukane", wzorzec_szukania(filtry.szukane));
     if (!filtry.semestr.empty()) {
         try {
             lista.setParameterInteger("sem", parseInteger(filtry.semestr));

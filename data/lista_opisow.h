@@ -18,15 +18,23 @@ struct TFiltry_listy {
     std::string semestr;
     bool archiwalne = false;
     std::string pole_sortowania;
+    // The find box: a text the name or the course code contains.
+    std::string szukane;
 };
 
 // The list's SQL text: the base, then the institute, the user's
-// institutes, the language, semester and archival conditions and the order,
-// in that order. The keys come from the program's own tables; the semester
-// is a parameter, :sem.
+// institutes, the language, semester, archival and find conditions and the
+// order, in that order. The keys come from the program's own tables; the
+// semester is a parameter, :sem, and the find box's pattern another,
+// :szukane (see wzorzec_szukania).
 std::string tekst_listy(std::optional<int> instytut,
                         const std::optional<std::vector<int>>& uprawnione, std::optional<int> jezyk,
-                        bool semestr, bool archiwalne, const std::string& pole_sortowania);
+                        bool semestr, bool archiwalne, const std::string& pole_sortowania,
+                        bool szukaj = false);
+
+// The LIKE pattern of "contains `tekst`": its own %, _ and the escape
+// character match themselves.
+std::string wzorzec_szukania(const std::string& tekst);
 
 // Rebuilds and reopens the description list from the filters, keeping to
 // the user's institutes (TModulDanych::instytuty_uprawnione). A non-empty

@@ -13,6 +13,7 @@
 #include "platform/ui/db_navigator.h"
 #include "platform/ui/db_radio_group.h"
 #include "platform/ui/filter_combo_box.h"
+#include "platform/ui/find_box.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/report_errors.h"
 #include "platform/ui/utf8.h"
@@ -32,6 +33,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QProxyStyle>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QTabBar>
 #include <QTabWidget>
@@ -137,6 +139,22 @@ TForma_glowna::TForma_glowna() {
     Import1->setObjectName("Import1");
     // The designed client area lies below the menu bar.
     resize(717, 527 + MainMenu1->sizeHint().height());
+    // At the menu bar's right end, no higher than the bar, so that nothing
+    // of the window moves for it.
+    // Laid on the bar by hand, not as its corner widget: a corner widget
+    // would make the bar, and so the window, taller.
+    e_szukaj = new FindBox(MainMenu1);
+    e_szukaj->setObjectName("e_szukaj");
+    e_szukaj->setPlaceholderText("Szukaj");
+    e_szukaj->setFixedSize(170, MainMenu1->sizeHint().height() - 2);
+    // Reached by Ctrl+F or a click; Tab keeps its designed round.
+    e_szukaj->setFocusPolicy(Qt::ClickFocus);
+    MainMenu1->installEventFilter(this);
+    auto* doSzukania = new QShortcut(QKeySequence::Find, this);
+    connect(doSzukania, &QShortcut::activated, e_szukaj, [this] {
+        e_szukaj->setFocus(Qt::ShortcutFocusReason);
+        e_szukaj->selectAll();
+    });
 
     Panel_dol = pasek(this, "Panel_dol", 25);
     Panel_dol->setFrameStyle(QFrame::NoFrame);
@@ -199,6 +217,7 @@ TForma_glowna::TForma_glowna() {
 
     onAction(Sowniki1, &QAction::triggered, this, [this] { Sowniki1Click(); });
     onAction(Import1, &QAction::triggered, this, [this] { Import1Click(); });
+    onAction(e_szukaj, &QLineEdit::textChanged, this, [this] { e_szukajChange(); });
     m.zmiana_opisu_w_oknie = [this] { DS_ZT_ects_opisDataChange(); };
     FormCreate();
 }
@@ -512,12 +531,14 @@ void TForma_glowna::buduj_zapytanie() {
     filtry.semestr = combo_semestr->text().toStdString();
     filtry.archiwalne = check_pokaz_archiwalne->isChecked();
     filtry.pole_sortowania = pole_sortowania;
+    filtry.szukane = e_szukaj->text().toStdString();
     buduj_liste_opisow(*ModulDanych, filtry);
 }
 
 void TForma_glowna::combo_instytutChange() { buduj_zapytanie(); }
 void TForma_glowna::Combo_jezykChange() { buduj_zapytanie(); }
 void TForma_glowna::combo_semestrChange() { buduj_zapytanie(); }
+void TForma_glowna::e_szukajChange() { buduj_zapytanie(); }
 void TForma_glowna::check_pokaz_archiwalneClick() { buduj_zapytanie(); }
 
 void TForma_glowna::grid_opisyTitleClick(int kolumna) {
@@ -608,6 +629,8 @@ void TForma_glowna::closeEvent(QCloseEvent* event) {
 // once the event that moved the focus is over, so that a click which took
 // the focus away is aimed at what was shown when it began.
 bool TForma_glowna::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == MainMenu1 && event->type() == QEvent::Resize)
+        e_szukaj->move(MainMenu1->width() - e_szukaj->width() - 2, 1);
     if (event->type() == QEvent::FocusOut) {
         for (DbGrid* siatka : siatki_szczegolow_) {
             if (watched != siatka || !siatka->dataSource())

@@ -29,6 +29,7 @@ class DbMemo;
 class DbNavigator;
 class DbRadioGroup;
 class FilterComboBox;
+class FindBox;
 } // namespace platform::ui
 
 // The catalogue window: finds descriptions with the filters and the list on
@@ -44,6 +45,8 @@ public:
     QMenuBar* MainMenu1;
     QAction* Sowniki1;
     QAction* Import1;
+    // Narrows the list to names and course codes containing its text.
+    platform::ui::FindBox* e_szukaj;
 
     QFrame* Panel_dol;
     platform::ui::DbNavigator* DBNavigator1;
@@ -109,6 +112,7 @@ public:
     void combo_instytutChange();
     void Combo_jezykChange();
     void combo_semestrChange();
+    void e_szukajChange();
     void check_pokaz_archiwalneClick();
     void grid_opisyTitleClick(int kolumna);
     void Sowniki1Click();

@@ -107,16 +107,16 @@ TEST_F(ListaOpisow, ListsWhatTheFiltersSelect) {
         TFiltry_listy filters;
         std::vector<int> keys;
     } cases[] = {
-        {{"", "", "", false, ""}, {1, 2, 4}},
-        {{"", "", "", true, ""}, {1, 2, 3, 4, 5}},
-        {{"Instytut O'Neilla", "", "", false, ""}, {1, 2}},
-        {{"Instytut O'Neilla", "Polski", "", true, "kod_przedmiotu"}, {3, 5, 1}},
-        {{"", "Angielski", "3", false, ""}, {2}},
-        {{"", "", "1", true, "nazwa"}, {3, 5, 4}},
-        {{"instytut o'neilla", "", "", false, ""}, {}}, // letter case counts
-        {{"Nie ma takiego", "", "", false, ""}, {}},
-        {{"", "", "12", false, ""}, {}},
-        {{"", "", "", false, "punkty"}, {4, 2, 1}},
+        {{"", "", "", false, "", ""}, {1, 2, 4}},
+        {{"", "", "", true, "", ""}, {1, 2, 3, 4, 5}},
+        {{"Instytut O'Neilla", "", "", false, "", ""}, {1, 2}},
+        {{"Instytut O'Neilla", "Polski", "", true, "kod_przedmiotu", ""}, {3, 5, 1}},
+        {{"", "Angielski", "3", false, "", ""}, {2}},
+        {{"", "", "1", true, "nazwa", ""}, {3, 5, 4}},
+        {{"instytut o'neilla", "", "", false, "", ""}, {}}, // letter case counts
+        {{"Nie ma takiego", "", "", false, "", ""}, {}},
+        {{"", "", "12", false, "", ""}, {}},
+        {{"", "", "", false, "punkty", ""}, {4, 2, 1}},
     };
     for (const Case& c : cases) {
         buduj_liste_opisow(*m, c.filters);
@@ -125,33 +125,87 @@ TEST_F(ListaOpisow, ListsWhatTheFiltersSelect) {
     }
 }
 
+TEST_F(ListaOpisow, TheFindTextNarrowsByNameOrCodeIgnoringCaseAndMarks) {
+    test_support::runAsAdmin(
+        "INSERT INTO www.ects_opis (id_opisu, id_instytutu, id_jez, nazwa, kod_przedmiotu, sem,"
+        " punkty, archiwalny) VALUES"
+        " (20, 7, 1, 'Łączność bezprzewodowa', 'ŁB-1', 2, 3, 0),"
+        " (21, 7, 1, 'Zniżka 50% na kurs', 'Z_1', 2, 5, 0),"
+        " (22, 7, 1, 'Zniżka 500 na kurs', 'ZX1', 2, 2, 0),"
+        " (23, 7, 1, 'Cytat \\\\ i \"cudzysłów\" O''Neill', 'Q!1', 2, 3, 0)");
+    struct Case {
+        const char* instytut;
+        const char* szukane;
+        const char* sort;
+        std::vector<int> keys;
+    } cases[] = {
+        {"", "bd", "", {1, 2}},                    // the course code, in other letter case
+        {"", "lacznosc", "", {20}},                // without diacritics
+        {"", "ŁĄCZ", "", {20}},                    // in capitals
+        {"", "cudzyslow", "", {23}},
+        {"", "50%", "", {21}},                     // % is no wildcard
+        {"", "z_1", "", {21}},                     // nor is _
+        {"", "q!1", "", {23}},                     // nor the escape character
+        {"", "\\", "", {23}},                      // a backslash is itself
+        {"", "\"cudzysłów\" O'Neill", "", {23}},   // quotes are text
+        {"", "nie ma", "", {}},
+        {"", "zniżka", "punkty", {22, 21}},        // the sort still holds
+        {"Instytut O'Neilla", "bazy", "", {1}},    // and the other filters
+        {"Instytut Filologii", "bazy", "", {}},
+    };
+    for (const Case& c : cases) {
+        buduj_liste_opisow(*m, {c.instytut, "", "", false, c.sort, c.szukane});
+        EXPECT_EQ(listed(), c.keys) << c.szukane << " in " << c.instytut;
+    }
+    buduj_liste_opisow(*m, {"", "", "", false, "", ""});
+    EXPECT_EQ(listed(), (std::vector<int>{1, 2, 4, 20, 21, 22, 23})) << "an empty box finds all";
+}
+
+TEST(TekstListy, TheFindPatternMatchesItsTextLiterally) {
+    struct Case {
+        const char* text;
+        const char* pattern;
+    } cases[] = {
+        {"abc", "%abc%"}, {"50%", "%50!%%"}, {"a_b", "%a!_b%"},
+        {"!", "%!!%"},    {"\\", "%\\%"},    {"", "%%"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(wzorzec_szukania(c.text), c.pattern) << c.text;
+    EXPECT_EQ(tekst_listy({}, {}, {}, false, false, "nazwa", true),
+              std::string(zapytanie_bazowe) +
+                  " AND archiwalny = 0"
+                  " AND (nazwa COLLATE utf8mb4_unicode_520_ci LIKE :szukane ESCAPE '!'"
+                  " OR kod_przedmiotu COLLATE utf8mb4_unicode_520_ci LIKE :szukane ESCAPE '!')"
+                  " ORDER BY `nazwa` ASC");
+}
+
 TEST_F(ListaOpisow, TheUnitTableIsLeftFilteredOnTheInstituteName) {
-    buduj_liste_opisow(*m, {"Instytut Filologii", "", "", false, ""});
+    buduj_liste_opisow(*m, {"Instytut Filologii", "", "", false, "", ""});
     EXPECT_TRUE(m->ZT_jednostki.filtered());
     EXPECT_EQ(m->ZT_jednostki.recordCount(), 1);
     EXPECT_EQ(m->ZT_jednostki.field("id_j").asInteger(), 7);
-    buduj_liste_opisow(*m, {"", "", "", false, ""});
+    buduj_liste_opisow(*m, {"", "", "", false, "", ""});
     EXPECT_EQ(m->ZT_jednostki.recordCount(), 1) << "an empty text leaves the filter";
-    buduj_liste_opisow(*m, {"Nie ma takiego", "", "", false, ""});
+    buduj_liste_opisow(*m, {"Nie ma takiego", "", "", false, "", ""});
     EXPECT_TRUE(m->ZT_jednostki.isEmpty());
 }
 
 TEST_F(ListaOpisow, ASemesterThatIsNoNumberLeavesTheListClosedUntilAGoodOne) {
     for (const char* bad : {"x", "1a", " 1", "3.5"}) {
         EXPECT_EQ(test_support::errorOf([&] {
-                      buduj_liste_opisow(*m, {"", "", bad, false, ""});
+                      buduj_liste_opisow(*m, {"", "", bad, false, "", ""});
                   }),
                   std::string("Semestr '") + bad + "' nie jest liczbą całkowitą");
         EXPECT_FALSE(m->ZQ_ects_opis.active());
     }
-    buduj_liste_opisow(*m, {"", "", "3", false, ""});
+    buduj_liste_opisow(*m, {"", "", "3", false, "", ""});
     EXPECT_EQ(listed(), (std::vector<int>{1, 2}));
 }
 
 TEST_F(ListaOpisow, AListABadSemesterClosedStaysClosedAndSilentUntilTheNextRebuild) {
-    buduj_liste_opisow(*m, {"", "", "", false, ""});
+    buduj_liste_opisow(*m, {"", "", "", false, "", ""});
     ASSERT_EQ(m->ZT_ects_opis.field("id_opisu").asInteger(), 1);
-    EXPECT_THROW(buduj_liste_opisow(*m, {"", "", "x", false, ""}), DatabaseError);
+    EXPECT_THROW(buduj_liste_opisow(*m, {"", "", "x", false, "", ""}), DatabaseError);
     ASSERT_FALSE(m->ZQ_ects_opis.active());
 
     Table& opis = m->ZT_ects_opis;
@@ -167,7 +221,7 @@ TEST_F(ListaOpisow, AListABadSemesterClosedStaysClosedAndSilentUntilTheNextRebui
     EXPECT_NO_THROW(opis.cancel());
     EXPECT_FALSE(m->ZQ_ects_opis.active()) << "neither the post nor a cancel ran it";
 
-    buduj_liste_opisow(*m, {"", "", "3", false, ""});
+    buduj_liste_opisow(*m, {"", "", "3", false, "", ""});
     EXPECT_EQ(listed(), (std::vector<int>{1, 2}));
     m->ZQ_ects_opis.first();
     EXPECT_EQ(m->ZQ_ects_opis.field("nazwa").asText(), "Bazy II");
@@ -210,7 +264,7 @@ TEST_F(ListaOpisow, ARestrictedUserListsOnlyHisInstitutes) {
         {"Nie ma takiego", {}},
     };
     for (const Case& c : cases) {
-        buduj_liste_opisow(*m, {c.institute, "", "", false, ""});
+        buduj_liste_opisow(*m, {c.institute, "", "", false, "", ""});
         EXPECT_EQ(listed(), c.keys) << c.institute;
     }
     // The editor's institute lookup offers his units only, also unfiltered.
@@ -222,14 +276,14 @@ TEST_F(ListaOpisow, ARestrictedUserListsOnlyHisInstitutes) {
 
     auto unknownUnit = permissions(2);
     m->ustaw_uprawnienia(instytuty_z_uprawnien(*unknownUnit));
-    buduj_liste_opisow(*m, {"", "", "", true, ""});
+    buduj_liste_opisow(*m, {"", "", "", true, "", ""});
     EXPECT_EQ(listed(), std::vector<int>{});
     EXPECT_TRUE(m->ZT_jednostki.isEmpty());
 
     auto none = permissions(5);
     EXPECT_EQ(instytuty_z_uprawnien(*none), std::nullopt);
     m->ustaw_uprawnienia(instytuty_z_uprawnien(*none));
-    buduj_liste_opisow(*m, {"", "", "", false, ""});
+    buduj_liste_opisow(*m, {"", "", "", false, "", ""});
     EXPECT_EQ(listed(), (std::vector<int>{1, 2, 4}));
     EXPECT_EQ(m->ZT_jednostki.recordCount(), 4);
 }

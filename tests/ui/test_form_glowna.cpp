@@ -8,6 +8,7 @@
 #include "platform/ui/db_navigator.h"
 #include "platform/ui/db_radio_group.h"
 #include "platform/ui/filter_combo_box.h"
+#include "platform/ui/find_box.h"
 #include "tests/support/program_fixture.h"
 #include "tests/support/settings_folder.h"
 #include "tests/support/test_server.h"
@@ -105,6 +106,25 @@ TEST_F(Katalog, ShowingFillsTheFiltersAndListsTheFirstInstitute) {
     EXPECT_EQ(items(f->combo_instytut), (QStringList{"Instytut Matematyki", "Instytut Filologii"}));
     EXPECT_EQ(listed(), (std::vector<int>{1, 2}));
     EXPECT_EQ(f->DBEdit2->text(), "Bazy danych");
+}
+
+TEST_F(Katalog, CtrlFFindsByNameOrCodeAndEscapeClearsTheBox) {
+    showAs("r");
+    f->grid_opisy->setFocus();
+    QTest::keyClick(f->grid_opisy, Qt::Key_F, Qt::ControlModifier);
+    ASSERT_EQ(QApplication::focusWidget(), f->e_szukaj);
+    type(f->e_szukaj, "DATA");
+    EXPECT_EQ(listed(), (std::vector<int>{2}));
+    EXPECT_EQ(f->DBEdit2->text(), "Databases") << "the editor follows the list";
+    f->check_pokaz_archiwalne->click();
+    f->e_szukaj->clear();
+    type(f->e_szukaj, "a");
+    EXPECT_EQ(listed(), (std::vector<int>{1, 2, 3, 5})) << "with the other filters";
+    QTest::keyClick(f->e_szukaj, Qt::Key_Escape);
+    EXPECT_TRUE(f->e_szukaj->text().isEmpty());
+    EXPECT_EQ(listed(), (std::vector<int>{1, 2, 3, 5}));
+    EXPECT_TRUE(boxes.empty()) << boxes[0];
+    EXPECT_EQ(f->e_szukaj->placeholderText(), "Szukaj");
 }
 
 TEST_F(Katalog, FiltersRebuildTheListAndKeepTheFocus) {
