@@ -164,6 +164,11 @@ void TWydruk::ZapiszPDF1Click() {
 }
 
 void TWydruk::ZapiszListePDF1Click() {
+    const auto& lista = ModulDanych->ZQ_ects_opis;
+    if (!lista.active() || lista.recordCount() == 0) {
+        komunikat(QString::fromUtf8("Lista nie zawiera opisów."));
+        return;
+    }
     QString sciezka = wybierz_plik(QString::fromUtf8("Zapisz listę PDF"));
     if (!sciezka.isEmpty())
         zapisz_liste_pdf(sciezka);

@@ -2,6 +2,7 @@
 #include "platform/ui/db_edit.h"
 #include "platform/ui/db_grid.h"
 #include "platform/ui/db_memo.h"
+#include "platform/ui/filter_combo_box.h"
 #include "tests/support/program_fixture.h"
 #include "tests/support/settings_folder.h"
 #include "tests/support/test_server.h"
@@ -102,7 +103,10 @@ protected:
         ASSERT_NE(w, nullptr);
         ASSERT_TRUE(dir.isValid());
         // The file dialog answers with the file named here.
-        w->wybierz_plik = [this](const QString&) { return chosen; };
+        w->wybierz_plik = [this](const QString&) {
+            ++asked;
+            return chosen;
+        };
         showCatalogue("r", "h");
         ASSERT_EQ(m->ZQ_ects_opis.recordCount(), 3);
     }
@@ -118,6 +122,7 @@ protected:
     test_support::SettingsFolder folder_;
     QTemporaryDir dir;
     QString chosen;
+    int asked = 0;
     TModulDanych* m = nullptr;
     TForma_glowna* f = nullptr;
     TWydruk* w = nullptr;
@@ -305,6 +310,19 @@ TEST_F(Wydruk, CancelLeavesNoPdf) {
     }
     EXPECT_EQ(f->findChild<QProgressDialog*>(), nullptr) << "the progress window is gone";
     EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(Wydruk, AnEmptyListSaysSoAndWritesNoFile) {
+    QTest::keyClicks(f->combo_semestr, "7");
+    ASSERT_EQ(m->ZQ_ects_opis.recordCount(), 0);
+    chosen = dir.filePath("pusta.pdf");
+    w->ZapiszListePDF1->trigger();
+    EXPECT_FALSE(QFile::exists(chosen));
+    EXPECT_EQ(lines(), (std::vector<std::string>{(Application::instance()->title() + "|" +
+                                                  QString::fromUtf8("Lista nie zawiera opisów."))
+                                                     .toStdString()}))
+        << "said before the file is asked for";
+    EXPECT_EQ(asked, 0);
 }
 
 } // namespace
