@@ -11,6 +11,7 @@ packages=(
     libgtest-dev
     xvfb xauth x11-utils imagemagick fonts-dejavu-core
     time bc
+    poppler-utils
     "$@"
 )
 

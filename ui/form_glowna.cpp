@@ -24,6 +24,7 @@
 #include "ui/pomocnicze/pasek.h"
 #include "ui/pomocnicze/podpowiedzi.h"
 #include "ui/pomocnicze/srodek_ekranu.h"
+#include "ui/wydruk.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -218,6 +219,8 @@ TForma_glowna::TForma_glowna() {
     onAction(Sowniki1, &QAction::triggered, this, [this] { Sowniki1Click(); });
     onAction(Import1, &QAction::triggered, this, [this] { Import1Click(); });
     onAction(e_szukaj, &QLineEdit::textChanged, this, [this] { e_szukajChange(); });
+    // The "Wydruk" menu, after the items above, with its own handlers.
+    new TWydruk(*this, *MainMenu1);
     m.zmiana_opisu_w_oknie = [this] { DS_ZT_ects_opisDataChange(); };
     FormCreate();
 }

@@ -1,0 +1,218 @@
+#include "ui/wydruk.h"
+
+#include "data/modul_danych.h"
+#include "platform/ui/application.h"
+#include "platform/ui/report_errors.h"
+#include "ui/arkusz.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProgressDialog>
+#include <QSaveFile>
+#include <QTextDocument>
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+using platform::ui::Application;
+using platform::ui::onAction;
+
+namespace {
+
+// A PDF is written beside its place under another name and put in place
+// only when it is whole: a failed or cancelled one leaves nothing behind,
+// and an earlier file of that name stays as it was.
+class TPlik_pdf {
+public:
+    explicit TPlik_pdf(const QString& sciezka, const QString& tytul) : plik_(sciezka) {
+        if (!plik_.open(QIODevice::WriteOnly))
+            throw std::runtime_error(blad());
+        pdf_.emplace(&plik_);
+        pdf_->setResolution(300);
+        pdf_->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                        QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter));
+        pdf_->setTitle(tytul);
+        pdf_->setCreator("Dorv_www");
+    }
+    QPdfWriter& urzadzenie() { return *pdf_; }
+    void zatwierdz() {
+        if (!plik_.commit())
+            throw std::runtime_error(blad());
+    }
+    void porzuc() { plik_.cancelWriting(); }
+
+private:
+    std::string blad() const {
+        return (QString::fromUtf8("Nie można zapisać pliku ") + plik_.fileName() + ": " +
+                plik_.errorString())
+            .toStdString();
+    }
+    QSaveFile plik_;
+    std::optional<QPdfWriter> pdf_;
+};
+
+} // namespace
+
+struct TMalarz_arkuszy::Stan {
+    QPainter malarz;
+    bool pierwsza_strona = true;
+};
+
+TMalarz_arkuszy::TMalarz_arkuszy(QPagedPaintDevice& urzadzenie)
+    : urzadzenie_(urzadzenie)
+    , stan_(std::make_unique<Stan>()) {}
+
+TMalarz_arkuszy::~TMalarz_arkuszy() {
+    if (stan_->malarz.isActive())
+        stan_->malarz.end();
+}
+
+void TMalarz_arkuszy::dodaj(const QString& html) {
+    QPainter& p = stan_->malarz;
+    if (!p.isActive() && !p.begin(&urzadzenie_))
+        throw std::runtime_error("Nie można rozpocząć wydruku.");
+    QTextDocument dokument;
+    // Laid out in the device's own resolution, so that what is measured is
+    // what is painted.
+    dokument.documentLayout()->setPaintDevice(&urzadzenie_);
+    dokument.setDefaultFont(QFont("DejaVu Sans", 10));
+    dokument.setHtml(html);
+    const QSizeF strona =
+        urzadzenie_.pageLayout().paintRectPixels(urzadzenie_.logicalDpiX()).size();
+    dokument.setPageSize(strona);
+    for (int i = 0; i < dokument.pageCount(); ++i) {
+        if (!stan_->pierwsza_strona)
+            urzadzenie_.newPage();
+        stan_->pierwsza_strona = false;
+        const QRectF wycinek(0, i * strona.height(), strona.width(), strona.height());
+        p.save();
+        p.translate(0, -wycinek.top());
+        dokument.drawContents(&p, wycinek);
+        p.restore();
+    }
+}
+
+bool TMalarz_arkuszy::zakoncz() { return !stan_->malarz.isActive() || stan_->malarz.end(); }
+
+TWydruk::TWydruk(QWidget& okno, QMenuBar& pasek) : QObject(&okno), okno_(okno) {
+    setObjectName("Wydruk");
+    Wydruk1 = pasek.addMenu("Wydruk");
+    Wydruk1->setObjectName("Wydruk1");
+    Drukuj1 = Wydruk1->addAction("Drukuj...");
+    Drukuj1->setObjectName("Drukuj1");
+    ZapiszPDF1 = Wydruk1->addAction("Zapisz PDF...");
+    ZapiszPDF1->setObjectName("ZapiszPDF1");
+    ZapiszListePDF1 = Wydruk1->addAction(QString::fromUtf8("Zapisz listę PDF..."));
+    ZapiszListePDF1->setObjectName("ZapiszListePDF1");
+
+    wybierz_plik = [this](const QString& tytul) {
+        QString sciezka = QFileDialog::getSaveFileName(&okno_, tytul, QString(), "PDF (*.pdf)");
+        if (!sciezka.isEmpty() && QFileInfo(sciezka).suffix().isEmpty())
+            sciezka += ".pdf";
+        return sciezka;
+    };
+    wybierz_drukarke = [this](QPrinter& drukarka) {
+        QPrintDialog okno(&drukarka, &okno_);
+        return okno.exec() == QDialog::Accepted;
+    };
+
+    onAction(Drukuj1, &QAction::triggered, this, [this] { Drukuj1Click(); });
+    onAction(ZapiszPDF1, &QAction::triggered, this, [this] { ZapiszPDF1Click(); });
+    onAction(ZapiszListePDF1, &QAction::triggered, this, [this] { ZapiszListePDF1Click(); });
+}
+
+void TWydruk::komunikat(const QString& tekst) {
+    Application::instance()->messageBox(Application::instance()->title(), tekst,
+                                        Application::Icon::Information, Application::Buttons::Ok);
+}
+
+bool TWydruk::sprawdz_opis() {
+    if (jest_opis_w_edytorze(*ModulDanych))
+        return true;
+    komunikat(QString::fromUtf8("Nie wybrano opisu do wydrukowania."));
+    return false;
+}
+
+void TWydruk::Drukuj1Click() {
+    if (!sprawdz_opis())
+        return;
+    QPrinter drukarka(QPrinter::HighResolution);
+    if (!wybierz_drukarke(drukarka))
+        return;
+    TSlowniki_arkusza slowniki(*ModulDanych);
+    TMalarz_arkuszy malarz(drukarka);
+    malarz.dodaj(html_arkusza(arkusz_edytora(*ModulDanych, slowniki)));
+    if (!malarz.zakoncz())
+        komunikat(QString::fromUtf8("Nie udało się wydrukować opisu."));
+}
+
+void TWydruk::ZapiszPDF1Click() {
+    if (!sprawdz_opis())
+        return;
+    QString sciezka = wybierz_plik("Zapisz PDF");
+    if (!sciezka.isEmpty())
+        zapisz_pdf(sciezka);
+}
+
+void TWydruk::ZapiszListePDF1Click() {
+    const auto& lista = ModulDanych->ZQ_ects_opis;
+    if (!lista.active() || lista.recordCount() == 0) {
+        komunikat(QString::fromUtf8("Lista nie zawiera opisów."));
+        return;
+    }
+    QString sciezka = wybierz_plik(QString::fromUtf8("Zapisz listę PDF"));
+    if (!sciezka.isEmpty())
+        zapisz_liste_pdf(sciezka);
+}
+
+void TWydruk::zapisz_pdf(const QString& sciezka) {
+    TSlowniki_arkusza slowniki(*ModulDanych);
+    TArkusz arkusz = arkusz_edytora(*ModulDanych, slowniki);
+    TPlik_pdf plik(sciezka, arkusz.nazwa);
+    TMalarz_arkuszy malarz(plik.urzadzenie());
+    malarz.dodaj(html_arkusza(arkusz));
+    if (!malarz.zakoncz())
+        throw std::runtime_error("Nie udało się zapisać opisu do PDF.");
+    plik.zatwierdz();
+}
+
+bool TWydruk::zapisz_liste_pdf(const QString& sciezka) {
+    TSlowniki_arkusza slowniki(*ModulDanych);
+    TArkusze_listy lista(*ModulDanych, slowniki);
+    const int ile = lista.ile();
+    if (ile == 0) {
+        komunikat(QString::fromUtf8("Lista nie zawiera opisów."));
+        return false;
+    }
+    TPlik_pdf plik(sciezka, QString::fromUtf8("Opisy przedmiotów"));
+    TMalarz_arkuszy malarz(plik.urzadzenie());
+    QProgressDialog postep(QString::fromUtf8("Zapisywanie opisów do PDF..."), "Anuluj", 0, ile,
+                           &okno_);
+    postep.setWindowTitle(QString::fromUtf8("Zapisz listę PDF"));
+    postep.setWindowModality(Qt::WindowModal);
+    postep.setMinimumDuration(0);
+    for (int w = 0; w < ile; ++w) {
+        // Cancel is heard here, between two sheets.
+        postep.setValue(w);
+        if (postep.wasCanceled()) {
+            malarz.zakoncz();
+            plik.porzuc();
+            return false;
+        }
+        malarz.dodaj(html_arkusza(lista.arkusz(w)));
+    }
+    postep.setValue(ile);
+    if (!malarz.zakoncz())
+        throw std::runtime_error("Nie udało się zapisać opisów do PDF.");
+    plik.zatwierdz();
+    return true;
+}

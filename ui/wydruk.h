@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QMenu;
+class QMenuBar;
+class QPagedPaintDevice;
+class QPrinter;
+class QWidget;
+
+// The catalogue window's "Wydruk" menu: the description shown printed, or
+// saved as a PDF, and every listed description saved into one PDF, one
+// course sheet after another.
+class TWydruk : public QObject {
+    Q_OBJECT
+
+public:
+    // Adds the menu to `pasek`, after its items; `okno` owns it and the dialogs.
+    TWydruk(QWidget& okno, QMenuBar& pasek);
+
+    QMenu* Wydruk1;
+    QAction* Drukuj1;
+    QAction* ZapiszPDF1;
+    QAction* ZapiszListePDF1;
+
+    // How the user picks the file and the printer; tests answer for him.
+    // An empty path, or false, means he gave up.
+    std::function<QString(const QString& tytul)> wybierz_plik;
+    std::function<bool(QPrinter& drukarka)> wybierz_drukarke;
+
+    void Drukuj1Click();
+    void ZapiszPDF1Click();
+    void ZapiszListePDF1Click();
+    // The description the editor shows, into the file `sciezka`.
+    void zapisz_pdf(const QString& sciezka);
+    // Every listed description into the file `sciezka`; false when the user
+    // cancelled, and then the file is not there.
+    bool zapisz_liste_pdf(const QString& sciezka);
+
+private:
+    bool sprawdz_opis();
+    void komunikat(const QString& tekst);
+
+    QWidget& okno_;
+};
+
+// Paints course sheets one after another onto a paged device, each from a
+// new page.
+class TMalarz_arkuszy {
+public:
+    explicit TMalarz_arkuszy(QPagedPaintDevice& urzadzenie);
+    ~TMalarz_arkuszy();
+    TMalarz_arkuszy(const TMalarz_arkuszy&) = delete;
+    TMalarz_arkuszy& operator=(const TMalarz_arkuszy&) = delete;
+
+    void dodaj(const QString& html);
+    // Finishes the device's output; false when it could not be written.
+    bool zakoncz();
+
+private:
+    struct Stan;
+    QPagedPaintDevice& urzadzenie_;
+    std::unique_ptr<Stan> stan_;
+};
