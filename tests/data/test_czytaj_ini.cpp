@@ -14,7 +14,6 @@ namespace {
 
 class CzytajIni : public ::testing::Test {
 protected:
-
     void write(const std::string& content) {
         std::ofstream(path_, std::ios::binary | std::ios::trunc) << content;
     }

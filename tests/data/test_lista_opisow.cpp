@@ -139,18 +139,18 @@ TEST_F(ListaOpisow, TheFindTextNarrowsByNameOrCodeIgnoringCaseAndMarks) {
         const char* sort;
         std::vector<int> keys;
     } cases[] = {
-        {"", "bd", "", {1, 2}},                    // the course code, in other letter case
-        {"", "lacznosc", "", {20}},                // without diacritics
-        {"", "ŁĄCZ", "", {20}},                    // in capitals
+        {"", "bd", "", {1, 2}},     // the course code, in other letter case
+        {"", "lacznosc", "", {20}}, // without diacritics
+        {"", "ŁĄCZ", "", {20}},     // in capitals
         {"", "cudzyslow", "", {23}},
-        {"", "50%", "", {21}},                     // % is no wildcard
-        {"", "z_1", "", {21}},                     // nor is _
-        {"", "q!1", "", {23}},                     // nor the escape character
-        {"", "\\", "", {23}},                      // a backslash is itself
-        {"", "\"cudzysłów\" O'Neill", "", {23}},   // quotes are text
+        {"", "50%", "", {21}},                   // % is no wildcard
+        {"", "z_1", "", {21}},                   // nor is _
+        {"", "q!1", "", {23}},                   // nor the escape character
+        {"", "\\", "", {23}},                    // a backslash is itself
+        {"", "\"cudzysłów\" O'Neill", "", {23}}, // quotes are text
         {"", "nie ma", "", {}},
-        {"", "zniżka", "punkty", {22, 21}},        // the sort still holds
-        {"Instytut O'Neilla", "bazy", "", {1}},    // and the other filters
+        {"", "zniżka", "punkty", {22, 21}},     // the sort still holds
+        {"Instytut O'Neilla", "bazy", "", {1}}, // and the other filters
         {"Instytut Filologii", "bazy", "", {}},
     };
     for (const Case& c : cases) {

@@ -154,7 +154,6 @@ TEST(ProfileFile, SurvivesLongLinesAndBinaryJunk) {
 
 class ProfileFileOnDisk : public ::testing::Test {
 protected:
-
     test_support::SettingsFolder folder_{test_support::SettingsFolder::Empty{}};
     const fs::path dir_ = folder_.path();
     const std::string path_ = (dir_ / "dorv.ini").string();
