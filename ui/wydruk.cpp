@@ -105,7 +105,7 @@ bool TMalarz_arkuszy::zakoncz() { return !stan_->malarz.isActive() || stan_->mal
 
 TWydruk::TWydruk(QWidget& okno, QMenuBar& pasek) : QObject(&okno), okno_(okno) {
     setObjectName("Wydruk");
-    Wydruk1 = pasek.addMenu("Wydruk");
+    Wydruk1 = pasek.addMenu("&Wydruk");
     Wydruk1->setObjectName("Wydruk1");
     Drukuj1 = Wydruk1->addAction("Drukuj...");
     Drukuj1->setObjectName("Drukuj1");

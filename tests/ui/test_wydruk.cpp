@@ -132,7 +132,8 @@ TEST_F(Wydruk, TheMenuFollowsTheExistingItems) {
     QStringList titles;
     for (QAction* a : f->MainMenu1->actions())
         titles << a->text();
-    EXPECT_EQ(titles, (QStringList{QString::fromUtf8("Słowniki"), "Import", "Wydruk"}));
+    // As a person sees them: the Alt letters underlined, not written.
+    EXPECT_EQ(titles, (QStringList{QString::fromUtf8("&Słowniki"), "&Import", "&Wydruk"}));
     QStringList items;
     for (QAction* a : w->Wydruk1->actions())
         items << a->text();
