@@ -1,4 +1,5 @@
 #include "data/modul_danych.h"
+#include "tests/support/next_modal_box.h"
 #include "tests/support/program_fixture.h"
 #include "tests/support/settings_folder.h"
 #include "tests/support/test_server.h"
@@ -55,17 +56,10 @@ void closeTheLoginWindow() { Forma_logowanie->close(); }
 std::string buttonsOfARealBox(Application::Buttons buttons) {
     QStringList texts;
     QObject guard;
-    QTimer::singleShot(0, &guard, [&texts] {
-        QWidget* modal = QApplication::activeModalWidget();
-        auto* box = qobject_cast<QMessageBox*>(modal);
-        if (!box) {
-            if (modal)
-                modal->close();
-            return;
-        }
-        for (QAbstractButton* b : box->buttons())
+    onNextModalBox(guard, [&texts](QMessageBox& box) {
+        for (QAbstractButton* b : box.buttons())
             texts << b->text().remove('&');
-        box->buttons().front()->click();
+        box.buttons().front()->click();
     });
     Application::instance()->messageBox("Pytanie", "Zapisać?", Application::Icon::Question,
                                         buttons);

@@ -2,6 +2,7 @@
 
 #include "platform/db/database_error.h"
 #include "tests/support/application_environment.h"
+#include "tests/support/next_modal_box.h"
 
 #include <gtest/gtest.h>
 
@@ -213,20 +214,13 @@ struct SeenBox {
 // Looks at the modal box once its own loop runs, then clicks `press` on it.
 // Runs only inside that loop: a box shown without one is never seen.
 void answerNextBox(QObject& context, SeenBox& seen, QMessageBox::StandardButton press) {
-    QTimer::singleShot(0, &context, [&seen, press] {
-        QWidget* modal = QApplication::activeModalWidget();
-        auto* box = qobject_cast<QMessageBox*>(modal);
-        if (!box) {
-            if (modal)
-                modal->close();
-            return;
-        }
-        seen = {true,        box->isModal(),         box->windowTitle(), box->text(),
-                box->icon(), box->standardButtons(), std::nullopt};
-        for (const QLabel* label : box->findChildren<QLabel*>())
-            if (label->text() == box->text())
+    onNextModalBox(context, [&seen, press](QMessageBox& box) {
+        seen = {true,       box.isModal(),         box.windowTitle(), box.text(),
+                box.icon(), box.standardButtons(), std::nullopt};
+        for (const QLabel* label : box.findChildren<QLabel*>())
+            if (label->text() == box.text())
                 seen.format = label->textFormat();
-        QTest::mouseClick(box->button(press), Qt::LeftButton);
+        QTest::mouseClick(box.button(press), Qt::LeftButton);
     });
 }
 
