@@ -126,7 +126,8 @@ private:
 
 } // namespace
 
-TWynik_kopiowania kopiuj_opisy(TModulDanych& modul, int instytut) {
+TWynik_kopiowania kopiuj_opisy(TModulDanych& modul, int instytut,
+                               const TPostep_kopiowania& postep) {
     if (!modul.uprawniony_do(instytut))
         return TWynik_kopiowania::brak_uprawnien;
     Query& lista = modul.ZQ_ects_opis;
@@ -159,8 +160,12 @@ TWynik_kopiowania kopiuj_opisy(TModulDanych& modul, int instytut) {
 
     const Kolumna klucz{"id_opisu", Rodzaj::liczba};
     int wiersz = lista.recNo();
+    const int pierwszy = wiersz, wszystkie = lista.recordCount() - wiersz;
+    // Asked between two descriptions only: each is its own transaction.
+    auto dalej = [&] { return !postep || postep(wiersz - pierwszy, wszystkie); };
+    bool przerwane = !dalej();
     try {
-        while (wiersz < lista.recordCount()) {
+        while (!przerwane && wiersz < lista.recordCount()) {
             const int poczatek = wiersz;
             const int koniec = std::min(wiersz + porcja, lista.recordCount());
             RowValues klucze;
@@ -170,7 +175,7 @@ TWynik_kopiowania kopiuj_opisy(TModulDanych& modul, int instytut) {
             // the editor shows.
             for (auto& l : listy)
                 l->czytaj(klucze);
-            for (; wiersz < koniec; ++wiersz) {
+            while (wiersz < koniec) {
                 RowValues wartosci{std::to_string(instytut)};
                 for (const Kolumna& k : kolumny_opisu)
                     wartosci.push_back(wartosc(lista, wiersz, k));
@@ -180,6 +185,11 @@ TWynik_kopiowania kopiuj_opisy(TModulDanych& modul, int instytut) {
                 for (auto& l : listy)
                     l->kopiuj(*klucze[std::size_t(wiersz - poczatek)], nowy_klucz);
                 polaczenie.commit();
+                ++wiersz;
+                if (!dalej()) {
+                    przerwane = wiersz < lista.recordCount();
+                    break;
+                }
             }
         }
     } catch (...) {
@@ -191,6 +201,9 @@ TWynik_kopiowania kopiuj_opisy(TModulDanych& modul, int instytut) {
         lista.moveTo(wiersz);
         throw;
     }
-    lista.last();
+    if (przerwane)
+        lista.moveTo(wiersz);
+    else
+        lista.last();
     return TWynik_kopiowania::wykonane;
 }

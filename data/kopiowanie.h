@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 class TModulDanych;
 
 enum class TWynik_kopiowania {
@@ -19,4 +21,10 @@ enum class TWynik_kopiowania {
 // description; the picked description is then found again by its key. Each
 // one is stored whole or not at all; an error stops the walk on the row
 // whose copy failed and goes to the caller.
-TWynik_kopiowania kopiuj_opisy(TModulDanych& modul, int instytut);
+//
+// `postep`, when given, hears how many descriptions are copied of how many,
+// once before the first and after each one; by answering false it stops the
+// walk before the next description, which the list then stands on.
+using TPostep_kopiowania = std::function<bool(int skopiowane, int wszystkie)>;
+TWynik_kopiowania kopiuj_opisy(TModulDanych& modul, int instytut,
+                               const TPostep_kopiowania& postep = {});

@@ -33,6 +33,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
+#include <QProgressDialog>
 #include <QProxyStyle>
 #include <QShortcut>
 #include <QShowEvent>
@@ -40,6 +41,9 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <memory>
+#include <optional>
 
 using namespace platform::ui;
 using platform::db::DataSetState;
@@ -51,6 +55,18 @@ namespace {
 
 // The institute whose descriptions "Import" copies into.
 constexpr int instytut_importu = 15;
+// From this many descriptions on, Import shows its progress and Cancel.
+constexpr int kilka_opisow = 5;
+
+// "1 opis", "3 opisy", "12 opisów", "22 opisy", as Polish counts them.
+QString liczba_opisow(int n) {
+    const int jednosci = n % 10, dziesiatki = n % 100;
+    const char* forma = n == 1 ? "opis"
+                        : jednosci >= 2 && jednosci <= 4 && (dziesiatki < 12 || dziesiatki > 14)
+                            ? "opisy"
+                            : "opisów";
+    return QString::number(n) + " " + fromUtf8(forma);
+}
 
 QVBoxLayout* pionowo(QWidget* w, int margines = 0) {
     auto* l = new QVBoxLayout(w);
@@ -554,8 +570,43 @@ void TForma_glowna::Sowniki1Click() { showModal(Forma_slowniki); }
 
 void TForma_glowna::Import1Click() {
     const char* powod = nullptr;
-    switch (kopiuj_opisy(*ModulDanych, instytut_importu)) {
+    std::optional<int> skopiowane; // none: nothing was listed to copy
+    bool przerwane = false;
+    std::unique_ptr<QProgressDialog> okno;
+    auto postep = [&](int zrobione, int wszystkie) {
+        skopiowane = zrobione;
+        if (wszystkie < kilka_opisow)
+            return true;
+        if (!okno) {
+            okno = std::make_unique<QProgressDialog>(this);
+            okno->setWindowTitle("Import");
+            okno->setCancelButtonText("Anuluj");
+            okno->setWindowModality(Qt::WindowModal);
+            okno->setMinimumDuration(0);
+            okno->setAutoClose(false);
+            okno->setAutoReset(false);
+            okno->setRange(0, wszystkie);
+        }
+        okno->setLabelText(fromUtf8("Kopiowanie do instytutu %1: %2 z %3")
+                               .arg(instytut_importu)
+                               .arg(zrobione)
+                               .arg(wszystkie));
+        // Modal, it also lets the Cancel click in.
+        okno->setValue(zrobione);
+        przerwane = okno->wasCanceled() && zrobione < wszystkie;
+        return !przerwane;
+    };
+    const TWynik_kopiowania wynik = kopiuj_opisy(*ModulDanych, instytut_importu, postep);
+    okno.reset();
+    switch (wynik) {
     case TWynik_kopiowania::wykonane:
+        if (skopiowane)
+            Application::instance()->messageBox(
+                Application::instance()->title(),
+                (przerwane ? fromUtf8("Przerwano. ") : QString()) + "Skopiowano " +
+                    liczba_opisow(*skopiowane) + " do instytutu " +
+                    QString::number(instytut_importu) + ".",
+                Application::Icon::Information, Application::Buttons::Ok);
         return;
     case TWynik_kopiowania::wybrany_poza_lista:
         powod = "Wybranego opisu nie ma już na liście, np. zapisana zmiana wyprowadziła go poza "

@@ -167,6 +167,44 @@ TEST_F(Kopiowanie, LongListsAreCopiedWholeAcrossBatches) {
               "1001");
 }
 
+TEST_F(Kopiowanie, ProgressIsToldAfterEachDescriptionAndAStopComesBetweenTwo) {
+    const int listed = m->ZQ_ects_opis.recordCount();
+    ASSERT_GE(listed, 3);
+    const std::string all = queryValue(
+        "SELECT GROUP_CONCAT(nazwa ORDER BY id_opisu) FROM www.ects_opis WHERE id_opisu <= 5");
+    struct Case {
+        int stopAfter; // the count at which the progress answers false; -1 never
+        std::vector<int> told;
+        int copiedCount;
+        int standsOn; // the list's row afterwards
+    } cases[] = {
+        {0, {0}, 0, 0},
+        {2, {0, 1, 2}, 2, 2},
+        {-1, {}, listed, listed - 1},
+    };
+    cases[2].told.resize(std::size_t(listed) + 1);
+    for (int i = 0; i <= listed; ++i)
+        cases[2].told[std::size_t(i)] = i;
+    for (const Case& c : cases) {
+        runAsAdmin("DELETE FROM www.ects_opis WHERE id_opisu > 6");
+        m->ZQ_ects_opis.first();
+        std::vector<int> told;
+        EXPECT_EQ(kopiuj_opisy(*m, 15,
+                               [&](int copied, int of) {
+                                   EXPECT_EQ(of, listed);
+                                   told.push_back(copied);
+                                   return copied != c.stopAfter;
+                               }),
+                  TWynik_kopiowania::wykonane);
+        EXPECT_EQ(told, c.told) << c.stopAfter;
+        EXPECT_EQ(queryValue("SELECT COUNT(*) FROM www.ects_opis WHERE id_opisu > 6"),
+                  std::to_string(c.copiedCount))
+            << c.stopAfter;
+        EXPECT_EQ(m->ZQ_ects_opis.recNo(), c.standsOn) << c.stopAfter;
+    }
+    EXPECT_EQ(copies(), all) << "the last walk copied every listed one, in order";
+}
+
 TEST_F(Kopiowanie, TheWalkStartsAtThePickedDescriptionWhereverTheSavedChangePutIt) {
     struct Case {
         const char* label;

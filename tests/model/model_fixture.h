@@ -3,6 +3,9 @@
 #include "tests/model/step.h"
 #include "tests/support/program_fixture.h"
 
+#include <QRegularExpression>
+
+#include <optional>
 #include <vector>
 
 // The program fixture with its helpers open to the actions, and every
@@ -24,10 +27,15 @@ public:
     // The boxes shown since they were last cleared, with whether each asked.
     std::vector<model::Box> shown() const {
         std::vector<model::Box> out;
-        for (const Box& b : boxes)
-            out.push_back({b.caption.toStdString(), b.text.toStdString(),
-                           b.buttons != Application::Buttons::Ok,
-                           b.buttons == Application::Buttons::YesNoCancel});
+        static const QRegularExpression copied("Skopiowano (\\d+) opis");
+        for (const Box& b : boxes) {
+            QRegularExpressionMatch told = copied.match(b.text);
+            out.push_back(
+                {b.caption.toStdString(), b.text.toStdString(),
+                 b.buttons != Application::Buttons::Ok,
+                 b.buttons == Application::Buttons::YesNoCancel,
+                 told.hasMatch() ? std::optional(told.captured(1).toInt()) : std::nullopt});
+        }
         return out;
     }
 };

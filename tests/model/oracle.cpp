@@ -342,6 +342,14 @@ std::string Oracle::copies(const Step& step, const Catalogue& actual, std::vecto
         return "";
     }
     sources.assign(at, listed.end());
+    for (const Box& b : step.boxes)
+        if (b.copiedCount && *b.copiedCount != int(fresh.size()))
+            return "Import said it copied " + std::to_string(*b.copiedCount) +
+                   " description(s), but stored " + std::to_string(fresh.size());
+    if (!step.errorShown() && std::none_of(step.boxes.begin(), step.boxes.end(),
+                                           [](const Box& b) { return b.copiedCount.has_value(); }))
+        return "Import copied " + std::to_string(fresh.size()) +
+               " description(s) without saying how many";
     if (fresh.size() > sources.size() || (fresh.size() < sources.size() && !step.errorShown()))
         return "Import stored " + std::to_string(fresh.size()) + " copies " + keysText(fresh) +
                "; expected copies of " + keysText(sources) + ", from the picked description " +

@@ -15,6 +15,8 @@ struct Box {
     std::string text;
     bool question = false; // more than an Ok button
     bool yesNoCancel = false;
+    // How many descriptions Import copied, when the box tells that.
+    std::optional<int> copiedCount;
 };
 
 // One typing, tick or choice that wrote a field, as the user saw it.
@@ -56,7 +58,7 @@ struct Step {
 
     bool errorShown() const {
         for (const Box& b : boxes)
-            if (!b.question)
+            if (!b.question && !b.copiedCount)
                 return true;
         return false;
     }

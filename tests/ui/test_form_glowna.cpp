@@ -23,6 +23,9 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
+#include <QPushButton>
+#include <QProgressDialog>
 #include <QTest>
 #include <QToolButton>
 
@@ -496,7 +499,40 @@ TEST_F(Katalog, ImportCopiesTheListedDescriptionsIntoInstitute15) {
     f->Import1->trigger();
     EXPECT_EQ(queryValue("SELECT GROUP_CONCAT(nazwa) FROM www.ects_opis WHERE id_instytutu = 15"),
               "Databases");
-    EXPECT_TRUE(boxes.empty()) << "nothing asked, nothing reported";
+    EXPECT_EQ(lines(), std::vector<std::string>{Application::instance()->title().toStdString() +
+                                                "|Skopiowano 1 opis do instytutu 15."})
+        << "nothing asked; the count told";
+}
+
+TEST_F(Katalog, ALongImportShowsItsProgressAndCancelStopsBetweenTwoDescriptions) {
+    test_support::runAsAdmin(
+        "INSERT INTO www.ects_users_upr VALUES (2, 15);"
+        "INSERT INTO www.ects_opis (id_opisu, id_instytutu, nazwa, archiwalny) VALUES"
+        " (10, 3, 'K10', 0), (11, 3, 'K11', 0), (12, 3, 'K12', 0), (13, 3, 'K13', 0)");
+    showAs("r");
+    ASSERT_EQ(listed(), (std::vector<int>{1, 2, 10, 11, 12, 13}));
+    int shownAt = -1;
+    QTimer pressCancel;
+    QObject::connect(&pressCancel, &QTimer::timeout, [&] {
+        auto* progress = f->findChild<QProgressDialog*>();
+        if (!progress || !progress->isVisible() || progress->value() < 2)
+            return;
+        shownAt = progress->maximum();
+        QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
+    });
+    pressCancel.start(0);
+    f->Import1->trigger();
+    pressCancel.stop();
+    EXPECT_EQ(shownAt, 6) << "the progress counts the listed descriptions";
+    EXPECT_EQ(queryValue("SELECT GROUP_CONCAT(nazwa ORDER BY id_opisu) FROM www.ects_opis"
+                         " WHERE id_instytutu = 15"),
+              "Bazy danych,Databases")
+        << "two whole descriptions, nothing of the third";
+    EXPECT_EQ(lines(), std::vector<std::string>{Application::instance()->title().toStdString() +
+                                                "|Przerwano. Skopiowano 2 opisy do instytutu 15."});
+    EXPECT_EQ(m->ZQ_ects_opis.field("id_opisu").asInteger(), 10)
+        << "the list stands on the first one not copied, where Import can go on";
+    EXPECT_EQ(f->findChild<QProgressDialog*>(), nullptr);
 }
 
 // A keeper of institute 3 only: the list, the editor's institute lookup,
