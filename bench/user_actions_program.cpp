@@ -63,8 +63,9 @@ int current_key(platform::db::DataSet& d) { return d.field("id_opisu").asInteger
 void record_boxes(Application& app) {
     app.setMessageBoxRecorder(
         [](const QString& caption, const QString& text, Application::Icon, Application::Buttons) {
-            // The message of the day is part of a good login; anything else is not.
-            if (caption != "Komunikat")
+            // The message of the day is part of a good login, the count part of
+            // a good Import; anything else is not.
+            if (caption != "Komunikat" && !text.startsWith("Skopiowano "))
                 throw std::runtime_error(
                     ("unexpected message: " + caption + ": " + text).toStdString());
             return Application::Button::Ok;
