@@ -42,6 +42,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -587,11 +588,15 @@ void TForma_glowna::Import1Click() {
             okno->setAutoReset(false);
             okno->setRange(0, wszystkie);
         }
+        // A hundred steps at most: each lets events in (the Cancel click
+        // among them) and redraws the window, which a long copy would feel.
+        const int krok = std::max(1, wszystkie / 100);
+        if (zrobione % krok != 0 && zrobione < wszystkie)
+            return true;
         okno->setLabelText(fromUtf8("Kopiowanie do instytutu %1: %2 z %3")
                                .arg(instytut_importu)
                                .arg(zrobione)
                                .arg(wszystkie));
-        // Modal, it also lets the Cancel click in.
         okno->setValue(zrobione);
         przerwane = okno->wasCanceled() && zrobione < wszystkie;
         return !przerwane;
