@@ -31,6 +31,9 @@ actions=$build/bench/user_actions
 work=$root/build/bench-run
 rm -rf "$work"
 mkdir -p "$work"
+# The catalogue window remembers its look in the user's settings: every run
+# starts from the same, and the user's own are left alone.
+export XDG_CONFIG_HOME=$work/config
 data=$root/docs/speed.dat
 results=$work/results
 : >"$results"

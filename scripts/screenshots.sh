@@ -27,6 +27,8 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
+# The windows as a first run shows them, whatever this user's runs left.
+export XDG_CONFIG_HOME=$work/config
 
 demo_virtual_display "$work/xvfb.log" 1024x768x24
 pids+=("$xvfb")

@@ -30,13 +30,16 @@
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
 #include <QProgressDialog>
 #include <QProxyStyle>
 #include <QShortcut>
+#include <QSettings>
 #include <QShowEvent>
+#include <QSplitter>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -58,6 +61,19 @@ namespace {
 constexpr int instytut_importu = 15;
 // From this many descriptions on, Import shows its progress and Cancel.
 constexpr int kilka_opisow = 5;
+// The editor's designed width; the list has the rest of the window.
+constexpr int szerokosc_edytora = 390;
+// The list's column that takes the room the other three leave.
+constexpr int kolumna_nazwy = 1;
+
+// The user's own settings, in the desktop's usual place for a program's
+// settings; the connection's settings file is only ever read.
+std::unique_ptr<QSettings> ustawienia_uzytkownika() {
+    auto u = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, "dorv",
+                                         "Dorv_www");
+    u->beginGroup("Forma_glowna");
+    return u;
+}
 
 // "1 opis", "3 opisy", "12 opisów", "22 opisy", as Polish counts them.
 QString liczba_opisow(int n) {
@@ -189,7 +205,8 @@ TForma_glowna::TForma_glowna() {
 
     Panel_prawy = new QFrame(this);
     Panel_prawy->setObjectName("Panel_prawy");
-    Panel_prawy->setFixedWidth(390);
+    // The border may widen the editor; narrower, its pages would cut controls off.
+    Panel_prawy->setMinimumWidth(szerokosc_edytora);
     PageControl1 = new QTabWidget(Panel_prawy);
     PageControl1->setObjectName("PageControl1");
     pionowo(Panel_prawy)->addWidget(PageControl1);
@@ -220,14 +237,20 @@ TForma_glowna::TForma_glowna() {
          std::initializer_list<QWidget*>{panek_lewy, PageControl1->tabBar(), TabSheet1, TabSheet3})
         DBNavigator1->addShortcutArea(obszar);
 
-    auto* srodek = new QHBoxLayout;
-    srodek->setContentsMargins(0, 0, 0, 0);
-    srodek->setSpacing(0);
-    srodek->addWidget(panek_lewy, 1);
-    srodek->addWidget(Panel_prawy);
+    Splitter1 = new QSplitter(Qt::Horizontal, this);
+    Splitter1->setObjectName("Splitter1");
+    // No room of its own between the two parts: Qt then lets the border be
+    // grabbed a few pixels either side of it.
+    Splitter1->setHandleWidth(0);
+    Splitter1->setChildrenCollapsible(false);
+    Splitter1->addWidget(panek_lewy);
+    Splitter1->addWidget(Panel_prawy);
+    // A wider window widens the list; the editor keeps the width it was given.
+    Splitter1->setStretchFactor(0, 1);
+    Splitter1->setStretchFactor(1, 0);
     auto* uklad = pionowo(this);
     uklad->setMenuBar(MainMenu1);
-    uklad->addLayout(srodek, 1);
+    uklad->addWidget(Splitter1, 1);
     uklad->addWidget(Panel_dol);
 
     stan_opisu_ = std::make_unique<StanOpisu>(*this);
@@ -465,6 +488,8 @@ void TForma_glowna::buduj_lewa_strone() {
     panek_lewy = new QFrame(this);
     panek_lewy->setObjectName("panek_lewy");
     panek_lewy->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    // No narrower than the filters, which stand at fixed places.
+    panek_lewy->setMinimumWidth(299);
 
     GroupBox9 = new QGroupBox("Filtry", panek_lewy);
     GroupBox9->setObjectName("GroupBox9");
@@ -491,6 +516,7 @@ void TForma_glowna::buduj_lewa_strone() {
     grid_opisy->addColumn("sem", {}, 20);
     grid_opisy->addColumn("punkty", "punkty ECTS", 50);
     grid_opisy->setDataSource(&m.DS_ZQ_ects_opisy);
+    grid_opisy->setFillColumn(kolumna_nazwy);
     grid_opisy->onTitleClick = [this](int kolumna) { grid_opisyTitleClick(kolumna); };
     grid_opisy->onDrawCell = [](const DbGridCellContext& komorka, QColor& kolor) {
         if (komorka.integer("archiwalny") == 1)
@@ -641,10 +667,11 @@ void TForma_glowna::blokuj_dodawanie(bool blokuj) {
 
 void TForma_glowna::showEvent(QShowEvent* event) {
     if (!event->spontaneous()) {
-        // Centred the first time; afterwards where the user left it.
+        // As the user left it in an earlier run, else centred at the
+        // designed size; later in the run, where the user left it.
         if (!pokazane_) {
             pokazane_ = true;
-            wysrodkuj(*this);
+            przywroc_wyglad();
         }
         reportErrors([this] { FormShow(); });
     }
@@ -678,10 +705,64 @@ bool TForma_glowna::zakoncz_zmiany() {
 }
 
 void TForma_glowna::closeEvent(QCloseEvent* event) {
-    if (zakoncz_zmiany())
-        event->accept();
-    else
+    if (!zakoncz_zmiany()) {
         event->ignore();
+        return;
+    }
+    event->accept();
+    zapamietaj_wyglad();
+}
+
+// Whatever the settings hold, hand-edited or from another version, is only
+// taken when it fits; anything else leaves the designed look.
+void TForma_glowna::przywroc_wyglad() {
+    auto u = ustawienia_uzytkownika();
+    if (!restoreGeometry(u->value("geometria").toByteArray()))
+        wysrodkuj(*this);
+    bool ok = false;
+    const int strona = u->value("strona").toInt(&ok);
+    if (ok && strona >= 0 && strona < PageControl1->count())
+        PageControl1->setCurrentIndex(strona);
+
+    // The parts get their widths from the window's.
+    layout()->activate();
+    const int cale = Splitter1->width();
+    int edytor = u->value("edytor").toInt(&ok);
+    if (!ok)
+        edytor = szerokosc_edytora;
+    edytor = std::clamp(edytor, Panel_prawy->minimumWidth(),
+                        std::max(Panel_prawy->minimumWidth(), cale - panek_lewy->minimumWidth()));
+    Splitter1->setSizes({cale - edytor, edytor});
+
+    const QStringList kolumny = u->value("kolumny").toString().split(',');
+    std::vector<int> szerokosci;
+    for (const QString& k : kolumny) {
+        const int w = k.trimmed().toInt(&ok);
+        if (ok && w >= grid_opisy->horizontalHeader()->minimumSectionSize() && w <= 10000)
+            szerokosci.push_back(w);
+    }
+    if (static_cast<int>(szerokosci.size()) != grid_opisy->columnCount() ||
+        kolumny.size() != grid_opisy->columnCount())
+        return;
+    grid_opisy->setFillColumn(-1);
+    for (int c = 0; c < grid_opisy->columnCount(); ++c)
+        grid_opisy->setColumnWidth(c, szerokosci[c]);
+}
+
+void TForma_glowna::zapamietaj_wyglad() {
+    auto u = ustawienia_uzytkownika();
+    u->setValue("geometria", saveGeometry());
+    u->setValue("strona", PageControl1->currentIndex());
+    u->setValue("edytor", Panel_prawy->width());
+    // Widths the user never set stay fitted to the list, run after run.
+    if (grid_opisy->fillColumn() >= 0) {
+        u->remove("kolumny");
+        return;
+    }
+    QStringList kolumny;
+    for (int c = 0; c < grid_opisy->columnCount(); ++c)
+        kolumny << QString::number(grid_opisy->columnWidth(c));
+    u->setValue("kolumny", kolumny.join(','));
 }
 
 // An untouched new detail row is dropped when the focus leaves its grid:

@@ -14,6 +14,7 @@ class QFrame;
 class QGroupBox;
 class QLabel;
 class QMenuBar;
+class QSplitter;
 class QTabWidget;
 
 namespace platform::db {
@@ -51,6 +52,8 @@ public:
     QFrame* Panel_dol;
     platform::ui::DbNavigator* DBNavigator1;
 
+    // The border between the list and the editor, which the user can drag.
+    QSplitter* Splitter1;
     QFrame* Panel_prawy;
     QTabWidget* PageControl1;
     QWidget* TabSheet1;
@@ -137,6 +140,10 @@ private:
     Lista lista(QWidget* rodzic, const char* podpis, platform::db::DataSource* zrodlo,
                 const char* pole);
     bool zakoncz_zmiany();
+    // The size, place, page, border and list columns the user left, kept
+    // for them between runs.
+    void przywroc_wyglad();
+    void zapamietaj_wyglad();
     void blokuj_dodawanie(bool blokuj);
 
     std::unique_ptr<StanOpisu> stan_opisu_;

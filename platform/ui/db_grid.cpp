@@ -13,6 +13,8 @@
 #include <QScopedValueRollback>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace platform::ui {
 
 DbGrid::DbGrid(QWidget* parent)
@@ -33,6 +35,10 @@ DbGrid::DbGrid(QWidget* parent)
     setCornerButtonEnabled(false);
     setTabKeyNavigation(true);
     titles_->setStretchLastSection(false);
+    connect(titles_, &QHeaderView::sectionResized, this, [this] {
+        if (!fitting_)
+            fillColumn_ = -1;
+    });
     connect(titles_, &QHeaderView::sectionClicked, this, [this](int column) {
         if (onTitleClick)
             reportErrors([&] { onTitleClick(column); });
@@ -49,7 +55,11 @@ void DbGrid::setDataSource(db::DataSource* source) { model_->setDataSource(sourc
 
 int DbGrid::addColumn(std::string fieldName, QString title, int width) {
     int index = model_->addColumn({std::move(fieldName), std::move(title), width, QColor()});
-    setColumnWidth(index, width);
+    {
+        QScopedValueRollback<bool> fitting(fitting_, true);
+        setColumnWidth(index, width);
+    }
+    fitColumns();
     return index;
 }
 
@@ -59,6 +69,33 @@ const DbGridColumn& DbGrid::column(int index) const { return model_->column(inde
 
 QString DbGrid::columnTitle(int index) const {
     return model_->headerData(index, Qt::Horizontal, Qt::DisplayRole).toString();
+}
+
+void DbGrid::setFillColumn(int column) {
+    fillColumn_ = column >= 0 && column < columnCount() ? column : -1;
+    fitColumns();
+}
+
+void DbGrid::fitColumns() {
+    if (fillColumn_ < 0)
+        return;
+    QScopedValueRollback<bool> fitting(fitting_, true);
+    int rest = viewport()->width();
+    for (int c = 0; c < columnCount(); ++c) {
+        if (c == fillColumn_)
+            continue;
+        int width = std::max(column(c).width, titles_->titleWidth(c));
+        setColumnWidth(c, width);
+        rest -= width;
+    }
+    setColumnWidth(fillColumn_, std::max(rest, titles_->titleWidth(fillColumn_)));
+}
+
+// A scroll bar coming or going changes the room the columns have.
+bool DbGrid::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::Resize)
+        fitColumns();
+    return QTableView::viewportEvent(event);
 }
 
 QColor DbGrid::defaultTitleColour() { return QApplication::palette().color(QPalette::Button); }
@@ -149,8 +186,10 @@ void DbGrid::keyboardSearch(const QString&) {}
 
 void DbGrid::changeEvent(QEvent* event) {
     QTableView::changeEvent(event);
-    if (event->type() == QEvent::FontChange)
+    if (event->type() == QEvent::FontChange) {
         fitRowHeight();
+        fitColumns();
+    }
 }
 
 void DbGrid::fitRowHeight() {

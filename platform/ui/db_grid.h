@@ -39,6 +39,13 @@ public:
     // The text shown in a column's title.
     QString columnTitle(int index) const;
 
+    // Lets `column` take the room the other columns leave in the view, each
+    // of those at least its given width and as wide as its title, for as
+    // long as no width is changed by hand (then the widths are the user's
+    // and fillColumn() is -1). -1 leaves the widths alone.
+    void setFillColumn(int column);
+    int fillColumn() const { return fillColumn_; }
+
     // The button-face colour: an unmarked title's background.
     static QColor defaultTitleColour();
     QColor titleColour(int column) const;
@@ -68,16 +75,20 @@ protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void changeEvent(QEvent* event) override;
     bool event(QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void followDataSet();
     void fitRowHeight();
+    void fitColumns();
 
     DbGridModel* model_;
     DbGridHeader* titles_;
     DbGridHeader* indicator_;
     bool following_ = false;
+    int fillColumn_ = -1;
+    bool fitting_ = false;
 };
 
 } // namespace platform::ui

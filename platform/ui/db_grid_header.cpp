@@ -39,6 +39,12 @@ QSize DbGridHeader::sizeHint() const {
     return hint;
 }
 
+int DbGridHeader::titleWidth(int column) const {
+    QString title = model_.headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+    // The padding on both sides and the frame's line on the right.
+    return fontMetrics().horizontalAdvance(title) + 2 * titlePadding + 1;
+}
+
 void DbGridHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
     if (!rect.isValid())
         return;

@@ -16,6 +16,8 @@ public:
     DbGridHeader(Qt::Orientation orientation, const DbGridModel& model, QWidget* parent);
 
     QSize sizeHint() const override;
+    // The width that shows a column's whole title.
+    int titleWidth(int column) const;
 
 protected:
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;

@@ -39,7 +39,11 @@ protected:
         friend std::ostream& operator<<(std::ostream& out, const Box& b) { return out << b.line(); }
     };
 
-    // Creates the program's objects; `created` hears each one's name.
+    ProgramFixture() { freshUserSettings(); }
+
+    // Creates the program's objects; `created` hears each one's name. What
+    // the windows remember for the user lasts from one start to the next
+    // within a test.
     void start(const std::function<void(const char*)>& created = {}) {
         Application::instance()->setMessageBoxRecorder([this](const QString& c, const QString& t,
                                                               Application::Icon i,
