@@ -1,6 +1,7 @@
 #include "data/kopiowanie.h"
 
 #include "data/modul_danych.h"
+#include "data/szczegoly_opisow.h"
 #include "platform/db/server_call.h"
 #include "platform/db/sql_text.h"
 
@@ -8,19 +9,14 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 using namespace platform::db;
 
 namespace {
 
-enum class Rodzaj { liczba, tekst };
-
-struct Kolumna {
-    const char* nazwa;
-    Rodzaj rodzaj;
-};
+using Rodzaj = TRodzaj_kolumny;
+using Kolumna = TKolumna;
 
 // The columns a copy carries over, in order; the key and the points for the
 // whole course are not among them.
@@ -34,20 +30,6 @@ const Kolumna kolumny_opisu[] = {
     {"forma_zajec", Rodzaj::liczba},   {"archiwalny", Rodzaj::liczba},
 };
 
-struct Szczegoly {
-    Table TModulDanych::*tabela;
-    std::vector<Kolumna> kolumny;
-};
-
-const Szczegoly szczegoly[] = {
-    {&TModulDanych::ZT_ects_wyst_dodatkowe, {{"dodatkowe", Rodzaj::tekst}}},
-    {&TModulDanych::ZT_ects_wyst_form_zalicz, {{"forma", Rodzaj::tekst}}},
-    {&TModulDanych::ZT_ects_wyst_jezyka, {{"jezyk", Rodzaj::tekst}}},
-    {&TModulDanych::ZT_ects_wyst_lektury,
-     {{"lektura", Rodzaj::tekst}, {"podstawowa", Rodzaj::liczba}}},
-    {&TModulDanych::ZT_ects_wyst_wym, {{"wymaganie", Rodzaj::tekst}}},
-};
-
 // Empty integers are copied as 0 and empty texts as "".
 std::string wartosc(Query& lista, int wiersz, const Kolumna& k) {
     RowStore::Cell komorka = lista.displayCell(wiersz, lista.field(k.nazwa).index());
@@ -59,70 +41,19 @@ std::string wartosc(Query& lista, int wiersz, const Kolumna& k) {
 // Detail rows are read for this many listed descriptions at a time.
 constexpr int porcja = 500;
 
-// One detail list: the rows of a batch of listed descriptions, read in one
-// query, and the statement that stores a copied row.
-class Lista_szczegolow {
-public:
-    Lista_szczegolow(TModulDanych& modul, const Szczegoly& s, Connection& polaczenie)
-        : zrodlo_(modul.*s.tabela)
-        , kolumny_(s.kolumny)
-        , polaczenie_(polaczenie)
-        , wstaw_(polaczenie, insertStatement(zrodlo_.tableName(), nazwy_z_kluczem())) {}
-
-    void czytaj(const RowValues& klucze) {
-        std::string wybor = quoteIdentifier("id_opisu");
-        for (const Kolumna& k : kolumny_)
-            wybor += ", IFNULL(" + quoteIdentifier(k.nazwa) +
-                     (k.rodzaj == Rodzaj::tekst ? ", '')" : ", 0)");
-        std::string znaki;
-        for (std::size_t i = 0; i < klucze.size(); ++i)
-            znaki += i ? ", ?" : "?";
-        std::vector<Column> kolumny;
-        fetchAll(polaczenie_,
-                 "SELECT " + wybor + " FROM " + quoteIdentifier(zrodlo_.tableName()) + " WHERE " +
-                     quoteIdentifier("id_opisu") + " IN (" + znaki + ")" + porzadek(),
-                 klucze, kolumny, wiersze_);
-        wedlug_klucza_.clear();
-        for (std::size_t r = 0; r < wiersze_.size(); ++r)
-            wedlug_klucza_[std::string(wiersze_.cell(r, 0).text)].push_back(r);
-    }
-
-    // Stores under `nowy_klucz` the rows read for `stary_klucz`, in order.
-    void kopiuj(const std::string& stary_klucz, const std::string& nowy_klucz) {
-        auto znalezione = wedlug_klucza_.find(stary_klucz);
-        if (znalezione == wedlug_klucza_.end())
-            return;
-        for (std::size_t r : znalezione->second) {
-            RowValues wartosci = wiersze_.values(r);
-            wartosci[0] = nowy_klucz;
-            wstaw_.execute(wartosci);
-        }
-    }
-
-private:
-    std::vector<std::string> nazwy_z_kluczem() const {
+// The statements that store copied detail rows, one per detail table.
+std::vector<std::unique_ptr<PreparedWrite>> wstawianie_szczegolow(TModulDanych& modul,
+                                                                  Connection& polaczenie) {
+    std::vector<std::unique_ptr<PreparedWrite>> wstaw;
+    for (const TTabela_szczegolow& s : tabele_szczegolow) {
         std::vector<std::string> nazwy{"id_opisu"};
-        for (const Kolumna& k : kolumny_)
+        for (const Kolumna& k : s.kolumny)
             nazwy.push_back(k.nazwa);
-        return nazwy;
+        wstaw.push_back(std::make_unique<PreparedWrite>(
+            polaczenie, insertStatement((modul.*s.tabela).tableName(), nazwy)));
     }
-
-    // The rows of one description keep the order of their own key.
-    std::string porzadek() const {
-        for (int n = 1; n <= zrodlo_.fieldCount(); ++n)
-            if (zrodlo_.fieldByNumber(n).isPrimaryKey())
-                return " ORDER BY " + quoteIdentifier("id_opisu") + ", " +
-                       quoteIdentifier(zrodlo_.fieldByNumber(n).name());
-        return "";
-    }
-
-    Table& zrodlo_;
-    const std::vector<Kolumna>& kolumny_;
-    Connection& polaczenie_;
-    PreparedWrite wstaw_;
-    RowStore wiersze_;
-    std::unordered_map<std::string, std::vector<std::size_t>> wedlug_klucza_;
-};
+    return wstaw;
+}
 
 } // namespace
 
@@ -154,9 +85,8 @@ TWynik_kopiowania kopiuj_opisy(TModulDanych& modul, int instytut,
     for (const Kolumna& k : kolumny_opisu)
         kolumny.push_back(k.nazwa);
     PreparedWrite wstaw_opis(polaczenie, insertStatement(modul.ZT_ects_opis.tableName(), kolumny));
-    std::vector<std::unique_ptr<Lista_szczegolow>> listy;
-    for (const Szczegoly& s : szczegoly)
-        listy.push_back(std::make_unique<Lista_szczegolow>(modul, s, polaczenie));
+    auto wstaw_szczegoly = wstawianie_szczegolow(modul, polaczenie);
+    TSzczegoly_opisow szczegoly(modul, polaczenie);
 
     const Kolumna klucz{"id_opisu", Rodzaj::liczba};
     int wiersz = lista.recNo();
@@ -173,8 +103,7 @@ TWynik_kopiowania kopiuj_opisy(TModulDanych& modul, int instytut,
                 klucze.push_back(wartosc(lista, w, klucz));
             // The detail rows of the listed descriptions themselves, whatever
             // the editor shows.
-            for (auto& l : listy)
-                l->czytaj(klucze);
+            szczegoly.czytaj(klucze);
             while (wiersz < koniec) {
                 RowValues wartosci{std::to_string(instytut)};
                 for (const Kolumna& k : kolumny_opisu)
@@ -182,8 +111,12 @@ TWynik_kopiowania kopiuj_opisy(TModulDanych& modul, int instytut,
                 // The key this very insert got, not the largest in the table:
                 // another client may store a description meanwhile.
                 std::string nowy_klucz = std::to_string(wstaw_opis.execute(wartosci).insertId);
-                for (auto& l : listy)
-                    l->kopiuj(*klucze[std::size_t(wiersz - poczatek)], nowy_klucz);
+                const std::string& stary_klucz = *klucze[std::size_t(wiersz - poczatek)];
+                for (std::size_t t = 0; t < wstaw_szczegoly.size(); ++t)
+                    for (RowValues& w : szczegoly.wiersze(t, stary_klucz)) {
+                        w[0] = nowy_klucz;
+                        wstaw_szczegoly[t]->execute(w);
+                    }
                 polaczenie.commit();
                 ++wiersz;
                 if (!dalej()) {

@@ -1,13 +1,14 @@
 #include "ui/arkusz.h"
 
 #include "data/modul_danych.h"
+#include "data/szczegoly_opisow.h"
 #include "platform/db/server_call.h"
 #include "platform/db/sql_text.h"
 #include "platform/ui/utf8.h"
 
 #include <algorithm>
 #include <functional>
-#include <unordered_map>
+#include <stdexcept>
 
 using namespace platform::db;
 using platform::ui::fromUtf8;
@@ -20,6 +21,14 @@ struct Lista_szczegolow {
     Table TModulDanych::*tabela;
     const char* kolumna;
     bool organizacyjna;
+
+    // Where the stored rows' reader keeps this list's rows.
+    std::size_t tabela_szczegolow() const {
+        for (std::size_t t = 0; t < std::size(tabele_szczegolow); ++t)
+            if (tabele_szczegolow[t].tabela == tabela)
+                return t;
+        throw std::logic_error("no such detail table");
+    }
 };
 
 const Lista_szczegolow listy_szczegolow[] = {
@@ -190,11 +199,6 @@ TArkusz arkusz_edytora(TModulDanych& modul, const TSlowniki_arkusza& slowniki) {
     return arkusz_opisu(pole, slowniki, wiersze);
 }
 
-// The detail rows of one batch of listed descriptions, by description key.
-struct TArkusze_listy::Szczegoly {
-    std::vector<std::unordered_map<std::string, QStringList>> listy{std::size(listy_szczegolow)};
-};
-
 namespace {
 // Detail rows are read for this many listed descriptions at a time.
 constexpr int porcja = 200;
@@ -203,7 +207,7 @@ constexpr int porcja = 200;
 TArkusze_listy::TArkusze_listy(TModulDanych& modul, const TSlowniki_arkusza& slowniki)
     : modul_(modul)
     , slowniki_(slowniki)
-    , szczegoly_(std::make_unique<Szczegoly>()) {}
+    , szczegoly_(std::make_unique<TSzczegoly_opisow>(modul, modul.Connection_www)) {}
 
 TArkusze_listy::~TArkusze_listy() = default;
 
@@ -218,31 +222,9 @@ void TArkusze_listy::czytaj_porcje(int od) {
     porcja_od_ = od;
     porcja_do_ = std::min(od + porcja, ile());
     RowValues klucze;
-    std::string znaki;
-    for (int w = porcja_od_; w < porcja_do_; ++w) {
+    for (int w = porcja_od_; w < porcja_do_; ++w)
         klucze.push_back(std::string(lista.displayCell(w, klucz).text));
-        znaki += w > porcja_od_ ? ", ?" : "?";
-    }
-    for (std::size_t i = 0; i < std::size(listy_szczegolow); ++i) {
-        const Lista_szczegolow& l = listy_szczegolow[i];
-        Table& t = modul_.*l.tabela;
-        std::string wybor = quoteIdentifier("id_opisu") + ", " + quoteIdentifier(l.kolumna) +
-                            (z_lekturami(l) ? ", " + quoteIdentifier("podstawowa") : "");
-        std::vector<Column> kolumny;
-        RowStore wiersze;
-        // In the order of the rows' own key, as the detail grids show them.
-        fetchAll(modul_.Connection_www,
-                 "SELECT " + wybor + " FROM " + quoteIdentifier(t.tableName()) + " WHERE " +
-                     quoteIdentifier("id_opisu") + " IN (" + znaki + ") ORDER BY " +
-                     quoteIdentifier("id_opisu") + ", " + quoteIdentifier("id"),
-                 klucze, kolumny, wiersze);
-        auto& wedlug_klucza = szczegoly_->listy[i];
-        wedlug_klucza.clear();
-        for (std::size_t r = 0; r < wiersze.size(); ++r)
-            wedlug_klucza[std::string(wiersze.cell(r, 0).text)]
-                << wiersz_szczegolow(wiersze.cell(r, 1).text,
-                                     z_lekturami(l) ? wiersze.cell(r, 2).text : std::string_view());
-    }
+    szczegoly_->czytaj(klucze);
 }
 
 TArkusz TArkusze_listy::arkusz(int wiersz) {
@@ -254,9 +236,10 @@ TArkusz TArkusze_listy::arkusz(int wiersz) {
     };
     std::string klucz = pole("id_opisu");
     auto wiersze = [&](const Lista_szczegolow& l) {
-        const auto& wedlug_klucza = szczegoly_->listy[std::size_t(&l - listy_szczegolow)];
-        auto it = wedlug_klucza.find(klucz);
-        return it == wedlug_klucza.end() ? QStringList() : it->second;
+        QStringList w;
+        for (const RowValues& r : szczegoly_->wiersze(l.tabela_szczegolow(), klucz))
+            w << wiersz_szczegolow(*r[1], z_lekturami(l) ? *r[2] : std::string());
+        return w;
     };
     return arkusz_opisu(pole, slowniki_, wiersze);
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 class TModulDanych;
+class TSzczegoly_opisow;
 
 // A printed course sheet: every field of the four editor pages under the
 // labels the pages show, with names in place of keys.
@@ -65,11 +66,10 @@ public:
     TArkusz arkusz(int wiersz);
 
 private:
-    struct Szczegoly;
     void czytaj_porcje(int od);
 
     TModulDanych& modul_;
     const TSlowniki_arkusza& slowniki_;
     int porcja_od_ = -1, porcja_do_ = -1;
-    std::unique_ptr<Szczegoly> szczegoly_;
+    std::unique_ptr<TSzczegoly_opisow> szczegoly_;
 };
