@@ -98,6 +98,8 @@ TWynik_kopiowania kopiuj_opisy(TModulDanych& modul, int instytut,
         while (!przerwane && wiersz < lista.recordCount()) {
             const int poczatek = wiersz;
             const int koniec = std::min(wiersz + porcja, lista.recordCount());
+            // The batch's whole rows in one statement, not a few at a time.
+            lista.fetchDisplayRows(wiersz, koniec - 1);
             RowValues klucze;
             for (int w = wiersz; w < koniec; ++w)
                 klucze.push_back(wartosc(lista, w, klucz));

@@ -221,6 +221,7 @@ void TArkusze_listy::czytaj_porcje(int od) {
     const int klucz = lista.field("id_opisu").index();
     porcja_od_ = od;
     porcja_do_ = std::min(od + porcja, ile());
+    lista.fetchDisplayRows(porcja_od_, porcja_do_ - 1);
     RowValues klucze;
     for (int w = porcja_od_; w < porcja_do_; ++w)
         klucze.push_back(std::string(lista.displayCell(w, klucz).text));

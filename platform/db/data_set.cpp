@@ -2,8 +2,11 @@
 
 #include "platform/db/data_source.h"
 #include "platform/db/database_error.h"
+#include "platform/db/server_call.h"
+#include "platform/db/sql_text.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <utility>
 
 namespace platform::db {
@@ -312,19 +315,58 @@ RowStore::Cell DataSet::storedCurrentCell(int column) const {
 }
 
 RowStore::Cell DataSet::storedCell(std::size_t row, std::size_t column) const {
-    // Keys are held from the start; anything else may have to be fetched.
-    if (rows_.partial(row) && !columns_[column].primaryKey)
+    if (!rows_.holds(row, column))
         const_cast<DataSet*>(this)->completeRow(row);
     return rows_.cell(row, column);
 }
 
 void DataSet::completeRow(std::size_t storeRow) {
-    if (rows_.partial(storeRow))
-        completeRows(rows_, storeRow);
+    if (!rows_.partial(storeRow))
+        return;
+    // A few rows either side: moving on to the next or previous row then
+    // costs one statement in many.
+    constexpr std::size_t before = 8, after = 24;
+    std::vector<std::size_t> which;
+    for (std::size_t r = storeRow > before ? storeRow - before : 0;
+         r < std::min(rows_.size(), storeRow + after); ++r)
+        if (rows_.partial(r))
+            which.push_back(r);
+    completeRows(rows_, which);
 }
 
-void DataSet::completeRows(RowStore&, std::size_t) {
+void DataSet::completeRows(RowStore&, const std::vector<std::size_t>&) {
     throw DatabaseError("The dataset cannot fetch rows");
+}
+
+void DataSet::fetchWholeRows(RowStore& rows, const std::vector<std::size_t>& which,
+                             const std::string& table) {
+    if (which.empty())
+        return;
+    const std::size_t key = soleKey(columns_);
+    if (key == columns_.size())
+        throw DatabaseError("Rows of " + table + " cannot be fetched without a key");
+    RowValues keys;
+    std::string marks;
+    for (std::size_t r : which) {
+        keys.push_back(std::string(rows.cell(r, key).text));
+        marks += marks.empty() ? "?" : ", ?";
+    }
+    std::vector<Column> fetchedColumns;
+    RowStore fetched;
+    fetchAll(*connection_,
+             "SELECT * FROM " + quoteIdentifier(table) + " WHERE " +
+                 quoteIdentifier(columns_[key].name) + " IN (" + marks + ")",
+             keys, fetchedColumns, fetched);
+    if (fetchedColumns.size() != columns_.size())
+        throw DatabaseError("The columns of table " + table + " have changed");
+    std::unordered_map<std::string_view, std::size_t> byKey;
+    for (std::size_t f = 0; f < fetched.size(); ++f)
+        byKey.emplace(fetched.cell(f, key).text, f);
+    for (std::size_t i = 0; i < which.size(); ++i) {
+        auto found = byKey.find(*keys[i]);
+        rows.replace(which[i],
+                     found == byKey.end() ? rows.values(which[i]) : fetched.values(found->second));
+    }
 }
 
 void DataSet::writeField(int column, Value value) {
@@ -638,6 +680,35 @@ RowStore::Cell DataSet::displayCell(int row, int column) const {
     if (presented < 0 || editing)
         return cellOf(editValues_[std::size_t(column)]);
     return storedCell(view_.storeRow(presented), std::size_t(column));
+}
+
+RowStore::Cell DataSet::heldDisplayCell(int row, int column) const {
+    int presented = view_.presentedOfDisplay(row);
+    bool editing = state_ == DataSetState::Edit && presented == cursor_;
+    if (presented < 0 || editing)
+        return cellOf(editValues_[std::size_t(column)]);
+    return rows_.cell(view_.storeRow(presented), std::size_t(column));
+}
+
+void DataSet::fetchDisplayRows(int first, int last, const std::vector<int>& columns) {
+    if (!active())
+        return;
+    first = std::max(first, 0);
+    last = std::min(last, displayCount() - 1);
+    std::vector<std::size_t> which;
+    for (int row = first; row <= last; ++row) {
+        int presented = view_.presentedOfDisplay(row);
+        if (presented < 0)
+            continue;
+        std::size_t r = view_.storeRow(presented);
+        bool lacking = columns.empty() ? rows_.partial(r) : false;
+        for (int c : columns)
+            lacking = lacking || !rows_.holds(r, std::size_t(c));
+        if (lacking)
+            which.push_back(r);
+    }
+    if (!which.empty())
+        completeRows(rows_, which);
 }
 
 void DataSet::moveToDisplayRow(int row) {

@@ -113,6 +113,13 @@ public:
     int displayCount() const;
     int displayCurrent() const;
     RowStore::Cell displayCell(int row, int column) const;
+    // The cell as held, fetching nothing: NULL when its row is held without
+    // it. For painting, which must not wait on the server.
+    RowStore::Cell heldDisplayCell(int row, int column) const;
+    // Makes whole, in one statement, the rows among display rows `first` to
+    // `last` that lack one of `columns` (any column, when none are given):
+    // ahead of showing or walking them.
+    void fetchDisplayRows(int first, int last, const std::vector<int>& columns = {});
     void moveToDisplayRow(int row);
 
 protected:
@@ -130,10 +137,13 @@ protected:
     virtual bool rereadRow(RowValues& values);
     // A new row has been started; fill in what it gets from elsewhere.
     virtual void initNewRow() {}
-    // For datasets that read their rows' keys first (partial rows): makes
-    // whole the partial row `around` and may do so for rows near it. A row
-    // the server no longer has is made whole with its key alone.
-    virtual void completeRows(RowStore& rows, std::size_t around);
+    // For datasets that read a few columns of their rows first (partial
+    // rows): makes whole the partial rows `which`. A row the server no
+    // longer has is made whole with what was held of it.
+    virtual void completeRows(RowStore& rows, const std::vector<std::size_t>& which);
+    // completeRows for rows of `table`, found by the sole key column.
+    void fetchWholeRows(RowStore& rows, const std::vector<std::size_t>& which,
+                        const std::string& table);
 
     // Reads the rows again and returns to the current row by its key; when
     // that row is gone, to the first row or to the same place.

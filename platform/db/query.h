@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace platform::db {
 
@@ -20,12 +21,23 @@ public:
     void clearParameters() { parameters_.clear(); }
     const std::map<std::string, Value>& parameters() const { return parameters_; }
 
+    // For a text "SELECT * FROM `table` ...": reads `firstColumns` (the
+    // table's key among them) of every row, in the text's order, and the
+    // rest of a row from `table`, by its key, when first needed. The
+    // dataset's columns stay the table's. Any other text is read whole.
+    void setFetchOnDemand(std::string table, std::vector<std::string> firstColumns);
+
 protected:
     void readRows(std::vector<Column>& columns, RowStore& rows) override;
+    void completeRows(RowStore& rows, const std::vector<std::size_t>& which) override;
 
 private:
     std::string sql_;
     std::map<std::string, Value> parameters_;
+    std::string table_;
+    std::vector<std::string> firstColumns_;
+    // The table's columns, read once.
+    std::vector<Column> tableColumns_;
 };
 
 } // namespace platform::db

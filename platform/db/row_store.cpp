@@ -27,6 +27,8 @@ void RowStore::reset(std::size_t columns) {
     rows_.shrink_to_fit();
     partial_.clear();
     partial_.shrink_to_fit();
+    partialIndex_.assign(columns, -1);
+    partialCount_ = 0;
     chunks_.clear();
     chunkFree_ = 0;
     chunkNext_ = nullptr;
@@ -50,19 +52,26 @@ char* RowStore::allocate(std::size_t bytes) {
     return block;
 }
 
-RowStore::Cell RowStore::cell(std::size_t row, std::size_t column) const {
-    const char* r = rows_[row];
-    if (partial(row)) {
-        if (column != keyColumn_)
-            return {};
-        return {std::string_view(r + sizeof(std::uint32_t), endAt(r, 0)), false};
-    }
+namespace {
+
+RowStore::Cell packedCell(const char* r, std::size_t count, std::size_t column) {
     std::uint32_t end = endAt(r, column);
     if (end & nullBit)
         return {};
     std::uint32_t begin = column == 0 ? 0 : (endAt(r, column - 1) & ~nullBit);
-    const char* data = r + columns_ * sizeof(std::uint32_t);
+    const char* data = r + count * sizeof(std::uint32_t);
     return {std::string_view(data + begin, end - begin), false};
+}
+
+} // namespace
+
+RowStore::Cell RowStore::cell(std::size_t row, std::size_t column) const {
+    const char* r = rows_[row];
+    if (partial(row)) {
+        int at = partialIndex_[column];
+        return at < 0 ? Cell{} : packedCell(r, partialCount_, std::size_t(at));
+    }
+    return packedCell(r, columns_, column);
 }
 
 RowValues RowStore::values(std::size_t row) const {
@@ -75,16 +84,17 @@ RowValues RowStore::values(std::size_t row) const {
     return out;
 }
 
-void RowStore::append(const char* const* values, const unsigned long* lengths) {
-    std::size_t bytes = columns_ * sizeof(std::uint32_t);
-    for (std::size_t c = 0; c < columns_; ++c)
+const char* RowStore::packValues(std::size_t count, const char* const* values,
+                                 const unsigned long* lengths) {
+    std::size_t bytes = count * sizeof(std::uint32_t);
+    for (std::size_t c = 0; c < count; ++c)
         bytes += values[c] ? lengths[c] : 0;
-    if (bytes - columns_ * sizeof(std::uint32_t) >= nullBit)
+    if (bytes - count * sizeof(std::uint32_t) >= nullBit)
         throw DatabaseError("Row too large");
     char* row = allocate(bytes);
-    char* data = row + columns_ * sizeof(std::uint32_t);
+    char* data = row + count * sizeof(std::uint32_t);
     std::uint32_t end = 0;
-    for (std::size_t c = 0; c < columns_; ++c) {
+    for (std::size_t c = 0; c < count; ++c) {
         std::uint32_t stored = end | nullBit;
         if (values[c]) {
             std::memcpy(data + end, values[c], lengths[c]);
@@ -93,23 +103,47 @@ void RowStore::append(const char* const* values, const unsigned long* lengths) {
         }
         std::memcpy(row + c * sizeof stored, &stored, sizeof stored);
     }
+    return row;
+}
+
+void RowStore::pushRow(const char* row, bool partial) {
+    // The flags are kept only once a row is partial.
+    if (partial || !partial_.empty()) {
+        partial_.resize(rows_.size(), false);
+        partial_.push_back(partial);
+    }
     rows_.push_back(row);
-    if (!partial_.empty())
-        partial_.push_back(false);
+}
+
+void RowStore::append(const char* const* values, const unsigned long* lengths) {
+    pushRow(packValues(columns_, values, lengths), false);
+}
+
+void RowStore::setPartialColumns(std::vector<std::size_t> columns) {
+    partialIndex_.assign(columns_, -1);
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        partialIndex_.at(columns[i]) = int(i);
+    partialCount_ = columns.size();
+}
+
+void RowStore::appendPartial(const char* const* values, const unsigned long* lengths) {
+    pushRow(packValues(partialCount_, values, lengths), true);
 }
 
 void RowStore::appendKey(std::size_t keyColumn, std::string_view key) {
-    if (key.size() >= nullBit)
-        throw DatabaseError("Row too large");
-    std::uint32_t length = std::uint32_t(key.size());
-    char* row = allocate(sizeof length + key.size());
-    std::memcpy(row, &length, sizeof length);
-    std::memcpy(row + sizeof length, key.data(), key.size());
-    if (partial_.empty())
-        partial_.assign(rows_.size(), false);
-    rows_.push_back(row);
-    partial_.push_back(true);
-    keyColumn_ = keyColumn;
+    if (partialCount_ != 1 || partialIndex_[keyColumn] != 0)
+        setPartialColumns({keyColumn});
+    const char* value = key.data();
+    unsigned long length = key.size();
+    appendPartial(&value, &length);
+}
+
+void RowStore::widen(std::size_t columns, std::vector<std::size_t> held) {
+    if (held.size() != columns_ || !partial_.empty())
+        throw DatabaseError("Only whole rows of the held columns can be widened");
+    columns_ = columns;
+    setPartialColumns(std::move(held));
+    partial_.assign(rows_.size(), true);
 }
 
 const char* RowStore::pack(const RowValues& values) {
@@ -121,12 +155,7 @@ const char* RowStore::pack(const RowValues& values) {
             lengths[c] = values[c]->size();
         }
     }
-    append(pointers.data(), lengths.data());
-    const char* row = rows_.back();
-    rows_.pop_back();
-    if (!partial_.empty())
-        partial_.pop_back();
-    return row;
+    return packValues(columns_, pointers.data(), lengths.data());
 }
 
 void RowStore::insert(std::size_t at, const RowValues& values) {

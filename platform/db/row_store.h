@@ -12,9 +12,9 @@ namespace platform::db {
 
 // The rows a dataset holds, each packed into one block of a shared arena:
 // the end offsets of its values (high bit: NULL), then their bytes. Reading
-// a cell copies nothing. A row may be held partly, as its key alone (a few
-// bytes, every other cell NULL), until the dataset that owns it fetches the
-// rest.
+// a cell copies nothing. A row may be held partly, as a few of its columns
+// (its key among them; every other cell NULL), packed alone, until the
+// dataset that owns it fetches the rest.
 class RowStore {
 public:
     struct Cell {
@@ -32,22 +32,39 @@ public:
     void reserve(std::size_t rows) { rows_.reserve(rows); }
     // values[i] == nullptr stands for NULL.
     void append(const char* const* values, const unsigned long* lengths);
-    // A partial row; every partial row of a store has its key in one column.
+    // The columns partial rows hold, in the order appendPartial gives them;
+    // the same for every partial row of the store.
+    void setPartialColumns(std::vector<std::size_t> columns);
+    // A partial row: the values of the partial columns, in their order.
+    void appendPartial(const char* const* values, const unsigned long* lengths);
+    // A partial row of the key alone.
     void appendKey(std::size_t keyColumn, std::string_view key);
+    // Makes the held rows, each whole over the columns `held` (in that
+    // order), partial rows of `columns` columns, copying nothing.
+    void widen(std::size_t columns, std::vector<std::size_t> held);
     void insert(std::size_t at, const RowValues& values);
     // A replaced row is whole.
     void replace(std::size_t row, const RowValues& values);
     void erase(std::size_t row);
     bool partial(std::size_t row) const { return !partial_.empty() && partial_[row]; }
+    // Whether the row holds the column's value (a partial row may not).
+    bool holds(std::size_t row, std::size_t column) const {
+        return !partial(row) || partialIndex_[column] >= 0;
+    }
 
 private:
     const char* pack(const RowValues& values);
+    const char* packValues(std::size_t count, const char* const* values,
+                           const unsigned long* lengths);
+    void pushRow(const char* row, bool partial);
     char* allocate(std::size_t bytes);
 
     std::size_t columns_ = 0;
     std::vector<const char*> rows_;
     std::vector<bool> partial_; // empty while every row is whole
-    std::size_t keyColumn_ = 0;
+    // Per column: its place in a partial row, or -1.
+    std::vector<int> partialIndex_;
+    std::size_t partialCount_ = 0;
     std::vector<std::unique_ptr<char[]>> chunks_;
     std::size_t chunkFree_ = 0;
     char* chunkNext_ = nullptr;

@@ -220,41 +220,8 @@ void Table::readKeys(std::vector<Column>& columns, RowStore& rows) {
         rows.appendKey(key, keys.cell(order.empty() ? i : order[i].second, 0).text);
 }
 
-void Table::completeRows(RowStore& rows, std::size_t around) {
-    // A few rows either side: moving on to the next or previous row, or
-    // drawing a page of a grid, then costs one statement in many.
-    constexpr std::size_t before = 8, after = 24;
-    std::size_t key = soleKey(columns());
-    std::size_t from = around > before ? around - before : 0;
-    std::size_t to = std::min(rows.size(), around + after);
-    std::vector<std::size_t> wanted;
-    RowValues keys;
-    std::string marks;
-    for (std::size_t r = from; r < to; ++r) {
-        if (!rows.partial(r))
-            continue;
-        wanted.push_back(r);
-        keys.push_back(std::string(rows.cell(r, key).text));
-        marks += marks.empty() ? "?" : ", ?";
-    }
-    std::vector<Column> fetchedColumns;
-    RowStore fetched;
-    fetchAll(*connection(),
-             "SELECT * FROM " + quoteIdentifier(tableName_) + " WHERE " +
-                 quoteIdentifier(columns()[key].name) + " IN (" + marks + ")",
-             keys, fetchedColumns, fetched);
-    if (fetchedColumns.size() != columns().size())
-        throw DatabaseError("The columns of table " + tableName_ + " have changed");
-    for (std::size_t i = 0; i < wanted.size(); ++i) {
-        RowValues values;
-        for (std::size_t f = 0; f < fetched.size() && values.empty(); ++f)
-            if (fetched.cell(f, key).text == *keys[i])
-                values = fetched.values(f);
-        // A row the server no longer has is made whole with its key alone.
-        if (values.empty())
-            values = rows.values(wanted[i]);
-        rows.replace(wanted[i], values);
-    }
+void Table::completeRows(RowStore& rows, const std::vector<std::size_t>& which) {
+    fetchWholeRows(rows, which, tableName_);
 }
 
 void Table::initNewRow() {

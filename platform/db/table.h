@@ -41,7 +41,7 @@ protected:
     void writeDelete(const RowValues& original) override;
     void initNewRow() override;
     bool rereadRow(RowValues& values) override;
-    void completeRows(RowStore& rows, std::size_t around) override;
+    void completeRows(RowStore& rows, const std::vector<std::size_t>& which) override;
 
 private:
     class MasterLink;

@@ -93,8 +93,10 @@ void DbGrid::fitColumns() {
 
 // A scroll bar coming or going changes the room the columns have.
 bool DbGrid::viewportEvent(QEvent* event) {
-    if (event->type() == QEvent::Resize)
+    if (event->type() == QEvent::Resize) {
         fitColumns();
+        fetchShownRows();
+    }
     return QTableView::viewportEvent(event);
 }
 
@@ -148,6 +150,35 @@ void DbGrid::followDataSet() {
             selectionModel()->select(target, QItemSelectionModel::ClearAndSelect);
     }
     indicator_->viewport()->update();
+    fetchShownRows();
+}
+
+void DbGrid::fetchShownRows() {
+    db::DataSet* set = model_->dataSet();
+    if (!set || !set->active() || !isVisible() || model_->rowCount() == 0)
+        return;
+    int first = rowAt(0);
+    if (first < 0)
+        return;
+    int last = rowAt(viewport()->height() - 1);
+    if (last < 0)
+        last = model_->rowCount() - 1;
+    std::vector<int> fields;
+    for (int c = 0; c < columnCount(); ++c)
+        if (int f = model_->fieldIndex(c); f >= 0)
+            fields.push_back(f);
+    reportErrors([&] { set->fetchDisplayRows(first, last, fields); });
+}
+
+void DbGrid::scrollContentsBy(int dx, int dy) {
+    QTableView::scrollContentsBy(dx, dy);
+    if (dy != 0)
+        fetchShownRows();
+}
+
+void DbGrid::showEvent(QShowEvent* event) {
+    QTableView::showEvent(event);
+    fetchShownRows();
 }
 
 // The grid keeps the keys it gives a meaning of its own, ahead of any

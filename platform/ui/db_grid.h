@@ -76,12 +76,17 @@ protected:
     void changeEvent(QEvent* event) override;
     bool event(QEvent* event) override;
     bool viewportEvent(QEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void followDataSet();
     void fitRowHeight();
     void fitColumns();
+    // Rows held in part are made whole before they are painted, so that
+    // painting never waits on the server nor fails.
+    void fetchShownRows();
 
     DbGridModel* model_;
     DbGridHeader* titles_;

@@ -92,7 +92,8 @@ QVariant DbGridModel::data(const QModelIndex& index, int role) const {
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
-        return fromUtf8(set->displayCell(index.row(), field).text);
+        // As held: the grid fetches the rows it shows before it paints them.
+        return fromUtf8(set->heldDisplayCell(index.row(), field).text);
     case Qt::TextAlignmentRole: {
         db::FieldKind kind = set->fieldByNumber(field + 1).kind();
         bool number = kind == db::FieldKind::Int16 || kind == db::FieldKind::Int32;

@@ -141,11 +141,13 @@ TEST_F(Kopiowanie, AnErrorKeepsEarlierCopiesWholeAndLeavesNothingOfTheFailedOne)
 
 // The copy opens a link of its own: protected as the catalogue's is.
 TEST_F(Kopiowanie, TheCopysOwnLinkTakesTheCataloguesTlsSettings) {
-    // Set while the catalogue's link stays closed: only the copy's link uses them.
+    // Set while the catalogue's link stays closed: only the copy's link uses
+    // them. The list's rows are all held whole before.
+    m->ZQ_ects_opis.first();
+    m->ZQ_ects_opis.fetchDisplayRows(0, m->ZQ_ects_opis.recordCount() - 1);
     m->Connection_www.disconnect();
     m->Connection_www.setTlsMode(Connection::TlsMode::Verify);
     m->Connection_www.setTlsCa(test_support::testServer().otherCa);
-    m->ZQ_ects_opis.first();
     EXPECT_EQ(test_support::errorOf([&] { kopiuj_opisy(*m, 15); }),
               "SQL Error: TLS/SSL error: self-signed certificate in certificate chain")
         << "copied over a link to an unverified server";

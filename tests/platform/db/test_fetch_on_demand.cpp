@@ -1,6 +1,7 @@
 // A table that holds its rows' keys and fetches the rest of a row when it is
 // needed must present exactly what a table read whole presents.
 #include "platform/db/connection.h"
+#include "platform/db/query.h"
 #include "platform/db/table.h"
 #include "tests/support/error_of.h"
 #include "tests/support/settings_folder.h"
@@ -210,6 +211,75 @@ TEST_F(FetchOnDemand, ATableWithoutASingleKeyIsReadWhole) {
     ASSERT_EQ(users.recordCount(), 2);
     users.last();
     EXPECT_EQ(users.fieldByNumber(2).asInteger(), 7);
+}
+
+// A query over the table that reads a few columns first presents the same
+// rows in the same order, with the same values, as the query read whole.
+TEST_F(FetchOnDemand, AQueryReadingAFewColumnsFirstPresentsWhatTheWholeQueryDoes) {
+    for (const char* sql : {"SELECT * FROM `ects_opis` WHERE id_opisu > 0",
+                            "SELECT * FROM `ects_opis` WHERE sem = :sem ORDER BY nazwa ASC",
+                            "SELECT * FROM `ects_opis` WHERE id_instytutu = 7 ORDER BY cele",
+                            "SELECT * FROM `ects_opis` WHERE FALSE"}) {
+        Query first, full;
+        first.setConnection(&www);
+        full.setConnection(&wholeWww);
+        first.setFetchOnDemand("ects_opis", {"id_opisu", "nazwa", "archiwalny"});
+        for (Query* q : {&first, &full}) {
+            q->setSql(sql);
+            q->setParameterInteger("sem", 3);
+            q->open();
+        }
+        ASSERT_EQ(first.recordCount(), full.recordCount()) << sql;
+        ASSERT_EQ(first.fieldCount(), full.fieldCount()) << sql;
+        for (full.first(); !full.eof(); full.next(), first.next())
+            ASSERT_EQ(row(first), row(full)) << sql << ", row " << full.recNo();
+    }
+}
+
+TEST_F(FetchOnDemand, AQueryReadsTheRestOfARowWhenItIsFirstNeeded) {
+    Query q;
+    q.setConnection(&www);
+    q.setFetchOnDemand("ects_opis", {"id_opisu", "nazwa"});
+    q.setSql("SELECT * FROM `ects_opis` WHERE id_opisu > 0");
+    q.open();
+    runAsAdmin("UPDATE www.ects_opis SET nazwa = 'Nowa', sem = 6 WHERE id_opisu = 100");
+    EXPECT_EQ(q.heldDisplayCell(99, q.field("nazwa").index()).text, "Przedmiot 100")
+        << "read when the query opened";
+    EXPECT_TRUE(q.heldDisplayCell(99, q.field("sem").index()).null);
+    ASSERT_TRUE(q.locate("id_opisu", 100));
+    EXPECT_EQ(q.field("sem").asInteger(), 6) << "fetched now, the row whole as stored";
+    EXPECT_EQ(q.field("nazwa").asText(), "Nowa");
+
+    runAsAdmin("UPDATE www.ects_opis SET sem = 5 WHERE id_opisu IN (1, 2, 3, 50)");
+    q.fetchDisplayRows(0, 1, {q.field("sem").index()});
+    runAsAdmin("UPDATE www.ects_opis SET sem = 4 WHERE id_opisu IN (1, 2, 3, 50)");
+    EXPECT_EQ(q.heldDisplayCell(0, q.field("sem").index()).text, "5") << "fetched ahead";
+    EXPECT_EQ(q.heldDisplayCell(1, q.field("sem").index()).text, "5");
+    EXPECT_TRUE(q.heldDisplayCell(49, q.field("sem").index()).null) << "not asked for";
+    EXPECT_EQ(q.heldDisplayCell(49, q.field("nazwa").index()).text, "Przedmiot 50");
+    EXPECT_EQ(q.displayCell(49, q.field("sem").index()).text, "4");
+
+    runAsAdmin("DELETE FROM www.ects_opis WHERE id_opisu = 80");
+    ASSERT_TRUE(q.locate("id_opisu", 80));
+    EXPECT_EQ(q.field("nazwa").asText(), "Przedmiot 80") << "a row gone keeps what was read";
+    EXPECT_TRUE(q.field("cele").isNull());
+}
+
+TEST_F(FetchOnDemand, AQueryOfAnotherShapeIsReadWholeAndAMissingColumnIsAnError) {
+    Query q;
+    q.setConnection(&www);
+    q.setFetchOnDemand("ects_opis", {"id_opisu", "nazwa"});
+    q.setSql("SELECT id_opisu, cele FROM `ects_opis` WHERE id_opisu = 1");
+    q.open();
+    runAsAdmin("UPDATE www.ects_opis SET cele = 'po' WHERE id_opisu = 1");
+    EXPECT_EQ(q.fieldCount(), 2);
+    EXPECT_NE(q.field("cele").asText(), "po") << "read whole when opened";
+
+    q.setFetchOnDemand("ects_opis", {"id_opisu", "nie_ma"});
+    q.setSql("SELECT * FROM `ects_opis` WHERE id_opisu = 1");
+    EXPECT_EQ(errorOf([&] { q.open(); }), "Table ects_opis has no column nie_ma");
+    q.setFetchOnDemand("ects_opis", {"nazwa"});
+    EXPECT_EQ(errorOf([&] { q.open(); }), "The first columns of ects_opis must hold its key");
 }
 
 } // namespace

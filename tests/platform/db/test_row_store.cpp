@@ -1,9 +1,11 @@
 #include "platform/db/row_store.h"
+#include "platform/db/database_error.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
+using platform::db::DatabaseError;
 using platform::db::RowStore;
 using platform::db::RowValues;
 using platform::db::Value;
@@ -67,6 +69,34 @@ TEST(RowStoreTest, APartialRowHoldsItsKeyUntilReplacedWhole) {
     EXPECT_EQ(shown(store, 0), "'n'|'43'|'m'");
     EXPECT_EQ(shown(store, 1), "'x'|'42'|'y'");
     EXPECT_TRUE(store.partial(2));
+}
+
+// Rows read as a few of their columns are made partial rows of the whole
+// width without a copy: they show what they hold, NULL elsewhere, until
+// replaced whole; rows added later are whole.
+TEST(RowStoreTest, WidenedRowsHoldTheirColumnsInTheirPlaces) {
+    RowStore store;
+    store.reset(2);
+    store.insert(0, {std::string("7"), std::nullopt});
+    store.insert(1, {std::string("8"), std::string("")});
+    store.widen(4, {3, 1});
+    ASSERT_EQ(store.columns(), 4u);
+    EXPECT_TRUE(store.partial(0));
+    EXPECT_EQ(shown(store, 0), "-|-|-|'7'");
+    EXPECT_EQ(shown(store, 1), "-|''|-|'8'");
+    EXPECT_TRUE(store.holds(1, 1));
+    EXPECT_FALSE(store.holds(1, 0));
+    EXPECT_FALSE(store.holds(1, 2));
+
+    store.replace(0, {std::string("a"), std::nullopt, std::string("c"), std::string("7")});
+    EXPECT_FALSE(store.partial(0));
+    EXPECT_TRUE(store.holds(0, 2));
+    EXPECT_EQ(shown(store, 0), "'a'|-|'c'|'7'");
+    store.insert(2, {std::string("x"), std::string("y"), std::string("z"), std::string("9")});
+    EXPECT_FALSE(store.partial(2));
+    EXPECT_EQ(shown(store, 2), "'x'|'y'|'z'|'9'");
+    EXPECT_EQ(shown(store, 1), "-|''|-|'8'");
+    EXPECT_THROW(store.widen(6, {0, 1}), DatabaseError) << "partial rows are not widened again";
 }
 
 // Rows past a quarter of the arena's chunk get blocks of their own; small

@@ -453,4 +453,45 @@ INSTANTIATE_TEST_SUITE_P(Cases, DbGridReadOnlyTest,
                                            ReadOnlyCase{"readOnlyGrid", false, true}),
                          [](const auto& info) { return std::string(info.param.label); });
 
+// Over a list that reads a few columns first, the grid makes whole the rows
+// it is about to show, in one statement, and painting asks the server
+// nothing: a row not yet whole paints what it holds.
+TEST_F(DbGridTest, RowsAreMadeWholeBeforeTheyArePaintedNeverWhilePainting) {
+    test_support::runAsAdmin("INSERT INTO www.ects_opis (id_opisu, nazwa, cele)"
+                             " SELECT 100 + seq, CONCAT('n', seq), CONCAT('c', seq)"
+                             " FROM www.seq_1_to_300");
+    Query list;
+    list.setConnection(&www);
+    list.setFetchOnDemand("ects_opis", {"id_opisu", "nazwa"});
+    list.setSql("SELECT * FROM `ects_opis` WHERE id_opisu > 100 ORDER BY id_opisu");
+    grid.addColumn("nazwa", {}, 100);
+    grid.addColumn("cele", {}, 100);
+    source.setDataSet(&list);
+    grid.setDataSource(&source);
+    list.open();
+    grid.resize(260, 200);
+    auto executed = [] {
+        return test_support::queryValue("SELECT VARIABLE_VALUE FROM information_schema"
+                                        ".GLOBAL_STATUS WHERE VARIABLE_NAME = 'COM_STMT_EXECUTE'");
+    };
+    const int cele = list.field("cele").index();
+    test_support::showActive(grid);
+    const int shown = grid.rowAt(grid.viewport()->height() - 1);
+    ASSERT_GT(shown, 3);
+    EXPECT_EQ(list.heldDisplayCell(shown, cele).text, "c" + std::to_string(shown + 1));
+    EXPECT_TRUE(list.heldDisplayCell(250, cele).null);
+
+    const std::string before = executed();
+    grid.grab();
+    EXPECT_EQ(cell(250, 1), "") << "not fetched for asking";
+    EXPECT_EQ(cell(250, 0), "n251");
+    EXPECT_EQ(executed(), before) << "painting and asking sent nothing";
+
+    grid.scrollTo(grid.model()->index(250, 0), QAbstractItemView::PositionAtTop);
+    EXPECT_EQ(std::stoi(executed()), std::stoi(before) + 1) << "one statement for the page";
+    EXPECT_EQ(list.heldDisplayCell(250, cele).text, "c251");
+    EXPECT_EQ(cell(250, 1), "c251");
+    EXPECT_EQ(list.recNo(), 0) << "fetching moves nothing";
+}
+
 } // namespace
