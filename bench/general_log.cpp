@@ -14,7 +14,8 @@ bool contains(const std::string& s, const char* what) { return s.find(what) != s
 // dictionaries, units, staff and first list; the login checks the user,
 // their rights and the version, and reads the list and the first
 // description's details; a filter change or title click runs the list; a
-// post or insert writes the description and runs the list again.
+// post or insert writes the description and runs the list again; listing
+// every description, and a semester typed then, run the list.
 bool needed(const std::string& action, const std::string& sql) {
     // Rows picked by key are the program's own fetching, not the list.
     bool list = contains(sql, "FROM `ects_opis` WHERE") && !contains(sql, "`id_opisu` IN") &&
@@ -26,7 +27,8 @@ bool needed(const std::string& action, const std::string& sql) {
     if (action == "login")
         return list || contains(sql, "ects_users") ||
                (contains(sql, "ects_wyst_") && contains(sql, "WHERE"));
-    if (action == "keystroke" || action == "find" || action == "title")
+    if (action == "keystroke" || action == "find" || action == "title" || action == "list_all" ||
+        action == "all_keystroke")
         return list && contains(sql, "id_opisu > 0");
     if (action == "post")
         return (list && contains(sql, "id_opisu > 0")) || sql.rfind("UPDATE `ects_opis`", 0) == 0;
@@ -59,7 +61,7 @@ std::map<std::string, std::vector<Statement>> statements_by_action(const std::st
                 action = text.substr(8 + std::string(marker).size(),
                                      text.size() - 9 - std::string(marker).size());
             else
-                out[action].push_back({database[thread], text});
+                out[action].push_back({database[thread], text, thread});
         }
         command.clear();
     };

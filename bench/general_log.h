@@ -2,6 +2,8 @@
 
 // The statements of each user action, from the server's general log of a
 // capture, and the scripts the mariadb client runs in their place.
+#include "bench/floor_statements.h"
+
 #include <map>
 #include <string>
 #include <vector>
@@ -10,10 +12,6 @@ namespace bench {
 
 // Starts the query that announces the next action in the general log.
 inline constexpr const char* marker = "bench:";
-
-struct Statement {
-    std::string database, text;
-};
 
 // The Query and Execute entries of a general log, by the action announced
 // before them; those before the first marker belong to start-up.

@@ -41,12 +41,18 @@ void wait_for(pid_t pid, const std::string& what) {
         throw std::runtime_error(what + " failed");
 }
 
-Client::Client() {
+namespace {
+
+// What the program's settings file says of the catalogue.
+std::string setting(const char* key) {
     std::string ini = std::filesystem::current_path().string() + "/dorv.ini";
-    host_ = czytaj_ini(ini, "polaczenie", "host");
-    port_ = czytaj_ini(ini, "polaczenie", "port");
-    user_ = czytaj_ini(ini, "polaczenie", "uzytkownik");
-    setenv("MYSQL_PWD", czytaj_ini(ini, "polaczenie", "haslo").c_str(), 1);
+    return czytaj_ini(ini, "polaczenie", key);
+}
+
+} // namespace
+
+Client::Client() : host_(setting("host")), port_(setting("port")), user_(setting("uzytkownik")) {
+    setenv("MYSQL_PWD", setting("haslo").c_str(), 1);
     char name[] = "/tmp/user_actions.XXXXXX";
     int fd = mkstemp(name);
     if (fd < 0)
@@ -87,12 +93,15 @@ void Client::run() {
     wait_for(pid, "the mariadb client");
 }
 
-double our_startup() {
+namespace {
+
+// Starts ARGV and returns the time until it says "ready".
+double until_ready(const std::vector<std::string>& argv, const std::string& what) {
     int pipe_fds[2];
     if (pipe(pipe_fds) != 0)
         throw std::runtime_error("no pipe");
     auto start = Clock::now();
-    pid_t pid = spawn({"/proc/self/exe", "startup"}, "", pipe_fds[1]);
+    pid_t pid = spawn(argv, "", pipe_fds[1]);
     close(pipe_fds[1]);
     std::string said;
     char c;
@@ -100,10 +109,45 @@ double our_startup() {
         said += c;
     double took = ms_since(start);
     close(pipe_fds[0]);
-    wait_for(pid, "the program's start-up");
+    wait_for(pid, what);
     if (said != "ready")
-        throw std::runtime_error("the program did not start");
+        throw std::runtime_error(what + " did not start");
     return took;
+}
+
+} // namespace
+
+double our_startup() {
+    return until_ready({"/proc/self/exe", "startup"}, "the program's start-up");
+}
+
+Floor::Floor()
+    : dir_(std::filesystem::read_symlink("/proc/self/exe").parent_path().string())
+    , host_(setting("host"))
+    , port_(setting("port"))
+    , user_(setting("uzytkownik")) {
+    setenv("MYSQL_PWD", setting("haslo").c_str(), 1);
+}
+
+std::vector<std::string> Floor::command(const char* program, const std::string& file) const {
+    return {dir_ + "/" + program, host_, port_, user_, file};
+}
+
+double Floor::timed(const std::string& file) {
+    char name[] = "/tmp/floor.XXXXXX";
+    int out = mkstemp(name);
+    if (out < 0)
+        throw std::runtime_error("no temporary file");
+    pid_t pid = spawn(command("floor", file), "", out);
+    close(out);
+    wait_for(pid, "the floor");
+    std::string said = read_file(name);
+    std::remove(name);
+    return std::atof(said.c_str());
+}
+
+double Floor::startup(const std::string& file) {
+    return until_ready(command("floor_startup", file), "the floor's start-up");
 }
 
 } // namespace bench

@@ -37,4 +37,20 @@ private:
 // reports its login window ready.
 double our_startup();
 
+// The floor programs next to this one, on the catalogue of dorv.ini (the
+// password goes in MYSQL_PWD, as for the client).
+class Floor {
+public:
+    Floor();
+    // The time `floor` reports for the statements of FILE.
+    double timed(const std::string& file);
+    // The time from starting `floor_startup` on FILE until its window is up.
+    double startup(const std::string& file);
+
+private:
+    std::vector<std::string> command(const char* program, const std::string& file) const;
+
+    std::string dir_, host_, port_, user_;
+};
+
 } // namespace bench

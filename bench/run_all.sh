@@ -24,7 +24,7 @@ export QT_QPA_PLATFORM=offscreen
 
 "$root/scripts/setup.sh" gnuplot-nox
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDORV_TESTS=OFF -DDORV_BENCH=ON >/dev/null
-cmake --build "$build" --parallel 2 --target user_actions >/dev/null
+cmake --build "$build" --parallel 2 --target user_actions floor floor_startup >/dev/null
 actions=$build/bench/user_actions
 
 # Scripts, captured statements and every run's figures stay here.
@@ -50,10 +50,17 @@ for size in "${sizes[@]}"; do
     # What the program sends for each action, once.
     log=$dir/general.log
     rm -f "$log"
+    last=$(mdb_client "$dir" -N -e "SELECT MAX(id_opisu) FROM www.ects_opis")
     mdb_client "$dir" -e "SET GLOBAL general_log_file = '$log'; SET GLOBAL general_log = 1"
     captured=0
     (cd "$work" && "$actions" capture 2>"$work/capture.log") || captured=$?
     mdb_client "$dir" -e "SET GLOBAL general_log = 0"
+    # The capture's new and copied descriptions go: every size is measured
+    # on the catalogue as generated.
+    for t in ects_wyst_dodatkowe ects_wyst_form_zalicz ects_wyst_jezyka ects_wyst_lektury \
+        ects_wyst_wymagan ects_opis; do
+        mdb_client "$dir" -e "DELETE FROM www.$t WHERE id_opisu > $last"
+    done
     if [ "$captured" -ne 0 ]; then
         grep -v 'propagateSizeHints\|XDG_RUNTIME_DIR' "$work/capture.log" >&2
         exit 1
@@ -70,41 +77,45 @@ for size in "${sizes[@]}"; do
     sed "s/^/$size /" "$work/$size/medians" >>"$results"
 done
 
-# Table and data file: action, size, ours, client, ratio.
+# Table and data file: action, size, ours, client, floor and the two ratios.
 {
-    echo "# action size ours_ms client_ms ratio (memory: peak and current RSS after login, KiB)"
-    awk '$2 != "memory" { printf "%s %s %s %s %.2f\n", $2, $1, $3, $4, $3 / $4 }
-         $2 == "memory" { printf "memory %s %s %s -\n", $1, $3, $4 }' "$results"
+    echo "# action size ours_ms client_ms floor_ms ours/client ours/floor" \
+        "(memory, memory_all: peak and current RSS after login and after listing all, KiB)"
+    awk '$2 !~ /^memory/ { printf "%s %s %s %s %s %.2f %.2f\n", $2, $1, $3, $4, $5, $3 / $4, $3 / $5 }
+         $2 ~ /^memory/ { printf "%s %s %s %s - - -\n", $2, $1, $3, $4 }' "$results"
 } >"$data"
-printf '\n%-10s %8s %10s %10s %7s\n' action size "ours ms" "client ms" ratio
-awk '!/^#/ && $1 != "memory" { printf "%-10s %8s %10.1f %10.1f %7.2f\n", $1, $2, $3, $4, $5 }' "$data"
-printf '\n%-10s %8s %10s %10s\n' memory size "peak MiB" "now MiB"
-awk '$1 == "memory" { printf "%-10s %8s %10.1f %10.1f\n", "after login", $2, $3 / 1024, $4 / 1024
-                      if (!first) first = $3; last = $3 }
-     END { if (first) printf "peak at the largest size / at the smallest: %.2f\n", last / first }' "$data"
+printf '\n%-14s %7s %9s %9s %9s %8s %8s\n' action size "ours ms" "floor ms" "client ms" "/floor" "/client"
+awk '!/^#/ && $1 !~ /^memory/ { printf "%-14s %7s %9.1f %9.1f %9.1f %8.2f %8.2f\n", $1, $2, $3, $5, $4, $7, $6 }' "$data"
+printf '\n%-18s %8s %10s %10s\n' memory size "peak MiB" "now MiB"
+awk '$1 == "memory" { printf "%-18s %8s %10.1f %10.1f\n", "after login", $2, $3 / 1024, $4 / 1024
+                      if (!first) first = $4 }
+     $1 == "memory_all" { printf "%-18s %8s %10.1f %10.1f\n", "after listing all", $2, $3 / 1024, $4 / 1024
+                          last = $4 }
+     END { if (first) printf "now after listing all at the largest size / after login at the smallest: %.2f\n", last / first }' "$data"
 echo "every run's figures: $work/SIZE/runs; the statements each action sent: $work/SIZE/ACTION.all.sql"
 
 gnuplot <<GNUPLOT
-set terminal pngcairo size 1200,1050 font "DejaVu Sans,10"
+set terminal pngcairo size 1200,1400 font "DejaVu Sans,10"
 set output "$root/docs/speed.png"
-set multiplot layout 3,3 title "Median time of each action against catalogue size: ours and the mariadb client's least statements"
+set multiplot layout 4,3 title "Median time of each action against catalogue size: ours, the floor (its statements over the client library) and the mariadb client's least statements"
 set logscale xy
 set xrange [500:200000]
 set xlabel "descriptions"
 set ylabel "ms"
 set key top left
 set grid
-do for [a in "startup login keystroke find title post insert copy"] {
-    set title a
+do for [a in "startup login keystroke find title post insert list_all all_keystroke copy"] {
+    set title a noenhanced
     plot "< grep '^".a." ' $data" using 2:3 with linespoints title "ours", \
+         "" using 2:5 with linespoints title "floor", \
          "" using 2:4 with linespoints title "client"
 }
 unset logscale y
 set yrange [0:*]
-set title "memory after login"
+set title "memory (current RSS)"
 set ylabel "MiB"
-plot "< grep '^memory ' $data" using 2:(\$3/1024) with linespoints title "peak", \
-     "" using 2:(\$4/1024) with linespoints title "current"
+plot "< grep '^memory ' $data" using 2:(\$4/1024) with linespoints title "after login", \
+     "< grep '^memory_all ' $data" using 2:(\$4/1024) with linespoints title "after listing all"
 unset multiplot
 GNUPLOT
 echo "figures in $data, plot in $root/docs/speed.png"

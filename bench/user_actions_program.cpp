@@ -186,6 +186,71 @@ void Actions::insert(int run) {
         throw std::runtime_error("the new description was not stored");
 }
 
+namespace {
+
+// Lists the institute the keystroke lists, by way of another one: a
+// completion to the item last picked changes nothing.
+void list_institute() {
+    auto* combo = Forma_glowna->combo_instytut;
+    combo->setFocus();
+    combo->setText(institute_prefix);
+    QTest::keyClick(combo, other_institute_key);
+    combo->setText(institute_prefix);
+    QTest::keyClick(combo, institute_key);
+}
+
+// The semester box emptied as a user would, listing every semester.
+void clear_semester() {
+    auto* semester = Forma_glowna->combo_semestr;
+    if (semester->text().isEmpty())
+        return;
+    semester->setFocus();
+    semester->lineEdit()->selectAll();
+    QTest::keyClick(semester, Qt::Key_Backspace);
+}
+
+} // namespace
+
+void Actions::list_all() {
+    preparing();
+    clear_semester();
+    list_institute();
+    const int institute = ModulDanych->ZQ_ects_opis.recordCount();
+    auto* combo = Forma_glowna->combo_instytut;
+    combo->lineEdit()->selectAll();
+    timed([&] {
+        QTest::keyClick(combo, Qt::Key_Backspace);
+        settle();
+    });
+    if (!combo->text().isEmpty() || ModulDanych->ZQ_ects_opis.recordCount() <= institute)
+        throw std::runtime_error("emptying the institute box did not list every description");
+}
+
+void Actions::all_keystroke() {
+    preparing();
+    clear_semester();
+    if (!Forma_glowna->combo_instytut->text().isEmpty()) {
+        auto* combo = Forma_glowna->combo_instytut;
+        combo->setFocus();
+        combo->lineEdit()->selectAll();
+        QTest::keyClick(combo, Qt::Key_Backspace);
+    }
+    const int all = ModulDanych->ZQ_ects_opis.recordCount();
+    auto* semester = Forma_glowna->combo_semestr;
+    semester->setFocus();
+    timed([&] {
+        QTest::keyClick(semester, '3');
+        settle();
+    });
+    const int listed = ModulDanych->ZQ_ects_opis.recordCount();
+    const QString typed = semester->text();
+    preparing();
+    clear_semester();
+    list_institute();
+    if (typed != "3" || listed == 0 || listed >= all)
+        throw std::runtime_error("the semester did not narrow the list");
+}
+
 void Actions::copy() {
     preparing();
     platform::db::Query& list = ModulDanych->ZQ_ects_opis;
@@ -198,6 +263,7 @@ void Actions::copy() {
         Forma_glowna->Import1->trigger();
         settle();
     });
+    preparing();
     Forma_glowna->buduj_zapytanie();
 }
 

@@ -33,6 +33,10 @@ public:
     void title();
     void post(int run);
     void insert(int run);
+    // The institute box emptied: every current description listed.
+    void list_all();
+    // A semester typed while every description is listed.
+    void all_keystroke();
     void copy();
 
     // Called before an action's preparation and right before its timed

@@ -45,8 +45,13 @@ CREATE TABLE IF NOT EXISTS `www`.`ects_opis` (
     `archiwalny`          TINYINT NULL DEFAULT 0,
     PRIMARY KEY (`id_opisu`),
     KEY `ects_opis_id_instytutu` (`id_instytutu`),
-    KEY `ects_opis_id_jez` (`id_jez`)
+    KEY `ects_opis_id_jez` (`id_jez`),
+    KEY `ects_opis_semestr` (`sem`, `id_opisu`, `archiwalny`, `kod_przedmiotu`, `nazwa`, `punkty`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_polish_ci;
+-- A semester's list read from the index alone, in key order as from the
+-- table; added here too for a catalogue created before it existed.
+CREATE INDEX IF NOT EXISTS `ects_opis_semestr` ON `www`.`ects_opis`
+    (`sem`, `id_opisu`, `archiwalny`, `kod_przedmiotu`, `nazwa`, `punkty`);
 
 -- The five detail lists of a description. Each has a key of its own so that
 -- a change finds exactly one row; `id_opisu` may be empty for a row added
