@@ -49,6 +49,14 @@ protected:
         whole.setTableName("ects_opis");
     }
 
+    // A query over the table that reads the key and the name first.
+    void openNameFirst(Query& q, const char* sql) {
+        q.setConnection(&www);
+        q.setFetchOnDemand("ects_opis", {"id_opisu", "nazwa"});
+        q.setSql(sql);
+        q.open();
+    }
+
     static std::vector<std::string> row(DataSet& d) {
         std::vector<std::string> values;
         for (int f = 1; f <= d.fieldCount(); ++f)
@@ -238,10 +246,7 @@ TEST_F(FetchOnDemand, AQueryReadingAFewColumnsFirstPresentsWhatTheWholeQueryDoes
 
 TEST_F(FetchOnDemand, AQueryReadsTheRestOfARowWhenItIsFirstNeeded) {
     Query q;
-    q.setConnection(&www);
-    q.setFetchOnDemand("ects_opis", {"id_opisu", "nazwa"});
-    q.setSql("SELECT * FROM `ects_opis` WHERE id_opisu > 0");
-    q.open();
+    openNameFirst(q, "SELECT * FROM `ects_opis` WHERE id_opisu > 0");
     runAsAdmin("UPDATE www.ects_opis SET nazwa = 'Nowa', sem = 6 WHERE id_opisu = 100");
     EXPECT_EQ(q.heldDisplayCell(99, q.field("nazwa").index()).text, "Przedmiot 100")
         << "read when the query opened";
@@ -267,10 +272,7 @@ TEST_F(FetchOnDemand, AQueryReadsTheRestOfARowWhenItIsFirstNeeded) {
 
 TEST_F(FetchOnDemand, AQueryOfAnotherShapeIsReadWholeAndAMissingColumnIsAnError) {
     Query q;
-    q.setConnection(&www);
-    q.setFetchOnDemand("ects_opis", {"id_opisu", "nazwa"});
-    q.setSql("SELECT id_opisu, cele FROM `ects_opis` WHERE id_opisu = 1");
-    q.open();
+    openNameFirst(q, "SELECT id_opisu, cele FROM `ects_opis` WHERE id_opisu = 1");
     runAsAdmin("UPDATE www.ects_opis SET cele = 'po' WHERE id_opisu = 1");
     EXPECT_EQ(q.fieldCount(), 2);
     EXPECT_NE(q.field("cele").asText(), "po") << "read whole when opened";
