@@ -139,6 +139,9 @@ bool Connection::isEncrypted() const { return handle_ && mysql_get_ssl_cipher(ha
 void Connection::disconnect() {
     if (!handle_)
         return;
+    for (auto& [sql, statement] : kept_)
+        mysql_stmt_close(statement);
+    kept_.clear();
     mysql_close(handle_);
     handle_ = nullptr;
     inTransaction_ = false;
@@ -218,6 +221,38 @@ void Connection::raiseLastError() {
     } catch (const DatabaseError& e) {
         noteFailure(e.serverCode());
         throw;
+    }
+}
+
+namespace {
+
+// The few reads an editor repeats (the detail lists, the rows around the
+// current one) fit; rarer texts are prepared each time.
+constexpr std::size_t keptAtMost = 32;
+
+} // namespace
+
+st_mysql_stmt* Connection::keptStatement(const std::string& sql) const {
+    for (const auto& [text, statement] : kept_)
+        if (text == sql)
+            return statement;
+    return nullptr;
+}
+
+bool Connection::keepStatement(const std::string& sql, st_mysql_stmt* statement) {
+    if (kept_.size() >= keptAtMost || keptStatement(sql))
+        return false;
+    kept_.emplace_back(sql, statement);
+    return true;
+}
+
+void Connection::forgetStatement(const std::string& sql) {
+    for (auto it = kept_.begin(); it != kept_.end(); ++it) {
+        if (it->first == sql) {
+            mysql_stmt_close(it->second);
+            kept_.erase(it);
+            return;
+        }
     }
 }
 

@@ -2,8 +2,11 @@
 
 #include <chrono>
 #include <string>
+#include <utility>
+#include <vector>
 
 struct st_mysql;
+struct st_mysql_stmt;
 
 namespace platform::db {
 
@@ -102,6 +105,14 @@ public:
     void noteFailure(unsigned serverCode);
     static bool isLostLink(unsigned serverCode);
 
+    // Reads prepared on this link and kept for their next use, which then
+    // costs one exchange with the server instead of two; the link's end
+    // closes them. keepStatement takes the statement over, or says no when
+    // enough are kept already; forgetStatement closes one that failed.
+    st_mysql_stmt* keptStatement(const std::string& sql) const;
+    bool keepStatement(const std::string& sql, st_mysql_stmt* statement);
+    void forgetStatement(const std::string& sql);
+
     static constexpr unsigned defaultPort = 3306;
     static constexpr unsigned defaultTimeout = 30;
 
@@ -130,6 +141,7 @@ private:
     bool inTransaction_ = false;
     bool lostInTransaction_ = false;
     st_mysql* handle_ = nullptr;
+    std::vector<std::pair<std::string, st_mysql_stmt*>> kept_;
 };
 
 } // namespace platform::db

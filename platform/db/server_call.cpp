@@ -132,12 +132,11 @@ void bindAndExecute(MYSQL_STMT* st, const RowValues& parameters, BoundParameters
         raiseStatementError(st);
 }
 
-void fetchPrepared(MYSQL* m, const std::string& sql, const RowValues& parameters,
-                   std::vector<Column>& columns, RowStore& rows) {
+void readPrepared(MYSQL_STMT* st, const RowValues& parameters, std::vector<Column>& columns,
+                  RowStore& rows) {
     BoundParameters bound;
-    StatementGuard st = prepareOnly(m, sql);
-    bindAndExecute(st.get(), parameters, bound);
-    ResultGuard meta(mysql_stmt_result_metadata(st.get()), &mysql_free_result);
+    bindAndExecute(st, parameters, bound);
+    ResultGuard meta(mysql_stmt_result_metadata(st), &mysql_free_result);
     if (!meta) {
         columns.clear();
         rows.reset(0);
@@ -161,16 +160,16 @@ void fetchPrepared(MYSQL* m, const std::string& sql, const RowValues& parameters
         binds[i].is_null = &nulls[i];
         binds[i].error = &errors[i];
     }
-    if (mysql_stmt_bind_result(st.get(), binds.data()) != 0)
-        raiseStatementError(st.get());
+    if (mysql_stmt_bind_result(st, binds.data()) != 0)
+        raiseStatementError(st);
 
     std::vector<const char*> pointers(n);
     for (;;) {
-        int rc = mysql_stmt_fetch(st.get());
+        int rc = mysql_stmt_fetch(st);
         if (rc == MYSQL_NO_DATA)
             break;
         if (rc == 1)
-            raiseStatementError(st.get());
+            raiseStatementError(st);
         if (rc == MYSQL_DATA_TRUNCATED) {
             for (std::size_t i = 0; i < n; ++i) {
                 if (nulls[i] || lengths[i] <= buffers[i].size())
@@ -178,15 +177,37 @@ void fetchPrepared(MYSQL* m, const std::string& sql, const RowValues& parameters
                 buffers[i].resize(lengths[i]);
                 binds[i].buffer = buffers[i].data();
                 binds[i].buffer_length = buffers[i].size();
-                if (mysql_stmt_fetch_column(st.get(), &binds[i], unsigned(i), 0) != 0)
-                    raiseStatementError(st.get());
+                if (mysql_stmt_fetch_column(st, &binds[i], unsigned(i), 0) != 0)
+                    raiseStatementError(st);
             }
-            if (mysql_stmt_bind_result(st.get(), binds.data()) != 0)
-                raiseStatementError(st.get());
+            if (mysql_stmt_bind_result(st, binds.data()) != 0)
+                raiseStatementError(st);
         }
         for (std::size_t i = 0; i < n; ++i)
             pointers[i] = nulls[i] ? nullptr : buffers[i].data();
         rows.append(pointers.data(), lengths.data());
+    }
+}
+
+// The statement is kept on the link for the next read of the same text; one
+// that failed is closed, since its state is then unknown.
+void fetchPrepared(Connection& connection, MYSQL* m, const std::string& sql,
+                   const RowValues& parameters, std::vector<Column>& columns, RowStore& rows) {
+    StatementGuard owned(nullptr, &mysql_stmt_close);
+    MYSQL_STMT* st = connection.keptStatement(sql);
+    if (!st) {
+        owned = prepareOnly(m, sql);
+        st = owned.get();
+        if (connection.keepStatement(sql, st))
+            owned.release();
+    }
+    try {
+        readPrepared(st, parameters, columns, rows);
+        mysql_stmt_free_result(st);
+    } catch (...) {
+        if (!owned)
+            connection.forgetStatement(sql);
+        throw;
     }
 }
 
@@ -234,7 +255,7 @@ void fetchAll(Connection& connection, const std::string& sql, const RowValues& p
                 if (parameters.empty())
                     fetchText(m, sql, columns, rows);
                 else
-                    fetchPrepared(m, sql, parameters, columns, rows);
+                    fetchPrepared(connection, m, sql, parameters, columns, rows);
             });
             return;
         } catch (const DatabaseError& e) {

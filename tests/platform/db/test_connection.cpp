@@ -1,6 +1,8 @@
 #include "platform/db/client_error.h"
 #include "platform/db/connection.h"
 #include "platform/db/database_error.h"
+#include "platform/db/row_store.h"
+#include "platform/db/server_call.h"
 #include "tests/support/error_of.h"
 #include "tests/support/test_server.h"
 
@@ -261,6 +263,38 @@ TEST(Connection, CommitAndRollbackNeverSucceedOnASessionThatDidNotDoTheWork) {
     c.execute("INSERT INTO ects_opis (id_opisu, nazwa) VALUES (3, 'po awarii')");
     c.commit();
     EXPECT_EQ(test_support::queryValue("SELECT GROUP_CONCAT(id_opisu) FROM www.ects_opis"), "3");
+}
+
+// A read prepared once is kept on its link: read again, it is only
+// executed. A read that failed is prepared anew, and so is every read on the
+// link that replaces a lost one.
+TEST(Connection, ARepeatedReadIsPreparedOnceOnItsLink) {
+    Connection c;
+    test_support::configure(c, "www");
+    auto prepared = [&] {
+        return serverValue(c, "SELECT VARIABLE_VALUE FROM information_schema.SESSION_STATUS"
+                              " WHERE VARIABLE_NAME = 'COM_STMT_PREPARE'");
+    };
+    auto readAs = [&](const char* sql, platform::db::RowValues parameters) {
+        std::vector<platform::db::Column> columns;
+        platform::db::RowStore rows;
+        platform::db::fetchAll(c, sql, parameters, columns, rows);
+        return std::string(rows.cell(0, 0).text);
+    };
+    auto read = [&](platform::db::RowValues parameters) {
+        return readAs("SELECT CONCAT(?, 'x')", std::move(parameters));
+    };
+    EXPECT_EQ(read({"1"}), "1x");
+    EXPECT_EQ(read({"2"}), "2x");
+    EXPECT_EQ(prepared(), "1") << "prepared once, executed twice";
+    EXPECT_EQ(errorOf([&] { read({"1", "2"}); }), "The statement takes 1 parameters, not 2");
+    EXPECT_EQ(read({"3"}), "3x");
+    EXPECT_EQ(prepared(), "2") << "the statement that failed was closed";
+    EXPECT_EQ(readAs("SELECT CONCAT('y', ?)", {"5"}), "y5");
+    test_support::killConnection(c);
+    EXPECT_EQ(read({"4"}), "4x") << "read again on a new link";
+    EXPECT_EQ(readAs("SELECT CONCAT('y', ?)", {"6"}), "y6");
+    EXPECT_EQ(prepared(), "2") << "both prepared on the new link";
 }
 
 } // namespace
