@@ -21,6 +21,7 @@
 #include "ui/form_slowniki.h"
 #include "ui/pomocnicze/biblioteka_1_ui.h"
 #include "ui/pomocnicze/etykieta.h"
+#include "ui/pomocnicze/okno_postepu.h"
 #include "ui/pomocnicze/pasek.h"
 #include "ui/pomocnicze/podpowiedzi.h"
 #include "ui/pomocnicze/srodek_ekranu.h"
@@ -604,14 +605,9 @@ void TForma_glowna::Import1Click() {
         if (wszystkie < kilka_opisow)
             return true;
         if (!okno) {
-            okno = std::make_unique<QProgressDialog>(this);
-            okno->setWindowTitle("Import");
-            okno->setCancelButtonText("Anuluj");
-            okno->setWindowModality(Qt::WindowModal);
-            okno->setMinimumDuration(0);
+            okno = okno_postepu(this, "Import", wszystkie);
             okno->setAutoClose(false);
             okno->setAutoReset(false);
-            okno->setRange(0, wszystkie);
         }
         // A hundred steps at most: each lets events in (the Cancel click
         // among them) and redraws the window, which a long copy would feel.

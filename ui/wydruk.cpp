@@ -4,6 +4,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/report_errors.h"
 #include "ui/arkusz.h"
+#include "ui/pomocnicze/okno_postepu.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFileDialog>
@@ -195,22 +196,19 @@ bool TWydruk::zapisz_liste_pdf(const QString& sciezka) {
     }
     TPlik_pdf plik(sciezka, QString::fromUtf8("Opisy przedmiotów"));
     TMalarz_arkuszy malarz(plik.urzadzenie());
-    QProgressDialog postep(QString::fromUtf8("Zapisywanie opisów do PDF..."), "Anuluj", 0, ile,
-                           &okno_);
-    postep.setWindowTitle(QString::fromUtf8("Zapisz listę PDF"));
-    postep.setWindowModality(Qt::WindowModal);
-    postep.setMinimumDuration(0);
+    auto postep = okno_postepu(&okno_, QString::fromUtf8("Zapisz listę PDF"), ile);
+    postep->setLabelText(QString::fromUtf8("Zapisywanie opisów do PDF..."));
     for (int w = 0; w < ile; ++w) {
         // Cancel is heard here, between two sheets.
-        postep.setValue(w);
-        if (postep.wasCanceled()) {
+        postep->setValue(w);
+        if (postep->wasCanceled()) {
             malarz.zakoncz();
             plik.porzuc();
             return false;
         }
         malarz.dodaj(html_arkusza(lista.arkusz(w)));
     }
-    postep.setValue(ile);
+    postep->setValue(ile);
     if (!malarz.zakoncz())
         throw std::runtime_error("Nie udało się zapisać opisów do PDF.");
     plik.zatwierdz();
