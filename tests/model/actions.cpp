@@ -16,8 +16,12 @@
 #include "ui/form_glowna.h"
 #include "ui/form_logowanie.h"
 #include "ui/form_slowniki.h"
+#include "ui/wydruk.h"
 
 #include <QAction>
+#include <QPrinter>
+#include <QProgressDialog>
+#include <QTimer>
 #include <QPushButton>
 #include <QHeaderView>
 #include <QRadioButton>
@@ -60,22 +64,6 @@ const EditBox descriptionBoxes[] = {
     {"DBMemo2", "ects_opis", "tresci", 2},
 };
 
-struct Detail {
-    const char* table;
-    const char* edit;
-    const char* column;
-    const char* navigator;
-    int page;
-};
-
-const Detail details[] = {
-    {"ects_wyst_wymagan", "DBEdit1", "wymaganie", "DBNavigator2", 1},
-    {"ects_wyst_form_zalicz", "DBEdit3", "forma", "DBNavigator4", 1},
-    {"ects_wyst_jezyka", "DBEdit4", "jezyk", "DBNavigator5", 1},
-    {"ects_wyst_lektury", "DBEdit5", "lektura", "DBNavigator6", 3},
-    {"ects_wyst_dodatkowe", "DBEdit6", "dodatkowe", "DBNavigator7", 3},
-};
-
 std::string answerName(Application::Button b) {
     switch (b) {
     case Application::Button::Ok:
@@ -90,9 +78,26 @@ std::string answerName(Application::Button b) {
     return "?";
 }
 
+// What a box keeps of a text pasted or typed into it: a text box keeps it
+// as it is; a memo keeps lines, as plain text, with every line break as
+// "\n" and a no-break space as a space.
+QString keptBy(QWidget* box, const QString& text) {
+    if (!qobject_cast<QPlainTextEdit*>(box))
+        return text;
+    QString kept = text;
+    kept.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    for (QChar c : {QChar('\r'), QChar(0x2028), QChar(0x2029)})
+        kept.replace(c, QChar('\n'));
+    kept.replace(QChar(0x00A0), QChar(' '));
+    return kept;
+}
+
 } // namespace
 
-Actions::Actions(ModelFixture& fixture, std::mt19937_64& random) : f_(fixture), random_(random) {}
+Actions::Actions(ModelFixture& fixture, std::mt19937_64& random, std::filesystem::path folder)
+    : f_(fixture)
+    , random_(random)
+    , folder_(std::move(folder)) {}
 
 void Actions::perform(Step& step) {
     f_.answer = Application::Button::Ok;
@@ -111,6 +116,12 @@ void Actions::perform(Step& step) {
         dictionary(step);
         return;
     }
+    step.listRowBefore = listRow();
+    step.editorRowBefore = currentKey("ects_opis");
+    // Whatever the user does there, the window is the active one, as after
+    // a click into it: its keys reach it.
+    if (QApplication::activeWindow() != Forma_glowna)
+        QApplication::setActiveWindow(Forma_glowna);
     // Weights of the actions on the catalogue window.
     struct Choice {
         int weight;
@@ -118,19 +129,23 @@ void Actions::perform(Step& step) {
     };
     static const Choice choices[] = {
         {8, &Actions::pickInList},
-        {5, &Actions::keyInList},
+        {4, &Actions::keyInList},
         {1, &Actions::letterInList},
-        {10, &Actions::descriptionButton},
-        {10, &Actions::detailButton},
+        {9, &Actions::descriptionButton},
+        {8, &Actions::detailButton},
+        {5, &Actions::pickInDetailGrid},
         {14, &Actions::typeIntoDescription},
         {9, &Actions::typeIntoDetail},
         {4, &Actions::tick},
         {3, &Actions::choose},
-        {5, &Actions::changeFilter},
+        {4, &Actions::changeFilter},
+        {2, &Actions::find},
         {1, &Actions::clickTitle},
-        {3, &Actions::switchPage},
+        {2, &Actions::switchPage},
+        {7, &Actions::keyCommand},
+        {2, &Actions::print},
         {2, &Actions::import},
-        {2, &Actions::dictionary},
+        {1, &Actions::dictionary},
         {3, nullptr}, // close the window
     };
     int total = 0;
@@ -175,14 +190,19 @@ void Actions::startAndLogIn(Step& step) {
 
 // As the login button does, without the modal loop of the catalogue.
 void Actions::logIn(Step& step) {
-    step.what += step.what.empty() ? "log in" : "";
-    Forma_logowanie->e_login->setText("k");
-    Forma_logowanie->e_haslo->setText("h");
+    const User& user = users()[std::size_t(pick(int(users().size())))];
+    step.what += std::string(step.what.empty() ? "log in" : "") + " as " + user.login;
+    step.loggingIn = true;
+    Forma_logowanie->e_login->setText(user.login);
+    Forma_logowanie->e_haslo->setText(user.password);
     bool in = false;
     platform::ui::reportErrors(
         [&] { in = Forma_logowanie->sprawdz_uzytkownika() && Forma_logowanie->sprawdz_wersje(); });
     if (!in)
         return;
+    if (loggedIn)
+        loggedIn(user);
+    step.listRebuilt = true;
     Forma_glowna->show();
     QApplication::setActiveWindow(Forma_glowna);
     QApplication::processEvents();
@@ -192,6 +212,7 @@ void Actions::endProgram(Step& step) {
     step.dictionaryPendingBefore = dictionaryPending && dictionaryPending();
     f_.answer = chance(0.5) ? Application::Button::Yes : Application::Button::No;
     step.what = "end the program (closing the login window), answering " + answerName(f_.answer);
+    step.ending = true;
     if (!Forma_logowanie->close()) {
         // It stays, as after a failed save: nothing ended.
         step.what += "; the program stayed";
@@ -213,13 +234,17 @@ void Actions::closeCatalogue(Step& step, int answer) {
                 : answer < 4 ? Application::Button::No
                              : Application::Button::Cancel;
     step.what = "close the catalogue window, answering " + answerName(f_.answer);
+    step.closing = true;
     Forma_glowna->close();
     bool asked = false;
     for (const model::Box& b : f_.shown())
         asked = asked || b.yesNoCancel;
+    // The window asks for the description's edits; the dictionary's wait
+    // for the end of the program.
     if (asked && f_.answer == Application::Button::No)
         for (const TableDef& t : tables())
-            step.declines.insert(t.name);
+            if (t.name != "ects_formy_zajec")
+                step.declines.insert(t.name);
     step.closeCancelled = asked && f_.answer == Application::Button::Cancel;
 }
 
@@ -258,6 +283,30 @@ void Actions::letterInList(Step& step) {
     QTest::keyClick(grid, letter);
 }
 
+void Actions::expectButton(NavigatorButton b, const std::string& table, Step& step) {
+    if (table != "ects_opis" && table != "ects_formy_zajec")
+        step.detailTouched = true;
+    if (b == NavigatorButton::Post)
+        step.posts.insert(table);
+    if (b == NavigatorButton::Cancel) {
+        step.cancels.insert(table);
+        step.declines.insert(table);
+    }
+    if (b == NavigatorButton::Insert)
+        step.inserts.insert(table);
+    if (b == NavigatorButton::Delete) {
+        step.deleteAsked = true;
+        f_.answer = chance(0.7) ? Application::Button::Ok : Application::Button::Cancel;
+        step.what += ", answering " + answerName(f_.answer);
+        if (f_.answer == Application::Button::Ok) {
+            // The pending edit goes first, then the row the list is on.
+            step.declines.insert(table);
+            if (auto key = currentKey(table))
+                step.deleted = {{table, *key}};
+        }
+    }
+}
+
 void Actions::press(platform::ui::DbNavigator* navigator, const std::string& table, Step& step,
                     std::vector<int> buttons) {
     std::vector<int> enabled;
@@ -271,24 +320,7 @@ void Actions::press(platform::ui::DbNavigator* navigator, const std::string& tab
     auto b = NavigatorButton(enabled[std::size_t(pick(int(enabled.size())))]);
     step.what = "click " + std::string(buttonNames[int(b)]) + " of " +
                 navigator->objectName().toStdString() + " (" + table + ")";
-    if (b == NavigatorButton::Post)
-        step.posts.insert(table);
-    if (b == NavigatorButton::Cancel) {
-        step.cancels.insert(table);
-        step.declines.insert(table);
-    }
-    if (b == NavigatorButton::Insert)
-        step.inserts.insert(table);
-    if (b == NavigatorButton::Delete) {
-        f_.answer = chance(0.7) ? Application::Button::Ok : Application::Button::Cancel;
-        step.what += ", answering " + answerName(f_.answer);
-        if (f_.answer == Application::Button::Ok) {
-            // The pending edit goes first, then the row the list is on.
-            step.declines.insert(table);
-            if (auto key = currentKey(table))
-                step.deleted = {{table, *key}};
-        }
-    }
+    expectButton(b, table, step);
     f_.click(navigator, b);
 }
 
@@ -297,7 +329,7 @@ void Actions::descriptionButton(Step& step) {
 }
 
 void Actions::detailButton(Step& step) {
-    const Detail& d = details[pick(5)];
+    const DetailList& d = detailLists()[std::size_t(pick(5))];
     showPage(Forma_glowna->PageControl1->widget(d.page));
     auto* navigator = Forma_glowna->findChild<platform::ui::DbNavigator*>(d.navigator);
     press(navigator, d.table, step, {4, 5, 6, 7, 8, 9});
@@ -327,7 +359,8 @@ void Actions::typeIntoDescription(Step& step) {
 }
 
 void Actions::typeIntoDetail(Step& step) {
-    const Detail& d = details[pick(5)];
+    const DetailList& d = detailLists()[std::size_t(pick(5))];
+    step.detailTouched = true;
     showPage(Forma_glowna->PageControl1->widget(d.page));
     typeInto(step, d.table, d.column, Forma_glowna->findChild<QWidget*>(d.edit), false);
 }
@@ -346,6 +379,8 @@ void Actions::tick(Step& step) {
         w.widget = box->objectName().toStdString();
         w.original = fieldValue(w.table, w.column);
         w.value = box->checkState() == Qt::Checked ? "0" : "1";
+        w.expectedShown = *w.value;
+        step.detailTouched = !archival;
         step.what = "tick " + w.widget;
         if (!box->isEnabled())
             return;
@@ -359,6 +394,7 @@ void Actions::tick(Step& step) {
         w.widget = "DBRadioGroup1";
         w.original = fieldValue(w.table, w.column);
         w.value = button == 0 ? "0" : "1";
+        w.expectedShown = *w.value;
         step.what = std::string("pick ") + (button == 0 ? "Letni" : "Zimowy");
         QRadioButton* radio = Forma_glowna->DBRadioGroup1->button(button);
         if (!radio->isEnabled())
@@ -397,6 +433,7 @@ void Actions::choose(Step& step) {
         return;
     w.value = l.combo->itemData(l.combo->currentIndex()).toString().toStdString();
     w.shown = l.combo->currentText().toStdString();
+    w.expectedShown = w.shown;
     step.what += " -> " + w.shown;
     step.writes.push_back(w);
 }
@@ -414,6 +451,7 @@ void Actions::changeFilter(Step& step) {
     int which = pick(4);
     if (which == 3) {
         step.what = "click \"Pokaż archiwalne\"";
+        step.listRebuilt = true;
         QTest::mouseClick(g.check_pokaz_archiwalne, Qt::LeftButton);
         return;
     }
@@ -428,6 +466,8 @@ void Actions::changeFilter(Step& step) {
     else
         text = QStringList{"", "1", "3", "5", "x", "1a"}[pick(6)];
     step.what = "filter " + combo->objectName().toStdString() + " = " + show(toStd(text));
+    // Emptying an empty box changes nothing, and builds nothing.
+    step.listRebuilt = !(text.isEmpty() && combo->text().isEmpty());
     combo->setFocus();
     combo->lineEdit()->selectAll();
     if (text.isEmpty())
@@ -440,16 +480,9 @@ void Actions::clickTitle(Step& step) {
     QHeaderView* titles = Forma_glowna->grid_opisy->horizontalHeader();
     int column = pick(Forma_glowna->grid_opisy->columnCount());
     step.what = "click the title of list column " + std::to_string(column);
+    step.listRebuilt = true;
     int x = titles->sectionViewportPosition(column) + titles->sectionSize(column) / 2;
     QTest::mouseClick(titles->viewport(), Qt::LeftButton, {}, QPoint(x, titles->height() / 2));
-}
-
-void Actions::import(Step& step) {
-    step.import = true;
-    step.picked = listRow();
-    step.what = "choose Import with the list on " +
-                (step.picked ? std::to_string(*step.picked) : std::string("nothing"));
-    Forma_glowna->Import1->trigger();
 }
 
 void Actions::dictionary(Step& step) {
@@ -461,12 +494,13 @@ void Actions::dictionary(Step& step) {
         QApplication::processEvents();
         return;
     }
-    int which = pick(10);
-    if (which < 4) {
-        bool english = which == 3;
+    // A keeper looks something up in the dictionary and closes it again.
+    int which = pick(8);
+    if (which < 3) {
+        bool english = which == 2;
         typeInto(step, "ects_formy_zajec", english ? "forma_a" : "forma",
                  english ? d.DBEdit2 : d.DBEdit1, false);
-    } else if (which < 9) {
+    } else if (which < 6) {
         press(d.DBNavigator1, "ects_formy_zajec", step, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
     } else {
         step.what = "close the dictionaries window";
@@ -489,14 +523,22 @@ std::string Actions::textFor(const std::string& t, const std::string& column, in
         case 2:
             return "99999999999";
         default:
-            return std::to_string(1 + pick(9));
+            // Unique: a value stored on the wrong row shows there.
+            return std::to_string(100 + step);
         }
     }
     if (c.kind == Kind::Decimal) {
         marker.clear();
-        const char* values[] = {"4.5", "7",   "12.5", "1,5", "123456", "",
-                                "3.0", "0.5", "2",    "6.5", "10",     "1.5"};
-        return values[pick(int(std::size(values)))];
+        switch (pick(10)) {
+        case 0:
+            return "";
+        case 1:
+            return std::vector<const char*>{"1,5", "123456", "2.25", "x", "1e3"}[std::size_t(pick(5))];
+        case 2:
+            return std::to_string(step % 10000);
+        default:
+            return std::to_string(step % 10000) + "." + std::to_string(pick(10));
+        }
     }
     int kind = pick(40);
     if (kind < 2) { // past the column's end
@@ -536,14 +578,17 @@ void Actions::typeInto(Step& step, const std::string& table, const std::string& 
         return;
     if (auto* edit = qobject_cast<QLineEdit*>(box); edit && edit->isReadOnly())
         return;
+    if (auto* memo = qobject_cast<QPlainTextEdit*>(box); memo && memo->isReadOnly())
+        return;
     Write w;
     w.table = table;
     w.column = column;
     w.widget = box->objectName().toStdString();
     w.original = fieldValue(table, column);
     w.marker = marker;
-    QString q = QString::fromStdString(text);
+    const QString q = QString::fromStdString(text);
     const QString before = f_.contents(box);
+    const QString kept = keptBy(box, q);
     if (append) {
         box->setFocus();
         QTest::keyClick(box, Qt::Key_End);
@@ -554,11 +599,12 @@ void Actions::typeInto(Step& step, const std::string& table, const std::string& 
         f_.enter(box, q);
     }
     // Emptying an empty box writes nothing.
-    if (f_.contents(box) == before && text.empty())
+    if (before.isEmpty() && text.empty())
         return;
+    w.expectedShown = toStd(append ? before + kept : kept);
     w.shown = toStd(f_.contents(box));
     // A number box left empty stores NULL; an empty text stays "".
-    w.value = numeric && w.shown.empty() ? Value() : Value(w.shown);
+    w.value = numeric && w.expectedShown.empty() ? Value() : Value(w.expectedShown);
     step.writes.push_back(w);
 }
 

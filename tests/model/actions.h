@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <filesystem>
 #include <functional>
 #include <random>
 #include <string>
@@ -13,7 +14,8 @@ class QWidget;
 
 namespace platform::ui {
 class DbNavigator;
-}
+enum class NavigatorButton;
+} // namespace platform::ui
 
 namespace model {
 
@@ -21,10 +23,12 @@ namespace model {
 // click, key press or typing, filled into the step for the oracle.
 class Actions {
 public:
-    Actions(ModelFixture& fixture, std::mt19937_64& random);
+    Actions(ModelFixture& fixture, std::mt19937_64& random, std::filesystem::path folder);
 
     // Whether a teaching-forms edit is pending: asked before the program ends.
     std::function<bool()> dictionaryPending;
+    // Told who logged in, once the catalogue window is shown for him.
+    std::function<void(const User&)> loggedIn;
 
     void perform(Step& step);
     // What a run ends with: the catalogue closed with Yes or No, then the
@@ -45,19 +49,25 @@ private:
     void letterInList(Step& step);
     void descriptionButton(Step& step);
     void detailButton(Step& step);
+    void pickInDetailGrid(Step& step);
     void typeIntoDescription(Step& step);
     void typeIntoDetail(Step& step);
     void tick(Step& step);
     void choose(Step& step);
     void changeFilter(Step& step);
+    void find(Step& step);
     void clickTitle(Step& step);
     void switchPage(Step& step);
+    void keyCommand(Step& step);
+    void print(Step& step);
     void import(Step& step);
     void dictionary(Step& step);
 
     void showPage(QWidget* page);
     void press(platform::ui::DbNavigator* navigator, const std::string& table, Step& step,
                std::vector<int> buttons);
+    // Fills the step with what the button about to act on `table` does.
+    void expectButton(platform::ui::NavigatorButton button, const std::string& table, Step& step);
     // Types `text` into a box as the user would (see ProgramFixture::enter),
     // or, when `append`, after what the box holds.
     void typeInto(Step& step, const std::string& table, const std::string& column, QWidget* box,
@@ -68,6 +78,7 @@ private:
 
     ModelFixture& f_;
     std::mt19937_64& random_;
+    std::filesystem::path folder_;
 };
 
 } // namespace model

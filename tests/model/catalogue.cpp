@@ -175,32 +175,61 @@ namespace {
 std::string cell(const std::string& table, Key key, const std::string& column) {
     return table + "|" + std::to_string(key) + "|" + column;
 }
+std::string rowId(const std::string& table, Key key) { return table + "|" + std::to_string(key); }
 } // namespace
 
-void Catalogue::put(const std::string& table, Key key, const Row& row) {
+Row defaults(const std::string& table) {
+    Row row;
+    for (const ColumnDef& c : model::table(table).columns)
+        row[c.name] = std::nullopt;
+    if (table == "ects_opis")
+        row["archiwalny"] = "0";
+    return row;
+}
+
+void Catalogue::put(const std::string& table, Key key, const Row& row, Origin origin) {
+    if (origin == Origin::Other && !has(table, key))
+        addedByOther_.insert(rowId(table, key));
     tables_[table][key] = row;
     for (const auto& [column, value] : row)
-        held_[cell(table, key, column)].insert(value);
+        set(table, key, column, value, origin);
 }
 
 void Catalogue::set(const std::string& table, Key key, const std::string& column,
-                    const Value& value) {
+                    const Value& value, Origin origin) {
     tables_[table][key][column] = value;
-    held_[cell(table, key, column)].insert(value);
+    std::set<Value>& values = showable_[cell(table, key, column)];
+    if (origin == Origin::User)
+        values.clear();
+    values.insert(canonical(model::table(table).column(column), value));
 }
 
-void Catalogue::remove(const std::string& table, Key key) { tables_[table].erase(key); }
+void Catalogue::remove(const std::string& table, Key key, Origin origin) {
+    tables_[table].erase(key);
+    if (origin == Origin::Other)
+        removedByOther_.insert(rowId(table, key));
+}
 
-bool Catalogue::heldOnce(const std::string& table, Key key, const std::string& column,
+bool Catalogue::showable(const std::string& table, Key key, const std::string& column,
                          const Value& value) const {
-    auto h = held_.find(cell(table, key, column));
-    if (h == held_.end())
-        return false;
-    const ColumnDef& c = model::table(table).column(column);
-    for (const Value& v : h->second)
-        if (same(c, v, value) || (!v && value && value->empty()) || (!value && v && v->empty()))
-            return true;
-    return false;
+    auto h = showable_.find(cell(table, key, column));
+    return h != showable_.end() &&
+           h->second.count(canonical(model::table(table).column(column), value)) > 0;
+}
+
+const std::set<Value>& Catalogue::showableValues(const std::string& table, Key key,
+                                                 const std::string& column) const {
+    static const std::set<Value> none;
+    auto h = showable_.find(cell(table, key, column));
+    return h == showable_.end() ? none : h->second;
+}
+
+bool Catalogue::removedByOther(const std::string& table, Key key) const {
+    return removedByOther_.count(rowId(table, key)) > 0;
+}
+
+bool Catalogue::addedByOther(const std::string& table, Key key) const {
+    return addedByOther_.count(rowId(table, key)) > 0;
 }
 
 Catalogue Catalogue::read(test_support::PrivateServer& server) {
@@ -215,7 +244,7 @@ Catalogue Catalogue::read(test_support::PrivateServer& server) {
             Row row;
             for (std::size_t i = 0; i < t.columns.size(); ++i)
                 row[t.columns[i].name] = r[i + 1];
-            c.put(t.name, std::stoll(*r[0]), row);
+            c.put(t.name, std::stoll(*r[0]), row, Origin::User);
         }
     }
     return c;
@@ -230,39 +259,43 @@ const char* const emptyCatalogue =
     "TRUNCATE www.ects_wyst_lektury; TRUNCATE www.ects_wyst_dodatkowe;"
     "TRUNCATE www.ects_formy_zajec; TRUNCATE www.ects_users; TRUNCATE www.ects_users_upr;";
 
-// Every text differs from every other, so that a value shown or stored for
-// the wrong row is told apart.
+// Every text and every number differs from row to row, so that a value
+// shown or stored for the wrong row is told apart.
 const char* const startingCatalogue =
     "INSERT INTO dorv.jednostki VALUES (1, 'Instytut Politechniczny'), (3, 'Instytut Matematyki'),"
     " (7, 'Instytut Filologii'), (15, 'Instytut Języków Obcych');"
     "INSERT INTO dorv.kadra VALUES (101, 'Nowak', 'Jan'), (102, 'Adamska', 'Ewa'),"
-    " (103, 'Zieliński', 'Piotr');"
+    " (103, 'Zieliński', 'Piotr'), (104, 'Kowalczyk', 'Anna'), (105, 'Wiśniewski', 'Tomasz'),"
+    " (106, 'Lewandowska', 'Maria'), (107, 'Dąbrowski', 'Paweł'), (108, 'Mazur', 'Zofia'),"
+    " (109, 'Krawczyk', 'Adam'), (110, 'Pawlak', 'Ola');"
     "INSERT INTO www.jezyki VALUES (1, 'Polski'), (2, 'Angielski');"
     "INSERT INTO www.ects_formy_zajec VALUES (1, 'wykład', 'lecture'), (2, 'ćwiczenia', 'classes'),"
-    " (3, 'laboratorium', 'laboratory');"
+    " (3, 'laboratorium', 'laboratory'), (4, 'seminarium', 'seminar'), (5, 'projekt', 'project'),"
+    " (6, 'konwersatorium', 'discussion class'), (7, 'lektorat', 'language course'),"
+    " (8, 'warsztaty', 'workshop'), (9, 'praktyka', 'placement'), (10, 'e-learning', 'online');"
     "INSERT INTO www.ects_opis (id_opisu, id_instytutu, id_jez, nazwa, kod_przedmiotu,"
     " typ_przedmiotu, poziom, sem, punkty, punkty_za_przedmiot, wykladowca, cele, tresci,"
-    " lato_zima, forma_zajec, archiwalny) VALUES"
-    " (1, 1, 1, 'Bazy danych', 'BD', 'obowiązkowy', 'I stopień', 3, 5, 5.0, 101,"
-    "  'Cele baz', 'Treści baz', 1, 1, 0),"
-    " (2, 1, 2, 'Databases', 'DB-EN', 'compulsory', 'first cycle', 3, 4, 4.5, 102,"
-    "  'Aims of databases', 'Contents of databases', 0, 2, 0),"
-    " (3, 1, 1, 'Sieci komputerowe', 'SK', 'wybieralny', 'II stopień', 5, 3, NULL, 103,"
-    "  NULL, 'Treści sieci', 1, 3, 0),"
-    " (4, 1, 1, 'Stara grafika', 'GR-OLD', 'wybieralny', 'I stopień', 6, 2, 2.0, NULL,"
-    "  'Cele grafiki', NULL, NULL, 1, 1),"
-    " (5, 3, 1, 'Algebra liniowa', 'ALG', 'obowiązkowy', 'I stopień', 1, 6, 6.0, 101,"
-    "  'Cele algebry', 'Treści algebry', 1, 2, 0),"
-    " (6, 3, 2, 'Linear algebra', 'ALG-EN', 'compulsory', 'first cycle', 1, 6, 6.0, 102,"
-    "  'Aims of algebra', 'Contents of algebra', 1, 2, 0),"
-    " (7, 3, 1, 'Analiza matematyczna', 'AM', 'obowiązkowy', 'I stopień', 2, 7, NULL, NULL,"
-    "  'Cele analizy', 'Treści analizy', 0, 1, 0),"
-    " (8, 3, 1, 'Topologia', 'TOP', 'wybieralny', 'II stopień', 4, 4, 4.0, 103,"
-    "  'Cele topologii', 'Treści topologii', 0, 1, 1),"
-    " (9, 7, 1, 'Poetyka', 'POE', 'obowiązkowy', 'I stopień', 1, 3, 3.0, 101,"
-    "  'Cele poetyki', 'Treści poetyki', 1, 1, 0),"
-    " (10, 7, 2, 'Poetics', 'POE-EN', 'compulsory', 'first cycle', 1, 3, 3.0, 101,"
-    "  'Aims of poetics', 'Contents of poetics', 1, 1, 0);"
+    " semestr, lato_zima, forma_zajec, archiwalny) VALUES"
+    " (1, 1, 1, 'Bazy danych', 'BD', 'obowiązkowy', 'I stopień', 1, 2, 2.5, 101,"
+    "  'Cele baz', 'Treści baz', 21, 1, 1, 0),"
+    " (2, 1, 2, 'Databases', 'DB-EN', 'compulsory', 'first cycle', 2, 3, 3.5, 102,"
+    "  'Aims of databases', 'Contents of databases', 22, 0, 2, 0),"
+    " (3, 1, 1, 'Sieci komputerowe', 'SK', 'wybieralny', 'II stopień', 3, 4, NULL, 103,"
+    "  NULL, 'Treści sieci', 23, 1, 3, 0),"
+    " (4, 1, 1, 'Stara grafika', 'GR-OLD', 'fakultatywny', 'I stopień (stary)', 4, 5, 5.5, NULL,"
+    "  'Cele grafiki', NULL, NULL, NULL, 4, 1),"
+    " (5, 3, 1, 'Algebra liniowa', 'ALG', 'obowiązkowy (mat.)', 'I stopień (mat.)', 5, 6, 6.5, 104,"
+    "  'Cele algebry', 'Treści algebry', 25, 1, 5, 0),"
+    " (6, 3, 2, 'Linear algebra', 'ALG-EN', 'compulsory (maths)', 'first cycle (maths)', 6, 7, 7.5,"
+    "  105, 'Aims of algebra', 'Contents of algebra', 26, 1, 6, 0),"
+    " (7, 3, 1, 'Analiza matematyczna', 'AM', 'podstawowy', 'I stopień (analiza)', 7, 8, NULL, NULL,"
+    "  'Cele analizy', 'Treści analizy', 27, 0, 7, 0),"
+    " (8, 3, 1, 'Topologia', 'TOP', 'specjalistyczny', 'II stopień (mat.)', 8, 9, 9.5, 106,"
+    "  'Cele topologii', 'Treści topologii', 28, 0, 8, 1),"
+    " (9, 7, 1, 'Poetyka', 'POE', 'kierunkowy', 'I stopień (fil.)', 9, 10, 10.5, 107,"
+    "  'Cele poetyki', 'Treści poetyki', 29, 1, 9, 0),"
+    " (10, 7, 2, 'Poetics', 'POE-EN', 'major', 'first cycle (philology)', 10, 11, 11.5, 108,"
+    "  'Aims of poetics', 'Contents of poetics', 30, 1, 10, 0);"
     "INSERT INTO www.ects_wyst_wymagan (id, id_opisu, wymaganie) VALUES"
     " (1, 1, 'Podstawy programowania'), (2, 1, 'Logika'), (3, 2, 'Programming basics'),"
     " (4, 5, 'Matematyka szkolna'), (5, 9, 'Język polski');"
@@ -277,6 +310,17 @@ const char* const startingCatalogue =
     "INSERT INTO www.ects_wyst_dodatkowe (id, id_opisu, dodatkowe) VALUES"
     " (1, 1, 'Sala 101'), (2, 3, 'Laboratorium 12'), (3, 5, 'Konsultacje we wtorki'),"
     " (4, 8, 'Zajęcia wygaszane');"
-    "INSERT INTO www.ects_users VALUES (1, 'k', PASSWORD('h'), '2.1', 1, '');";
+    "INSERT INTO www.ects_users VALUES (1, 'k', PASSWORD('h'), '2.1', 1, ''),"
+    " (2, 'r', PASSWORD('h'), NULL, NULL, NULL), (3, 's', PASSWORD('h'), NULL, NULL, NULL);"
+    "INSERT INTO www.ects_users_upr VALUES (2, 1), (2, 3), (3, 7), (3, 15);";
+
+const std::vector<User>& users() {
+    static const std::vector<User> all{
+        {"k", "h", std::nullopt},
+        {"r", "h", std::set<long long>{1, 3}},
+        {"s", "h", std::set<long long>{7, 15}},
+    };
+    return all;
+}
 
 } // namespace model

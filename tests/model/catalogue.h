@@ -44,34 +44,59 @@ Value canonical(const ColumnDef& column, const Value& value);
 // Equal as the column compares them (numbers by value, NULL and "" apart).
 bool same(const ColumnDef& column, const Value& a, const Value& b);
 std::string show(const Value& value);
+// What a new row of `table` holds in the columns nobody set.
+Row defaults(const std::string& table);
 
-// What the database must hold, table by table, and every value each cell
-// ever held (a cached row may show any of them).
+// Who wrote a value, and so which values the program may show for a cell:
+// after the user's own store the program reads the row back and shows just
+// that; a value another client wrote reaches the program only when it reads
+// the row again, so until then the former values may show as well.
+enum class Origin { User, Other };
+
+// What the database must hold, table by table, and the values each cell may
+// show in the program.
 class Catalogue {
 public:
     std::map<Key, Row>& rows(const std::string& table) { return tables_[table]; }
     const std::map<Key, Row>& rows(const std::string& table) const;
     bool has(const std::string& table, Key key) const;
 
-    void put(const std::string& table, Key key, const Row& row);
-    void set(const std::string& table, Key key, const std::string& column, const Value& value);
-    void remove(const std::string& table, Key key);
-    bool heldOnce(const std::string& table, Key key, const std::string& column,
+    void put(const std::string& table, Key key, const Row& row, Origin origin);
+    void set(const std::string& table, Key key, const std::string& column, const Value& value,
+             Origin origin);
+    void remove(const std::string& table, Key key, Origin origin);
+    // Whether the program may show `value` for the cell.
+    bool showable(const std::string& table, Key key, const std::string& column,
                   const Value& value) const;
+    const std::set<Value>& showableValues(const std::string& table, Key key,
+                                          const std::string& column) const;
+    // Whether the program may still show a row that another client deleted.
+    bool removedByOther(const std::string& table, Key key) const;
+    // Whether another client added the row (the program may not show it yet).
+    bool addedByOther(const std::string& table, Key key) const;
 
     // Every editable table as the server has it now.
     static Catalogue read(test_support::PrivateServer& server);
 
 private:
     std::map<std::string, std::map<Key, Row>> tables_;
-    std::map<std::string, std::set<Value>> held_;
+    std::map<std::string, std::set<Value>> showable_;
+    std::set<std::string> removedByOther_, addedByOther_; // "table|key"
 };
 
 // The catalogue each run starts from: institutes (15 among them), two
 // languages, staff, teaching forms, descriptions with rows in all five
-// detail tables and one unrestricted user ("k", password "h").
+// detail tables, and the users of `users()`.
 extern const char* const startingCatalogue;
 // Empties both databases' tables so that startingCatalogue can be loaded.
 extern const char* const emptyCatalogue;
+
+// The keepers who log in: one with every institute, two restricted.
+struct User {
+    const char* login;
+    const char* password;
+    std::optional<std::set<long long>> institutes; // none: every institute
+};
+const std::vector<User>& users();
 
 } // namespace model

@@ -3,12 +3,18 @@
 #include "tests/model/catalogue.h"
 #include "tests/model/oracle.h"
 #include "tests/model/program_view.h"
+#include "tests/model/step.h"
 #include "tests/support/private_server.h"
+#include "tests/support/relay.h"
 
 namespace model {
 
-Faults::Faults(test_support::PrivateServer& server, Oracle& oracle, std::mt19937_64& random)
+using test_support::Relay;
+
+Faults::Faults(test_support::PrivateServer& server, Relay& relay, Oracle& oracle,
+               std::mt19937_64& random)
     : server_(server)
+    , relay_(relay)
     , oracle_(oracle)
     , random_(random) {}
 
@@ -16,13 +22,62 @@ std::string Faults::strike(int step) {
     ++count_;
     step_ = step;
     int roll = pick(100);
-    if (roll < 40)
+    if (roll < 15)
         return killProgramConnections();
-    if (roll < 88)
+    if (roll < 55)
         return secondClient(step);
-    if (roll < 96)
+    if (roll < 59)
         return strictModeOff();
-    return restartServer();
+    if (roll < 61)
+        return restartServer();
+    return armRelay();
+}
+
+std::string Faults::armRelay() {
+    // Mostly early in an operation, where a step's few statements are.
+    auto early = [this](int most) { return 1 + pick(pick(3) ? most / 3 : most); };
+    armedFor_ = 4;
+    int roll = pick(100);
+    if (roll < 40) {
+        int k = early(12);
+        bool after = pick(2);
+        relay_.cutAtStatement(k, after ? Relay::When::After : Relay::When::Before);
+        return "armed: cut a link at its statement " + std::to_string(k) + " from now, " +
+               (after ? "after the server did it" : "before it reaches the server");
+    }
+    if (roll < 60) {
+        int k = early(40);
+        relay_.cutAtPacket(k);
+        return "armed: cut a link at its packet " + std::to_string(k) + " from now";
+    }
+    if (roll < 90) {
+        bool late = pick(2);
+        relay_.loseCommitAnswer(std::chrono::milliseconds(late ? 300 : 0));
+        return std::string("armed: lose the answer to the next commit") +
+               (late ? ", the commit reaching the server 300 ms late" : "");
+    }
+    armedFor_ = 0;
+    awaySteps_ = 1 + pick(3);
+    relay_.setAway(true);
+    return "the server is away for " + std::to_string(awaySteps_) + " step(s)";
+}
+
+void Faults::afterStep(Step& step) {
+    static const char* const kinds[] = {"statement", "packet", "commit answer", "away"};
+    for (const Relay::Strike& s : relay_.struck()) {
+        std::string kind = kinds[int(s.fault)];
+        step.struck.push_back(kind + ": " + s.what);
+        ++inside_[kind];
+    }
+    // What did not strike stays armed for a few steps: many do little.
+    if (!step.struck.empty() || --armedFor_ <= 0)
+        relay_.disarm();
+    if (awaySteps_ > 0) {
+        step.serverAway = true;
+        ++inside_["step away"];
+        if (--awaySteps_ == 0)
+            relay_.setAway(false);
+    }
 }
 
 std::string Faults::killProgramConnections() {
@@ -73,13 +128,13 @@ void Faults::record(const std::string& table, long long key) {
     auto rows = server_.rows(select + " FROM www.`" + table + "` WHERE `" + def.key +
                              "` = " + std::to_string(key));
     if (rows.empty()) {
-        oracle_.catalogue().remove(table, key);
+        oracle_.catalogue().remove(table, key, Origin::Other);
         return;
     }
     Row row;
     for (std::size_t i = 0; i < def.columns.size(); ++i)
         row[def.columns[i].name] = rows[0][i + 1];
-    oracle_.catalogue().put(table, key, row);
+    oracle_.catalogue().put(table, key, row, Origin::Other);
 }
 
 std::string Faults::secondClient(int step) {

@@ -1,13 +1,11 @@
 #include "tests/model/oracle.h"
 
 #include "platform/db/data_set.h"
-#include "platform/db/field.h"
 #include "tests/model/program_view.h"
 #include "tests/support/private_server.h"
 
-#include <QWidget>
-
 #include <algorithm>
+#include <functional>
 #include <regex>
 
 using platform::db::DataSetState;
@@ -55,16 +53,33 @@ const std::vector<std::string>& copiedColumns() {
     return all;
 }
 
+std::string rowText(const Row& row) {
+    std::string values;
+    for (const auto& [column, v] : row)
+        values += " " + column + "=" + show(v);
+    return values;
+}
+
 } // namespace
 
 Oracle::Oracle(test_support::PrivateServer& server, Catalogue start)
     : server_(server)
-    , catalogue_(std::move(start)) {}
+    , catalogue_(std::move(start)) {
+    const std::pair<const char*, const char*> lookups[] = {
+        {"id_instytutu", "SELECT id_j, nazwa FROM dorv.jednostki"},
+        {"id_jez", "SELECT id_jez, jezyk FROM www.jezyki"},
+        {"wykladowca", "SELECT ID, CONCAT(nazwisko, '  ', imie) FROM dorv.kadra"}};
+    for (const auto& [column, sql] : lookups)
+        for (const auto& row : server_.rows(sql))
+            names_[column][std::stoll(*row[0])] = row[1].value_or("");
+}
 
 void Oracle::noteMarker(const std::string& marker, const std::string& origin) {
     if (!marker.empty())
         markers_[marker] = origin;
 }
+
+void Oracle::loggedIn(const User& user) { institutes_ = user.institutes; }
 
 bool Oracle::dictionaryPending() const {
     auto p = pending_.find("ects_formy_zajec");
@@ -74,30 +89,34 @@ bool Oracle::dictionaryPending() const {
 std::string Oracle::judge(const Step& step) {
     Catalogue actual = Catalogue::read(server_);
     actual_ = &actual;
-    std::vector<Stored> inserted;
-    std::string failure = followPending(step, inserted);
-    if (failure.empty())
-        failure = newRows(step, actual, inserted);
-    if (failure.empty())
-        failure = goneRows(step, actual);
-    if (failure.empty())
-        failure = checkMessages(step, endedThisStep_);
-    if (failure.empty())
-        failure = compare(actual);
-    if (failure.empty())
-        failure = checkControls();
-    if (failure.empty())
-        failure = checkDetails();
-    return failure;
+    pendingBefore_ = pending_;
+    std::vector<Inserted> inserted;
+    for (const auto& check : std::initializer_list<std::function<std::string()>>{
+             [&] { return followPending(step, inserted); },
+             [&] { return newRows(step, actual, inserted); },
+             [&] { return goneRows(step, actual); },
+             [&] { return checkBoxes(step); },
+             [&] { return checkSequence(step); },
+             [&] { return compare(actual); },
+             [&] { return checkControls(); },
+             [&] { return checkLookups(); },
+             [&] { return checkStoredRows(); },
+             [&] { return checkDetails(); },
+             [&] { return checkList(step); },
+             [&] { return checkPrint(step); },
+         }) {
+        std::string failure = check();
+        if (!failure.empty())
+            return failure;
+    }
+    return "";
 }
 
-std::string Oracle::followPending(const Step& step, std::vector<Stored>& inserted) {
+std::string Oracle::followPending(const Step& step, std::vector<Inserted>& inserted) {
     endedThisStep_.clear();
     storedThisStep_.clear();
-    modifiedBefore_.clear();
-    for (const auto& [t, p] : pending_)
-        if (p && p->modified)
-            modifiedBefore_.insert(t);
+    if (!step.posts.empty())
+        ++stored_.posts;
     for (const TableDef& def : tables()) {
         const std::string& t = def.name;
         platform::db::DataSet* set = dataSetOf(t);
@@ -107,15 +126,20 @@ std::string Oracle::followPending(const Step& step, std::vector<Stored>& inserte
         std::optional<Pending>& p = pending_[t];
         bool same = false;
         if (p && p->insert)
-            // Insert clicked again: a fresh, untouched row took the former's place.
+            // Insert again: a fresh, untouched row took the former's place.
             same = inserting && !(step.inserts.count(t) && !set->modified());
         else if (p)
             same = set && set->state() == DataSetState::Edit && key == p->key;
+        const bool declined = step.declines.count(t) > 0;
         if (p && !same) {
-            std::string failure = endPending(step, t, *p, step.declines.count(t) > 0, inserted);
+            std::string failure = endPending(step, t, *p, declined, inserted);
             if (!failure.empty())
                 return failure;
             p.reset();
+        } else if (p && declined && !(step.deleted && step.errorShown())) {
+            // A Delete refused with a message keeps the row and its edit.
+            return "the edit of " + (p->insert ? "a new row of " + t : rowName(t, *p->key)) +
+                   " was declined (" + step.what + "), yet it is still pending";
         }
         if (edits && !p) {
             p = Pending{};
@@ -125,46 +149,49 @@ std::string Oracle::followPending(const Step& step, std::vector<Stored>& inserte
                 p->master = currentKey("ects_opis");
             p->since = step.number;
         }
-        const std::string token = !p          ? ""
-                                  : p->insert ? "new@" + std::to_string(p->since)
-                                              : t + "@" + std::to_string(p->key.value_or(-1));
         for (const Write& w : step.writes) {
             if (w.table != t)
                 continue;
-            typedInto_[w.widget + "|" + t] = {
-                edits ? token : t + "@" + std::to_string(key.value_or(-1)), w.shown};
-            Value held = fieldValue(t, w.column);
-            if (edits && held == w.value) {
-                auto [at, fresh] = p->typed.emplace(w.column, w);
-                if (!fresh) {
-                    Value original = at->second.original;
-                    at->second = w;
-                    at->second.original = original;
-                }
-                noteMarker(w.marker, "typed at step " + std::to_string(step.number) + " into " +
-                                         w.widget + " for " +
-                                         (p->insert ? "a new row of " + t : rowName(t, *p->key)) +
-                                         "." + w.column);
-            } else if (!step.errorShown() && !w.typing) {
-                // A choice of the value already there may write nothing.
-            } else if (!step.errorShown()) {
-                return "typing " + show(w.value) + " into " + w.widget +
-                       " was neither taken nor refused: the field holds " + show(held) +
-                       (edits ? "" : " and the row is not being edited");
-            } else {
-                noteMarker(w.marker, "typed at step " + std::to_string(step.number) + " into " +
-                                         w.widget + ", refused with a message");
-            }
-        }
-        if (p && edits)
-            p->modified = set->modified();
-        if (p && same && !p->insert && step.posts.count(t)) {
-            std::string failure = refusedWithoutCause(step, t, *p);
+            std::string failure = takeWrite(step, t, w, p, edits);
             if (!failure.empty())
                 return failure;
         }
+        if (p && edits)
+            p->modified = set->modified();
     }
     return "";
+}
+
+// A write is taken (the field holds what was sent, the control shows it as
+// typed) or refused with a message; nothing else.
+std::string Oracle::takeWrite(const Step& step, const std::string& t, const Write& w,
+                              std::optional<Pending>& p, bool edits) {
+    const Value held = fieldValue(t, w.column);
+    if (edits && held == w.value) {
+        if (w.shown != w.expectedShown)
+            return w.widget + " shows " + show(w.shown) + " after the user's " +
+                   (w.typing ? "typing" : "action") + ", but " + show(w.expectedShown) +
+                   " was sent and the field took it";
+        auto [at, fresh] = p->typed.emplace(w.column, w);
+        if (!fresh) {
+            Value original = at->second.original;
+            at->second = w;
+            at->second.original = original;
+        }
+        noteMarker(w.marker, "typed at step " + std::to_string(step.number) + " into " + w.widget +
+                                 " for " +
+                                 (p->insert ? "a new row of " + t : rowName(t, *p->key)) + "." +
+                                 w.column);
+        return "";
+    }
+    if (step.errorShown()) {
+        noteMarker(w.marker, "typed at step " + std::to_string(step.number) + " into " + w.widget +
+                                 ", refused with a message");
+        return "";
+    }
+    return std::string(w.typing ? "typing " : "the tick or choice of ") + show(w.value) +
+           " into " + w.widget + " was neither taken nor refused: the field holds " + show(held) +
+           (edits ? "" : " and the row is not being edited");
 }
 
 // Whether another user changed, or deleted, what this pending edit read.
@@ -178,32 +205,8 @@ bool Oracle::changedSinceRead(const std::string& t, const Pending& p) const {
     return false;
 }
 
-// A post refused as another user's change, when nobody changed what was read.
-// The description's Post first ends its detail lists' pending edits, so their
-// refusal counts for it too.
-std::string Oracle::refusedWithoutCause(const Step& step, const std::string& t,
-                                        const Pending& p) const {
-    bool refused = false;
-    for (const Box& b : step.boxes)
-        refused = refused || b.text.find("changed or deleted by another user") != std::string::npos;
-    if (!refused || changedSinceRead(t, p))
-        return "";
-    if (t == "ects_opis")
-        for (const auto& [d, dp] : pending_)
-            if (isDetail(d) && dp && dp->modified && changedSinceRead(d, *dp))
-                return "";
-    std::string columns;
-    for (const auto& [column, w] : p.typed)
-        columns += " " + column + " (read " + show(w.original) + ", stored " +
-                   show(catalogue_.rows(t).at(*p.key).at(column)) + ")";
-    return "the post of " + rowName(t, *p.key) +
-           " was refused as changed by another user, yet every changed column still holds "
-           "the value that was read:" +
-           columns;
-}
-
 std::string Oracle::endPending(const Step& step, const std::string& t, const Pending& p,
-                               bool declined, std::vector<Stored>& inserted) {
+                               bool declined, std::vector<Inserted>& inserted) {
     endedThisStep_.push_back(t);
     const std::string what = p.insert ? "a new row of " + t : rowName(t, *p.key);
     if (declined) {
@@ -217,7 +220,10 @@ std::string Oracle::endPending(const Step& step, const std::string& t, const Pen
         return "";
     if (!p.insert && p.typed.empty())
         return "";
-    storedThisStep_.push_back(t);
+    storedThisStep_.push_back({t, p.key});
+    if (foreign(t, p))
+        return "the edit of " + what + " ended without a cancel (so it counts as stored), yet it " +
+               "changes a description outside the keeper's institutes";
     const TableDef& def = table(t);
     const Catalogue& now = *actual_;
     for (const auto& [column, w] : p.typed) {
@@ -260,8 +266,12 @@ std::string Oracle::endPending(const Step& step, const std::string& t, const Pen
                    "); it must be refused with \"The row was changed or deleted by another "
                    "user\" and the typing kept";
     }
+    // The program reads the row back: every column shows as stored now.
+    Row row = catalogue_.rows(t).at(*p.key);
     for (const auto& [column, w] : p.typed)
-        catalogue_.set(t, *p.key, column, canonical(def.column(column), w.value));
+        row[column] = canonical(def.column(column), w.value);
+    catalogue_.put(t, *p.key, row, Origin::User);
+    ++stored_.edits;
     for (const auto& [column, w] : p.typed)
         if (!w.marker.empty())
             markers_[w.marker] += "; stored at step " + std::to_string(step.number);
@@ -269,9 +279,9 @@ std::string Oracle::endPending(const Step& step, const std::string& t, const Pen
 }
 
 std::string Oracle::newRows(const Step& step, const Catalogue& actual,
-                            const std::vector<Stored>& inserted) {
+                            const std::vector<Inserted>& inserted) {
     // The user's own inserts first: Import ends them before it copies.
-    for (const Stored& mine : inserted) {
+    for (const Inserted& mine : inserted) {
         const TableDef& def = table(mine.table);
         const std::string& t = def.name;
         std::vector<Key> fresh = freshKeys(actual, catalogue_, t);
@@ -288,13 +298,24 @@ std::string Oracle::newRows(const Step& step, const Catalogue& actual,
             return "one insert into " + t + " stored " + std::to_string(own.size()) +
                    " rows: " + keysText(own);
         Key k = own.front();
-        const Row& row = actual.rows(t).at(k);
+        // What nobody typed holds the table's defaults; a detail row belongs
+        // to the description it was added to.
+        Row want = defaults(t);
+        if (isDetail(t))
+            want["id_opisu"] = master;
         for (const auto& [column, w] : mine.edit.typed)
-            if (!same(def.column(column), row.at(column), canonical(def.column(column), w.value)))
-                return "the new row " + rowName(t, k) + " holds " + column + " = " +
-                       show(row.at(column)) + explainMarkers(row.at(column)) + ", but " +
-                       show(w.value) + " was typed for it";
-        catalogue_.put(t, k, row);
+            want[column] = canonical(def.column(column), w.value);
+        const Row& row = actual.rows(t).at(k);
+        for (const ColumnDef& c : def.columns)
+            if (!same(c, row.at(c.name), want.at(c.name)))
+                return "the new row " + rowName(t, k) + " holds " + c.name + " = " +
+                       show(row.at(c.name)) + explainMarkers(row.at(c.name)) + ", but " +
+                       (mine.edit.typed.count(c.name) ? show(want.at(c.name)) + " was typed for it"
+                                                      : "nobody set it, so it must hold " +
+                                                            show(want.at(c.name)));
+        catalogue_.put(t, k, row, Origin::User);
+        storedThisStep_.push_back({t, k});
+        ++stored_.inserts;
         for (const auto& [column, w] : mine.edit.typed)
             if (!w.marker.empty())
                 markers_[w.marker] += "; stored as " + rowName(t, k);
@@ -322,6 +343,9 @@ std::string Oracle::copies(const Step& step, const Catalogue& actual, std::vecto
     for (Key k : listedKeys())
         if (std::find(fresh.begin(), fresh.end(), k) == fresh.end())
             listed.push_back(k);
+    if (!fresh.empty() && restricted() && !institutes_->count(15))
+        return "Import copied " + std::to_string(fresh.size()) + " description(s) " +
+               keysText(fresh) + " into institute 15, which is not the keeper's";
     std::vector<Key> sources;
     auto at = step.picked ? std::find(listed.begin(), listed.end(), *step.picked) : listed.end();
     if (at == listed.end()) {
@@ -350,7 +374,8 @@ std::string Oracle::copies(const Step& step, const Catalogue& actual, std::vecto
                                            [](const Box& b) { return b.copiedCount.has_value(); }))
         return "Import copied " + std::to_string(fresh.size()) +
                " description(s) without saying how many";
-    if (fresh.size() > sources.size() || (fresh.size() < sources.size() && !step.errorShown()))
+    const bool stopped = step.errorShown() || step.importCancelled;
+    if (fresh.size() > sources.size() || (fresh.size() < sources.size() && !stopped))
         return "Import stored " + std::to_string(fresh.size()) + " copies " + keysText(fresh) +
                "; expected copies of " + keysText(sources) + ", from the picked description " +
                std::to_string(*step.picked) + " to the last listed one";
@@ -364,18 +389,20 @@ std::string Oracle::copies(const Step& step, const Catalogue& actual, std::vecto
         for (const std::string& column : copiedColumns()) {
             const ColumnDef& c = opis.column(column);
             const Value& got = row.at(column);
-            bool ok = catalogue_.heldOnce("ects_opis", source, column, got) ||
+            bool ok = catalogue_.showable("ects_opis", source, column, got) ||
                       (got == asCopied(c, std::nullopt) &&
-                       catalogue_.heldOnce("ects_opis", source, column, std::nullopt));
+                       catalogue_.showable("ects_opis", source, column, std::nullopt));
             if (!ok)
                 return "the copy " + rowName("ects_opis", copy) + " of description " +
                        std::to_string(source) + " holds " + column + " = " + show(got) +
-                       explainMarkers(got) + ", a value description " + std::to_string(source) +
-                       " never held";
+                       explainMarkers(got) + ", which description " + std::to_string(source) +
+                       " does not hold (it holds " +
+                       show(catalogue_.rows("ects_opis").at(source).at(column)) + ")";
         }
         if (row.at("punkty_za_przedmiot"))
             return "the copy " + rowName("ects_opis", copy) + " carries punkty_za_przedmiot";
-        catalogue_.put("ects_opis", copy, row);
+        catalogue_.put("ects_opis", copy, row, Origin::User);
+        ++stored_.copies;
         for (const TableDef& d : tables()) {
             if (!isDetail(d.name))
                 continue;
@@ -402,7 +429,7 @@ std::string Oracle::copies(const Step& step, const Catalogue& actual, std::vecto
                        d.name + " " + keysText(gotKeys) + " that differ from the source's " +
                        std::to_string(want.size());
             for (Key k : gotKeys)
-                catalogue_.put(d.name, k, actual.rows(d.name).at(k));
+                catalogue_.put(d.name, k, actual.rows(d.name).at(k), Origin::User);
         }
     }
     return "";
@@ -419,14 +446,16 @@ std::string Oracle::goneRows(const Step& step, const Catalogue& actual) {
                 std::vector<Key> held = heldKeys(def.name);
                 if (std::find(held.begin(), held.end(), key) != held.end())
                     return rowName(def.name, key) + " was deleted, yet its list still shows it";
-                catalogue_.remove(def.name, key);
+                if (isDetail(def.name) && foreignDescription(descriptionOf(def.name, key)))
+                    return "the keeper deleted " + rowName(def.name, key) +
+                           ", a row of a description outside his institutes";
+                catalogue_.remove(def.name, key, Origin::User);
+                ++stored_.deletes;
                 continue;
             }
-            std::string values;
-            for (const auto& [column, v] : catalogue_.rows(def.name).at(key))
-                values += " " + column + "=" + show(v);
             return rowName(def.name, key) +
-                   " is gone from the database without the user's word:" + values;
+                   " is gone from the database without the user's word:" +
+                   rowText(catalogue_.rows(def.name).at(key));
         }
     }
     if (step.deleted && actual.has(step.deleted->first, step.deleted->second) &&
@@ -436,49 +465,6 @@ std::string Oracle::goneRows(const Step& step, const Catalogue& actual) {
             return "Delete of " + rowName(step.deleted->first, step.deleted->second) +
                    " took the row off its list without a message, but the row is still stored";
     }
-    return "";
-}
-
-std::string Oracle::checkMessages(const Step& step, const std::vector<std::string>& ended) const {
-    std::string box;
-    for (const Box& b : step.boxes)
-        if (!b.question)
-            box = "\"" + b.text + "\"";
-    // Unless the failure may be another list's, whose pending edit had to end too.
-    auto alone = [&](const std::string& t) {
-        return modifiedBefore_.size() == modifiedBefore_.count(t);
-    };
-    for (const std::string& t : step.posts)
-        if (std::count(storedThisStep_.begin(), storedThisStep_.end(), t) && step.errorShown() &&
-            alone(t))
-            return "Post stored the edit of " + t + " and then reported a failure: " + box;
-    for (const std::string& t : step.cancels)
-        if (step.errorShown() && alone(t))
-            return "Cancel of " + t + " reported an error: " + box;
-    if (step.closeCancelled && !ended.empty())
-        return "\"Cancel\" to the closing question must keep every pending edit, but the edit of " +
-               ended.front() + " ended";
-    if (step.listLetter) {
-        if (listRow() != step.listRowBefore)
-            return "a letter typed into the description list moved it from " +
-                   std::to_string(step.listRowBefore.value_or(-1)) + " to " +
-                   std::to_string(listRow().value_or(-1));
-        if (!ended.empty())
-            return "a letter typed into the description list ended the pending edit of " +
-                   ended.front();
-    }
-    if (step.listMove && listRow() != step.listRowBefore) {
-        platform::db::DataSet* opis = dataSetOf("ects_opis");
-        auto list = listRow();
-        auto shown = currentKey("ects_opis");
-        if (opis && opis->state() != DataSetState::Insert && list && shown && list != shown)
-            return "a move in the description list did not complete, nor stay: the list is on " +
-                   std::to_string(*list) + ", the edited description on " + std::to_string(*shown) +
-                   (box.empty() ? "" : " (message " + box + ")");
-    }
-    if (step.programEnded && step.dictionaryPendingBefore && !step.asked())
-        return "the program ended with a pending teaching-forms edit and asked nothing: the edit "
-               "was dropped without a word";
     return "";
 }
 
@@ -497,66 +483,6 @@ std::string Oracle::compare(const Catalogue& actual) const {
                        (cut ? ": stored cut short" : "");
             }
         }
-    return "";
-}
-
-std::string Oracle::checkControls() const {
-    for (const Control& c : controls()) {
-        // A hidden window is shown again through a rebuilt list.
-        if (!widgetOf(c) || !widgetOf(c)->window()->isVisible())
-            continue;
-        platform::db::DataSet* set = dataSetOf(c.table);
-        if (!set || !set->active() || (set->state() == DataSetState::Browse && set->recNo() < 0))
-            continue;
-        const std::string shown = shownBy(c);
-        const Value field = fieldValue(c.table, c.column);
-        std::string expected = field.value_or("");
-        if ((c.kind == ControlKind::CheckBox || c.kind == ControlKind::Radio) && expected != "0" &&
-            expected != "1")
-            expected = "";
-        const auto& p = pending_.at(c.table);
-        const std::optional<Key> key = currentKey(c.table);
-        const std::string t = c.table;
-        const std::string token = !p          ? t + "@" + std::to_string(key.value_or(-1))
-                                  : p->insert ? "new@" + std::to_string(p->since)
-                                              : t + "@" + std::to_string(p->key.value_or(-1));
-        auto typed = typedInto_.find(std::string(c.widget) + "|" + c.table);
-        bool typedHere = typed != typedInto_.end() && typed->second.first == token &&
-                         typed->second.second == shown;
-        if (shown != expected && !typedHere)
-            return std::string(c.widget) + " shows " + show(shown) + ", but the current row " +
-                   (key ? rowName(c.table, *key) : "(new)") + " holds " + c.column + " = " +
-                   show(field) + explainMarkers(shown);
-        if (set->state() == DataSetState::Insert || !key || (p && p->typed.count(c.column)))
-            continue;
-        if (!catalogue_.heldOnce(c.table, *key, c.column, field))
-            return std::string(c.widget) + " and its dataset show " + rowName(c.table, *key) + "." +
-                   c.column + " = " + show(field) + explainMarkers(field) +
-                   ", a value that row never held";
-    }
-    return "";
-}
-
-std::string Oracle::checkDetails() const {
-    platform::db::DataSet* opis = dataSetOf("ects_opis");
-    if (!opis || opis->state() != DataSetState::Browse || opis->recNo() < 0)
-        return "";
-    const std::optional<Key> master = currentKey("ects_opis");
-    for (const TableDef& def : tables()) {
-        platform::db::DataSet* set = dataSetOf(def.name);
-        if (!isDetail(def.name) || !set || !set->active())
-            continue;
-        platform::db::Field* id = set->findField("id_opisu");
-        if (!id)
-            continue;
-        for (int i = 0; i < set->displayCount(); ++i) {
-            auto cell = set->displayCell(i, id->index());
-            std::string want = master ? std::to_string(*master) : "";
-            if (!cell.null && cell.text != want)
-                return "the detail list " + def.name + " holds a row of description " +
-                       std::string(cell.text) + " while description " + want + " is shown";
-        }
-    }
     return "";
 }
 

@@ -15,9 +15,21 @@ class PrivateServer;
 
 namespace model {
 
+// What a run stored, as the oracle judged it.
+struct Stored {
+    int posts = 0; // steps that asked for a store: Post, a move over a change, Yes
+    int edits = 0;
+    int inserts = 0;
+    int deletes = 0;
+    int copies = 0;
+    int total() const { return edits + inserts + deletes + copies; }
+};
+
 // Keeps its own account of what the catalogue must hold and judges the
-// program after every step: the database, the controls, the detail lists
-// and the messages. A judgement is "" when all is well, else what differed.
+// program after every step: the database, the controls, the lists and the
+// messages. Its expectation comes from the account and what the user did,
+// never from what the program or the database holds. A judgement is ""
+// when all is well, else what differed.
 class Oracle {
 public:
     Oracle(test_support::PrivateServer& server, Catalogue start);
@@ -26,12 +38,15 @@ public:
     Catalogue& catalogue() { return catalogue_; }
     // Notes where a typed marker came from, for the messages.
     void noteMarker(const std::string& marker, const std::string& origin);
+    // The keeper who logged in: his institutes decide what may be stored.
+    void loggedIn(const User& user);
 
     // Pending edits that the step ended are judged stored or declined
-    // first; then the database, the controls and the rest.
+    // first; then the database, the messages, the controls and the lists.
     std::string judge(const Step& step);
 
     bool dictionaryPending() const;
+    const Stored& stored() const { return stored_; }
 
 private:
     struct Pending {
@@ -43,37 +58,71 @@ private:
         int since = 0;
     };
     // A pending insert judged stored, waiting for its row to be found.
-    struct Stored {
+    struct Inserted {
         std::string table;
         Pending edit;
     };
+    using PendingEdits = std::map<std::string, std::optional<Pending>>;
 
-    std::string followPending(const Step& step, std::vector<Stored>& inserted);
+    // oracle.cpp: what was stored.
+    std::string followPending(const Step& step, std::vector<Inserted>& inserted);
+    std::string takeWrite(const Step& step, const std::string& table, const Write& w,
+                          std::optional<Pending>& p, bool edits);
     bool changedSinceRead(const std::string& table, const Pending& pending) const;
-    std::string refusedWithoutCause(const Step& step, const std::string& table,
-                                    const Pending& p) const;
     std::string endPending(const Step& step, const std::string& table, const Pending& p,
-                           bool declined, std::vector<Stored>& inserted);
+                           bool declined, std::vector<Inserted>& inserted);
     std::string newRows(const Step& step, const Catalogue& actual,
-                        const std::vector<Stored>& inserted);
+                        const std::vector<Inserted>& inserted);
     std::string copies(const Step& step, const Catalogue& actual, std::vector<Key> fresh);
     std::string goneRows(const Step& step, const Catalogue& actual);
     std::string compare(const Catalogue& actual) const;
+
+    // oracle_rights.cpp: whose descriptions may be changed.
+    bool restricted() const { return institutes_.has_value(); }
+    bool allowedInstitute(const Value& institute) const;
+    // The description a row of `table` belongs to, as the account has it.
+    std::optional<Key> descriptionOf(const std::string& table, Key key) const;
+    bool foreignDescription(std::optional<Key> description) const;
+    // Whether storing the pending edit would change a description that is
+    // not the keeper's, or take one from him.
+    bool foreign(const std::string& table, const Pending& p) const;
+
+    // oracle_messages.cpp: every box must have a cause.
+    std::string checkBoxes(const Step& step) const;
+    std::string causeOf(const Step& step, const Box& box) const;
+    bool refusedValuePending(const Step& step, const std::string& column,
+                             const std::string& value) const;
+    std::string checkSequence(const Step& step) const;
+
+    // oracle_view.cpp: what the windows show.
     std::string checkControls() const;
+    std::string checkLookups() const;
+    std::string checkStoredRows() const;
     std::string checkDetails() const;
-    std::string checkMessages(const Step& step, const std::vector<std::string>& ended) const;
+    std::string checkList(const Step& step) const;
+    std::string checkPrint(const Step& step) const;
+    // "" when `value`, held by the current row's field, is what the account
+    // expects there, else what differs.
+    std::string judgeField(const std::string& table, const std::string& column,
+                           const Value& value, const std::string& where) const;
+    std::string lookupText(const std::string& column, const Value& key,
+                           const Value& language) const;
+
     std::string explainMarkers(const Value& value) const;
 
     test_support::PrivateServer& server_;
     Catalogue catalogue_;
-    std::map<std::string, std::optional<Pending>> pending_;
+    PendingEdits pending_;
+    PendingEdits pendingBefore_; // as the step found them
     std::map<std::string, std::string> markers_;
-    // Per control: the row token and text last typed into it.
-    std::map<std::string, std::pair<std::string, std::string>> typedInto_;
     std::vector<std::string> endedThisStep_;
-    std::vector<std::string> storedThisStep_;
-    std::set<std::string> modifiedBefore_; // tables with a changed pending edit before the step
-    const Catalogue* actual_ = nullptr;    // the database after the step being judged
+    std::vector<std::pair<std::string, std::optional<Key>>> storedThisStep_;
+    std::optional<std::set<long long>> institutes_;
+    Stored stored_;
+    // Units, languages and staff by key, as the lookups show them (the staff
+    // lookup puts its delimiter and a space between the names); they never change.
+    std::map<std::string, std::map<Key, std::string>> names_;
+    const Catalogue* actual_ = nullptr; // the database after the step being judged
 };
 
 } // namespace model

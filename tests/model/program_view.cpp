@@ -151,6 +151,17 @@ const std::vector<Control>& controls() {
     return all;
 }
 
+const std::vector<DetailList>& detailLists() {
+    static const std::vector<DetailList> all{
+        {"ects_wyst_wymagan", "DBEdit1", "wymaganie", "DBNavigator2", "DBGrid2", 1},
+        {"ects_wyst_form_zalicz", "DBEdit3", "forma", "DBNavigator4", "DBGrid4", 1},
+        {"ects_wyst_jezyka", "DBEdit4", "jezyk", "DBNavigator5", "DBGrid5", 1},
+        {"ects_wyst_lektury", "DBEdit5", "lektura", "DBNavigator6", "DBGrid6", 3},
+        {"ects_wyst_dodatkowe", "DBEdit6", "dodatkowe", "DBNavigator7", "DBGrid7", 3},
+    };
+    return all;
+}
+
 QWidget* widgetOf(const Control& c) {
     QWidget* window =
         c.dictionary ? static_cast<QWidget*>(Forma_slowniki) : static_cast<QWidget*>(Forma_glowna);

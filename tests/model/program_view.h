@@ -41,6 +41,17 @@ struct Control {
 };
 
 const std::vector<Control>& controls();
+
+// A detail list of the editor: its table and the widgets that show it.
+struct DetailList {
+    const char* table;
+    const char* edit;
+    const char* column;
+    const char* navigator;
+    const char* grid;
+    int page; // 0..3
+};
+const std::vector<DetailList>& detailLists();
 QWidget* widgetOf(const Control& control);
 // What a control shows: the text, or for a check box or radio group the
 // value it stands for ("1", "0", "" for none or greyed).

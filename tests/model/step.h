@@ -19,16 +19,19 @@ struct Box {
     std::optional<int> copiedCount;
 };
 
-// One typing, tick or choice that wrote a field, as the user saw it.
+// One typing, tick or choice that wrote a field, as the user did it.
 struct Write {
     std::string table;
     std::string column;
     std::string widget; // the control's object name
-    Value value;        // what the control held afterwards, as the field takes it
-    std::string shown;  // the control's text afterwards
-    Value original;     // the field's value before: the value that was read
-    std::string marker; // the typed text's marker, or ""
-    bool typing = true; // typed text, not a tick or a choice from a list
+    // What the action sent, as the field must take it: the typed text as
+    // the control keeps it, the value ticked or picked.
+    Value value;
+    std::string expectedShown; // what the control must show afterwards
+    std::string shown;         // what it showed
+    Value original;            // the field's value before
+    std::string marker;        // the typed text's marker, or ""
+    bool typing = true;        // typed text, not a tick or a choice from a list
 };
 
 // What the driver did in one step and what the oracle needs to judge it.
@@ -39,22 +42,41 @@ struct Step {
 
     std::vector<Write> writes;
     std::set<std::string> declines; // tables whose pending edit the user declined
-    std::set<std::string> posts;    // tables whose Post button was clicked
-    std::set<std::string> cancels;  // tables whose Cancel button was clicked
-    std::set<std::string> inserts;  // tables whose Insert button was clicked
+    std::set<std::string> posts;    // tables whose Post was clicked or keyed
+    std::set<std::string> cancels;  // tables whose Cancel was clicked or keyed
+    std::set<std::string> inserts;  // tables whose Insert was clicked or keyed
     // A confirmed Delete: the table and the key of the row it was on.
     std::optional<std::pair<std::string, Key>> deleted;
+    bool deleteAsked = false;   // Delete was pressed: its question may come
+    bool detailTouched = false; // a detail list was typed into or its buttons used
 
     bool listMove = false;   // a row picked in the description list
     bool listLetter = false; // a letter typed into the description list
+    bool listRebuilt = false; // a filter, the find box or a title built the list anew
     std::optional<Key> listRowBefore;
+    std::optional<Key> editorRowBefore;
+
+    bool closing = false; // the catalogue window was closed: its question may come
     bool closeCancelled = false;
-
-    bool import = false;
-    std::optional<Key> picked; // the list's row when Import was chosen
-
+    bool ending = false; // the program was to end: its question may come
     bool programEnded = false;
     bool dictionaryPendingBefore = false;
+    bool loggingIn = false;
+
+    bool import = false;
+    bool importCancelled = false; // Cancel was pressed in Import's progress window
+    std::optional<Key> picked;    // the list's row when Import was chosen
+
+    // Print or PDF of the description or the list: nothing may move or be
+    // stored; `printFile` must then hold the result unless a box said why.
+    bool print = false;
+    bool printNeedsDescription = false;
+    std::string printFile;
+
+    // Faults that struck inside this step's operations, and whether the
+    // server was kept away during it.
+    std::vector<std::string> struck;
+    bool serverAway = false;
 
     bool errorShown() const {
         for (const Box& b : boxes)
@@ -68,6 +90,7 @@ struct Step {
                 return true;
         return false;
     }
+    bool faultInside() const { return !struck.empty() || serverAway; }
 };
 
 } // namespace model

@@ -10,6 +10,7 @@
 #include "tests/model/model_fixture.h"
 #include "tests/model/oracle.h"
 #include "tests/support/private_server.h"
+#include "tests/support/relay.h"
 #include "tests/support/settings_folder.h"
 
 #include <gtest/gtest.h>
@@ -64,6 +65,9 @@ protected:
         bool passed = true;
         int steps = 0;
         int faults = 0;
+        model::Stored stored;
+        int inside = 0;
+        std::string insideKinds;
         std::string failure;
     };
 
@@ -84,14 +88,18 @@ protected:
         test_support::PrivateServer& s = server();
         s.query(std::string(model::emptyCatalogue) + model::startingCatalogue +
                 "SET GLOBAL sql_mode = '" + defaultMode() + "'");
-        s.writeSettings(folder_.path() / "dorv.ini");
+        // The program's links go through the relay, which cuts them inside
+        // its operations.
+        test_support::Relay relay("127.0.0.1", s.port());
+        s.writeSettings(folder_.path() / "dorv.ini", relay.port());
 
         std::mt19937_64 random(seed);
         std::uniform_real_distribution<double> roll(0, 1);
         model::Oracle oracle(s, model::Catalogue::read(s));
-        model::Faults faults(s, oracle, random);
-        model::Actions actions(*this, random);
+        model::Faults faults(s, relay, oracle, random);
+        model::Actions actions(*this, random, folder_.path());
         actions.dictionaryPending = [&] { return oracle.dictionaryPending(); };
+        actions.loggedIn = [&](const model::User& user) { oracle.loggedIn(user); };
         std::deque<std::string> log;
         auto note = [&](const std::string& line) {
             log.push_back(line);
@@ -103,6 +111,8 @@ protected:
         auto judge = [&](model::Step& step) {
             step.boxes = shown();
             note("step " + std::to_string(step.number) + ": " + step.what + boxesOf(step));
+            for (const std::string& s : step.struck)
+                note("  struck inside step " + std::to_string(step.number) + ": " + s);
             std::string failure = oracle.judge(step);
             if (failure.empty())
                 return true;
@@ -127,6 +137,7 @@ protected:
             step.number = n;
             boxes.clear();
             actions.perform(step);
+            faults.afterStep(step);
             judge(step);
         }
         // The user leaves: the catalogue closed, then the program ended.
@@ -136,12 +147,24 @@ protected:
             boxes.clear();
             if (!actions.finish(step))
                 break;
+            faults.afterStep(step);
             judge(step);
         }
         if (ModulDanych)
             end();
         o.steps = n - 1;
         o.faults = faults.count();
+        o.stored = oracle.stored();
+        for (const auto& [kind, n] : faults.inside()) {
+            o.inside += n;
+            o.insideKinds += (o.insideKinds.empty() ? "" : ", ") + std::to_string(n) + " " + kind;
+        }
+        // A run that asked to store and stored nothing proves nothing.
+        if (o.passed && o.stored.posts > 0 && o.stored.total() == 0) {
+            o.passed = false;
+            o.failure = "seed " + std::to_string(seed) + ": " + std::to_string(o.stored.posts) +
+                        " steps asked to store, yet nothing was stored";
+        }
         return o;
     }
 
@@ -161,8 +184,11 @@ TEST_F(Model, RandomActionsAndFaultsKeepTheCatalogueAsTheUserLeftIt) {
         ++runs;
         allSteps += o.steps;
         allFaults += o.faults;
-        std::printf("model: seed %llu: %d steps, %d faults: %s\n", (unsigned long long)seed,
-                    o.steps, o.faults, o.passed ? "passed" : "FAILED");
+        std::printf("model: seed %llu: %d steps, %d faults, %d inside (%s), stored %d edits, %d "
+                    "inserts, %d deletes, %d copies: %s\n",
+                    (unsigned long long)seed, o.steps, o.faults, o.inside, o.insideKinds.c_str(),
+                    o.stored.edits, o.stored.inserts, o.stored.deletes, o.stored.copies,
+                    o.passed ? "passed" : "FAILED");
         if (!o.passed) {
             ++failed;
             ADD_FAILURE() << o.failure;
