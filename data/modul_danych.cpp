@@ -123,10 +123,6 @@ TModulDanych::TModulDanych(TPostep& postep, std::function<void(const std::except
     DS_ZT_ects_opis.onDataChange = [this](DataSource& z, Field* p) {
         DS_ZT_ects_opisDataChange(z, p);
     };
-    for (Table* tabela : tabele_opisu()) {
-        tabela->beforePost = [this] { sprawdz_uprawnienia_opisu(); };
-        tabela->beforeDelete = [this] { sprawdz_uprawnienia_opisu(); };
-    }
 }
 
 void TModulDanych::ustaw_uprawnienia(std::optional<std::vector<int>> instytuty) {
@@ -136,35 +132,32 @@ void TModulDanych::ustaw_uprawnienia(std::optional<std::vector<int>> instytuty) 
     std::optional<std::vector<long long>> klucze;
     if (uprawnione_)
         klucze.emplace(uprawnione_->begin(), uprawnione_->end());
-    ZT_jednostki.setLimit("id_j", std::move(klucze));
+    ZT_jednostki.setLimit("id_j", klucze);
+
+    // A description is written only while the server holds it under one of
+    // the user's institutes, and is neither given to nor taken from another;
+    // a detail row only while its own description is such, whatever
+    // description the editor stands on when the row is posted.
+    std::optional<Table::WriteLimit> opis, szczegoly;
+    if (klucze) {
+        const char* odmowa =
+            "Opis musi należeć do jednego z Twoich instytutów - zmiany nie zostały zapisane.";
+        opis = Table::WriteLimit{"id_instytutu", std::nullopt, *klucze, odmowa};
+        szczegoly = Table::WriteLimit{
+            "id_opisu",
+            Table::WriteLimit::Reference{ZT_ects_opis.tableName(), "id_opisu", "id_instytutu"},
+            *klucze, odmowa};
+    }
+    ZT_ects_opis.setWriteLimit(opis);
+    for (Table* tabela : tabele_opisu())
+        if (tabela != &ZT_ects_opis)
+            tabela->setWriteLimit(szczegoly);
 }
 
 bool TModulDanych::uprawniony_do(std::optional<long long> instytut) const {
     if (!uprawnione_)
         return true;
     return instytut && std::binary_search(uprawnione_->begin(), uprawnione_->end(), *instytut);
-}
-
-void TModulDanych::sprawdz_uprawnienia_opisu() {
-    if (!uprawnione_)
-        return;
-    auto klucz = [](const Value& wartosc) {
-        return wartosc ? wholeNumber(*wartosc) : std::nullopt;
-    };
-    // Both the institute it has and, when it is already stored, the one it
-    // was read with: a description is neither taken from nor given away to
-    // an institute that is not the user's.
-    bool wolno = false;
-    if (ZT_ects_opis.active()) {
-        Field& instytut = ZT_ects_opis.field("id_instytutu");
-        Value teraz = instytut.isNull() ? Value() : Value(instytut.asText());
-        bool wstawiany = ZT_ects_opis.state() == DataSetState::Insert;
-        wolno =
-            uprawniony_do(klucz(teraz)) && (wstawiany || uprawniony_do(klucz(instytut.oldValue())));
-    }
-    if (!wolno)
-        throw DatabaseError(
-            "Opis musi należeć do jednego z Twoich instytutów - zmiany nie zostały zapisane.");
 }
 
 void TModulDanych::DataModuleCreate() {

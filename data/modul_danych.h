@@ -87,9 +87,6 @@ public:
     const std::optional<std::vector<int>>& instytuty_uprawnione() const { return uprawnione_; }
     void ustaw_uprawnienia(std::optional<std::vector<int>> instytuty);
     bool uprawniony_do(std::optional<long long> instytut) const;
-    // Refuses, by throwing, a change to a description that is not of the
-    // user's institutes or would leave them, or to its detail rows.
-    void sprawdz_uprawnienia_opisu();
 
     // Filled by the catalogue window when it is created; empty until then.
     std::function<void()> zmiana_opisu_w_oknie;

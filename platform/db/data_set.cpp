@@ -426,6 +426,8 @@ void DataSet::post() {
                    std::find(assigned_.begin(), assigned_.end(), true) != assigned_.end());
     if (writes && beforePost)
         beforePost();
+    if (writes)
+        checkWrite(editValues_, assigned_, previous == DataSetState::Insert);
     if (previous == DataSetState::Edit || previous == DataSetState::Insert) {
         // A row is stored with what is shown with it: a detail list's pending
         // edit is ended first, and when it cannot be, the row is not stored
@@ -447,6 +449,10 @@ void DataSet::post() {
             try {
                 writeUpdate(rows_.values(row), stored, assigned_);
             } catch (const RowChangedError&) {
+                staleRow_ = true;
+                throw;
+            } catch (const WriteRefusedError&) {
+                // What the server holds kept it out: dropping the edit shows that.
                 staleRow_ = true;
                 throw;
             }

@@ -137,6 +137,9 @@ protected:
     virtual bool rereadRow(RowValues& values);
     // A new row has been started; fill in what it gets from elsewhere.
     virtual void initNewRow() {}
+    // Asked after beforePost, before the links' edits are ended: refuses, by
+    // throwing, a row whose new values the dataset can tell it may not write.
+    virtual void checkWrite(const RowValues&, const std::vector<bool>&, bool /*inserting*/) {}
     // For datasets that read a few columns of their rows first (partial
     // rows): makes whole the partial rows `which`. A row the server no
     // longer has is made whole with what was held of it.

@@ -25,4 +25,10 @@ public:
     RowChangedError() : DatabaseError("The row was changed or deleted by another user") {}
 };
 
+// A write that a table's limit keeps out (see Table::WriteLimit).
+class WriteRefusedError : public DatabaseError {
+public:
+    explicit WriteRefusedError(const std::string& message) : DatabaseError(message) {}
+};
+
 } // namespace platform::db

@@ -11,6 +11,30 @@
 
 namespace platform::db {
 
+namespace {
+
+// `expression` among `allowed`, the program's own numbers.
+std::string oneOf(const std::string& expression, const std::vector<long long>& allowed) {
+    if (allowed.empty())
+        return "FALSE";
+    std::string keys;
+    for (long long key : allowed)
+        keys += (keys.empty() ? "" : ", ") + std::to_string(key);
+    return expression + " IN (" + keys + ")";
+}
+
+// A WHERE clause with `condition` added ahead of its LIMIT.
+std::string withCondition(std::string where, const std::string& condition) {
+    std::string limit;
+    if (where.ends_with(" LIMIT 1")) {
+        limit = " LIMIT 1";
+        where.resize(where.size() - limit.size());
+    }
+    return where + " AND " + condition + limit;
+}
+
+} // namespace
+
 // Keeps a detail table on its master's current key. The rows for a new key
 // are read while the master gets ready to move, so that a failed read
 // leaves master and details on the former row; they are shown when the move
@@ -237,6 +261,58 @@ void Table::initNewRow() {
         presetValue(f->index(), masterKey());
 }
 
+std::size_t Table::limitColumn() { return std::size_t(field(writeLimit_->column).index()); }
+
+std::string Table::limitAllows(const std::string& key) const {
+    const WriteLimit& limit = *writeLimit_;
+    if (!limit.via)
+        return oneOf(key, limit.allowed);
+    const WriteLimit::Reference& via = *limit.via;
+    return "EXISTS (SELECT 1 FROM " + quoteIdentifier(via.table) + " AS `named` WHERE `named`." +
+           quoteIdentifier(via.key) + " = " + key + " AND " +
+           oneOf("`named`." + quoteIdentifier(via.column), limit.allowed) + ")";
+}
+
+std::string Table::limitCondition(const std::optional<Value>& newValue,
+                                  RowValues& parameters) const {
+    std::string condition =
+        limitAllows(quoteIdentifier(tableName_) + "." + quoteIdentifier(writeLimit_->column));
+    if (newValue) {
+        condition += " AND " + limitAllows("?");
+        parameters.push_back(*newValue);
+    }
+    return condition;
+}
+
+void Table::failNoRow(const RowValues& original, const std::optional<Value>& newValue) {
+    if (!writeLimit_)
+        throw RowChangedError();
+    // Rare, so worth the read that tells the two apart.
+    RowValues parameters;
+    std::string condition = limitCondition(newValue, parameters);
+    std::string where = whereRowIs(original, parameters);
+    std::vector<Column> found;
+    RowStore rows;
+    fetchAll(*connection(), "SELECT " + condition + " FROM " + quoteIdentifier(tableName_) + where,
+             parameters, found, rows);
+    if (rows.size() == 0 || rows.cell(0, 0).text == "1")
+        throw RowChangedError();
+    throw WriteRefusedError(writeLimit_->refusal);
+}
+
+void Table::checkWrite(const RowValues& values, const std::vector<bool>& assigned, bool inserting) {
+    // A limit through another table is the server's to decide.
+    if (!writeLimit_ || writeLimit_->via)
+        return;
+    std::size_t at = limitColumn();
+    if (!inserting && !assigned[at])
+        return;
+    std::optional<long long> key = values[at] ? wholeNumber(*values[at]) : std::nullopt;
+    const std::vector<long long>& allowed = writeLimit_->allowed;
+    if (!key || std::find(allowed.begin(), allowed.end(), *key) == allowed.end())
+        throw WriteRefusedError(writeLimit_->refusal);
+}
+
 std::string Table::whereRowIs(const RowValues& original, RowValues& parameters) const {
     bool hasKey = hasPrimaryKey(columns());
     std::string where;
@@ -299,13 +375,29 @@ void Table::writeInsert(RowValues& values, const std::vector<bool>& assigned) {
         names.push_back(columns()[i].name);
         parameters.push_back(values[i]);
     }
+    std::string sql = insertStatement(tableName_, names);
+    if (writeLimit_ && writeLimit_->via) {
+        // Stored only when the row it names is let through.
+        Value named = values[limitColumn()];
+        if (!named)
+            throw WriteRefusedError(writeLimit_->refusal);
+        std::string list, marks;
+        for (const std::string& name : names) {
+            list += (list.empty() ? "" : ", ") + quoteIdentifier(name);
+            marks += marks.empty() ? "?" : ", ?";
+        }
+        sql = "INSERT INTO " + quoteIdentifier(tableName_) + " (" + list + ") SELECT " + marks +
+              " FROM DUAL WHERE " + limitAllows("?");
+        parameters.push_back(named);
+    }
     RowValues stored = values;
     writeUnit(
         *connection(),
         [&] {
             stored = values;
-            WriteOutcome outcome =
-                executeWrite(*connection(), insertStatement(tableName_, names), parameters);
+            WriteOutcome outcome = executeWrite(*connection(), sql, parameters);
+            if (writeLimit_ && outcome.affectedRows == 0)
+                throw WriteRefusedError(writeLimit_->refusal);
             for (std::size_t i = 0; i < columns().size(); ++i)
                 if (columns()[i].autoIncrement && !stored[i] && outcome.insertId != 0)
                     stored[i] = std::to_string(outcome.insertId);
@@ -358,6 +450,15 @@ void Table::writeUpdate(const RowValues& original, RowValues& values,
     // Found only while the changed columns still hold what was read: a
     // change another user stored meanwhile is not overwritten unseen.
     std::string where = whereRowHolds(original, changed, parameters);
+    std::optional<Value> named;
+    if (writeLimit_) {
+        // A row moved under another through the limit's column: that one
+        // must be let through too. A direct value was checked by checkWrite.
+        std::size_t at = limitColumn();
+        if (writeLimit_->via && changed[at])
+            named = values[at];
+        where = withCondition(where, limitCondition(named, parameters));
+    }
     RowValues stored = values;
     writeUnit(
         *connection(),
@@ -367,7 +468,7 @@ void Table::writeUpdate(const RowValues& original, RowValues& values,
                 *connection(), "UPDATE " + quoteIdentifier(tableName_) + " SET " + set + where,
                 parameters);
             if (outcome.affectedRows == 0)
-                throw RowChangedError();
+                failNoRow(original, named);
             readBack(stored);
         },
         [&] { return rowHolds(values, changed) && readBack(stored); });
@@ -377,6 +478,8 @@ void Table::writeUpdate(const RowValues& original, RowValues& values,
 void Table::writeDelete(const RowValues& original) {
     RowValues parameters;
     std::string where = whereRowIs(original, parameters);
+    if (writeLimit_)
+        where = withCondition(where, limitCondition(std::nullopt, parameters));
     std::vector<bool> none(columns().size(), false);
     writeUnit(
         *connection(),
@@ -384,7 +487,7 @@ void Table::writeDelete(const RowValues& original) {
             WriteOutcome outcome = executeWrite(
                 *connection(), "DELETE FROM " + quoteIdentifier(tableName_) + where, parameters);
             if (outcome.affectedRows == 0)
-                throw RowChangedError();
+                failNoRow(original, std::nullopt);
         },
         [&] { return hasPrimaryKey(columns()) && !rowHolds(original, none); });
 }

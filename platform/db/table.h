@@ -3,7 +3,9 @@
 #include "platform/db/data_set.h"
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace platform::db {
 
@@ -33,6 +35,23 @@ public:
     void setMaster(DataSource* master, std::string masterField, std::string detailField);
     DataSource* master() const;
 
+    // The rows the table may write: those whose `column` holds one of
+    // `allowed`, or, with `via`, names (by `via.key`) a row of `via.table`
+    // whose `via.column` does. Decided by what the server holds, in the
+    // write's own statement; a new value of `column` must be allowed too.
+    // A write kept out fails with WriteRefusedError(`refusal`).
+    struct WriteLimit {
+        struct Reference {
+            std::string table, key, column;
+        };
+        std::string column;
+        std::optional<Reference> via;
+        std::vector<long long> allowed;
+        std::string refusal;
+    };
+    // nullopt: every row may be written, and no condition is added.
+    void setWriteLimit(std::optional<WriteLimit> limit) { writeLimit_ = std::move(limit); }
+
 protected:
     void readRows(std::vector<Column>& columns, RowStore& rows) override;
     void writeInsert(RowValues& values, const std::vector<bool>& assigned) override;
@@ -40,6 +59,8 @@ protected:
                      const std::vector<bool>& changed) override;
     void writeDelete(const RowValues& original) override;
     void initNewRow() override;
+    void checkWrite(const RowValues& values, const std::vector<bool>& assigned,
+                    bool inserting) override;
     bool rereadRow(RowValues& values) override;
     void completeRows(RowStore& rows, const std::vector<std::size_t>& which) override;
 
@@ -58,6 +79,15 @@ private:
     void readKeys(std::vector<Column>& columns, RowStore& rows);
     void readDetailRows(const Value& key, std::vector<Column>& columns, RowStore& rows);
     bool holdsRowsOf(const Value& key) const { return heldKnown_ && heldKey_ == key; }
+    std::size_t limitColumn();
+    // SQL true when the limit lets `key` (an expression) through.
+    std::string limitAllows(const std::string& key) const;
+    // The condition the limit adds to an update or delete: the stored row,
+    // and with `newValue`, that new value of the limit's column.
+    std::string limitCondition(const std::optional<Value>& newValue, RowValues& parameters) const;
+    // A write found no row: refused when the row is there but the limit
+    // keeps it out, else changed or deleted by another user.
+    [[noreturn]] void failNoRow(const RowValues& original, const std::optional<Value>& newValue);
 
     std::string tableName_;
     bool readOnly_ = false;
@@ -66,6 +96,7 @@ private:
     // With a master: the master key whose rows are held, once they were read.
     Value heldKey_;
     bool heldKnown_ = false;
+    std::optional<WriteLimit> writeLimit_;
 };
 
 } // namespace platform::db

@@ -510,4 +510,62 @@ TEST_F(Synchronizacja, ChangesKeepToTheUsersInstitutes) {
     EXPECT_EQ(nameOf(2), "Elektrotechnika II");
 }
 
+// Another keeper gives description 1 to institute 1 after it was read: what
+// the server holds decides, so no change of it or its literature is stored,
+// and each stays as typed.
+TEST_F(Synchronizacja, ADescriptionMovedAwayMeanwhileTakesNoChange) {
+    test_support::runAsAdmin("INSERT INTO www.ects_wyst_lektury (id, id_opisu, lektura)"
+                             " VALUES (10, 1, 'A1')");
+    m->ustaw_uprawnienia(std::vector<int>{3});
+    showList("");
+    ASSERT_EQ(editorKey(), 1);
+    ASSERT_EQ(readings(*m), (Texts{"A1"}));
+    test_support::runAsAdmin("UPDATE www.ects_opis SET id_instytutu = 1 WHERE id_opisu = 1");
+    const std::string refused =
+        "Opis musi należeć do jednego z Twoich instytutów - zmiany nie zostały zapisane.";
+    auto stored = [] {
+        return test_support::queryValue(
+            "SELECT CONCAT(o.nazwa, '|', o.id_instytutu, '|', GROUP_CONCAT(l.lektura ORDER BY "
+            "l.id))"
+            " FROM www.ects_opis o JOIN www.ects_wyst_lektury l ON l.id_opisu = o.id_opisu"
+            " WHERE o.id_opisu = 1");
+    };
+    Table& opis = m->ZT_ects_opis;
+    Table& lektury = m->ZT_ects_wyst_lektury;
+    struct Case {
+        const char* what;
+        Table& table;
+        std::function<void()> change, end;
+        DataSetState kept;
+        const char* field;
+        const char* typed;
+    } cases[] = {
+        {"its name", opis, [&] { opis.edit(), opis.field("nazwa").setText("Analiza I"); },
+         [&] { opis.post(); }, DataSetState::Edit, "nazwa", "Analiza I"},
+        {"a reading", lektury, [&] { lektury.edit(), lektury.field("lektura").setText("A2"); },
+         [&] { lektury.post(); }, DataSetState::Edit, "lektura", "A2"},
+        {"a new reading", lektury,
+         [&] { lektury.insert(), lektury.field("lektura").setText("A3"); }, [&] { lektury.post(); },
+         DataSetState::Insert, "lektura", "A3"},
+        {"deleting a reading", lektury, [] {}, [&] { lektury.remove(); }, DataSetState::Browse,
+         "lektura", "A1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        EXPECT_EQ(test_support::errorOf(c.end), refused);
+        EXPECT_EQ(stored(), "Analiza|1|A1") << "nothing stored";
+        EXPECT_EQ(c.table.state(), c.kept);
+        EXPECT_EQ(c.table.field(c.field).asText(), c.typed) << "the typing is kept";
+        c.table.cancel();
+    }
+
+    // Given back to his institute, the same change is stored.
+    test_support::runAsAdmin("UPDATE www.ects_opis SET id_instytutu = 3 WHERE id_opisu = 1");
+    opis.edit();
+    opis.field("nazwa").setText("Analiza I");
+    opis.post();
+    EXPECT_EQ(stored(), "Analiza I|3|A1");
+}
+
 } // namespace

@@ -1,6 +1,8 @@
 #include "platform/db/connection.h"
 #include "platform/db/database_error.h"
 #include "platform/db/query.h"
+#include "platform/db/row_store.h"
+#include "platform/db/server_call.h"
 #include "platform/db/table.h"
 #include "tests/platform/db/recorder.h"
 #include "tests/support/error_of.h"
@@ -428,6 +430,143 @@ TEST_F(TableWrites, ARowAnotherUserDeletedCanStillBeDeletedAndNothingElseIs) {
     EXPECT_EQ(forms.recordCount(), 2);
     EXPECT_EQ(forms.field("forma").asText(), "seminarium") << "the next row is current";
     EXPECT_EQ(queryValue("SELECT GROUP_CONCAT(id) FROM www.ects_formy_zajec"), "1,3");
+}
+
+// A limit lets a table write only rows the server holds under an allowed
+// key, its own or that of the row it names; the condition travels in the
+// write itself, so an allowed write costs no more statements than before.
+TEST_F(TableWrites, AWriteLimitDecidesByWhatTheServerHolds) {
+    runAsAdmin("UPDATE www.ects_opis SET id_instytutu = 3 WHERE id_opisu = 3;"
+               "UPDATE www.ects_opis SET id_instytutu = 1 WHERE id_opisu = 10;"
+               "INSERT INTO www.ects_wyst_lektury (id, id_opisu, lektura) VALUES"
+               " (1, 3, 'A'), (2, 10, 'B'), (3, 3, 'C')");
+    opis.refresh();
+    Table lektury;
+    lektury.setConnection(&www);
+    lektury.setTableName("ects_wyst_lektury");
+    lektury.open();
+    const std::string refused = "kept out";
+    using Limit = Table::WriteLimit;
+    opis.setWriteLimit(Limit{"id_instytutu", std::nullopt, {3, 7}, refused});
+    lektury.setWriteLimit(Limit{
+        "id_opisu", Limit::Reference{"ects_opis", "id_opisu", "id_instytutu"}, {3, 7}, refused});
+
+    auto set = [](Table& t, int key, const char* field, const char* value) {
+        return [&t, key, field, value] {
+            ASSERT_TRUE(t.locate(t.fieldByNumber(1).name(), key));
+            t.edit();
+            t.field(field).setText(value);
+            t.post();
+        };
+    };
+    // A new row with `text` in its text column and, if given, `value` in `field`.
+    auto add = [](Table& t, const char* field, const char* value, const char* text) {
+        return [&t, field, value, text] {
+            t.insert();
+            if (value)
+                t.field(field).setText(value);
+            t.field(t.tableName() == "ects_opis" ? "nazwa" : "lektura").setText(text);
+            t.post();
+        };
+    };
+    auto drop = [](Table& t, int key) {
+        return [&t, key] {
+            ASSERT_TRUE(t.locate("id", key));
+            t.remove();
+        };
+    };
+    const std::string changed = "The row was changed or deleted by another user";
+    const char* descriptions =
+        "SELECT GROUP_CONCAT(CONCAT(id_opisu, ':', IFNULL(id_instytutu, '-'),"
+        " ':', nazwa) ORDER BY id_opisu) FROM www.ects_opis";
+    const char* readings =
+        "SELECT GROUP_CONCAT(CONCAT(id, ':', IFNULL(id_opisu, '-'), ':', lektura)"
+        " ORDER BY id) FROM www.ects_wyst_lektury";
+    struct Case {
+        const char* what;
+        std::string before; // another client's change
+        std::function<void()> write;
+        std::string error; // empty: stored
+        const char* check;
+        std::string after;
+    } cases[] = {
+        {"a row held under an allowed key", "", set(opis, 3, "nazwa", "Analiza I"), "",
+         descriptions, "3:3:Analiza I,10:1:Algebra"},
+        {"a row held under another", "", set(opis, 10, "nazwa", "Algebra I"), refused, descriptions,
+         "3:3:Analiza I,10:1:Algebra"},
+        {"a row given to another key", "", set(opis, 3, "id_instytutu", "1"), refused, descriptions,
+         "3:3:Analiza I,10:1:Algebra"},
+        {"a row taken from another key", "", set(opis, 10, "id_instytutu", "7"), refused,
+         descriptions, "3:3:Analiza I,10:1:Algebra"},
+        {"a row another client gave away meanwhile",
+         "UPDATE www.ects_opis SET id_instytutu = 1 WHERE id_opisu = 3",
+         set(opis, 3, "nazwa", "Analiza II"), refused, descriptions, "3:1:Analiza I,10:1:Algebra"},
+        {"a row given back, whose column another client changed",
+         "UPDATE www.ects_opis SET id_instytutu = 3, nazwa = 'Inna' WHERE id_opisu = 3",
+         set(opis, 3, "nazwa", "Analiza II"), changed, descriptions, "3:3:Inna,10:1:Algebra"},
+        {"a new row under an allowed key", "", add(opis, "id_instytutu", "7", "Nowy"), "",
+         "SELECT COUNT(*) FROM www.ects_opis WHERE nazwa = 'Nowy' AND id_instytutu = 7", "1"},
+        {"a new row under another key", "", add(opis, "id_instytutu", "1", "Obcy"), refused,
+         "SELECT COUNT(*) FROM www.ects_opis WHERE nazwa = 'Obcy'", "0"},
+        {"a new row under none", "", add(opis, "id_instytutu", nullptr, "Obcy"), refused,
+         "SELECT COUNT(*) FROM www.ects_opis WHERE nazwa = 'Obcy'", "0"},
+        {"a detail of an allowed row", "", set(lektury, 1, "lektura", "A2"), "", readings,
+         "1:3:A2,2:10:B,3:3:C"},
+        {"a detail of another row", "", set(lektury, 2, "lektura", "B2"), refused, readings,
+         "1:3:A2,2:10:B,3:3:C"},
+        {"a detail moved under another row", "", set(lektury, 3, "id_opisu", "10"), refused,
+         readings, "1:3:A2,2:10:B,3:3:C"},
+        {"a new detail of an allowed row", "", add(lektury, "id_opisu", "3", "D"), "", readings,
+         "1:3:A2,2:10:B,3:3:C,4:3:D"},
+        {"a new detail of another row", "", add(lektury, "id_opisu", "10", "E"), refused, readings,
+         "1:3:A2,2:10:B,3:3:C,4:3:D"},
+        {"a new detail of no row", "", add(lektury, "id_opisu", nullptr, "E"), refused, readings,
+         "1:3:A2,2:10:B,3:3:C,4:3:D"},
+        {"deleting a detail of another row", "", drop(lektury, 2), refused, readings,
+         "1:3:A2,2:10:B,3:3:C,4:3:D"},
+        {"deleting a detail of an allowed row", "", drop(lektury, 4), "", readings,
+         "1:3:A2,2:10:B,3:3:C"},
+        {"a detail another client deleted", "DELETE FROM www.ects_wyst_lektury WHERE id = 3",
+         set(lektury, 3, "lektura", "C2"), changed, readings, "1:3:A2,2:10:B"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.before.empty())
+            runAsAdmin(c.before);
+        EXPECT_EQ(errorOf(c.write), c.error.empty() ? "no error" : c.error);
+        EXPECT_EQ(queryValue(c.check), c.after);
+        for (Table* t : {&opis, &lektury})
+            if (t->state() != DataSetState::Browse) {
+                EXPECT_FALSE(c.error.empty()) << "a stored row leaves edit";
+                t->cancel();
+            }
+    }
+
+    // What an allowed post costs, with the limit and without.
+    auto executes = [&] {
+        std::vector<Column> columns;
+        RowStore rows;
+        fetchAll(www, "SHOW SESSION STATUS LIKE 'Com_stmt_execute'", {}, columns, rows);
+        return std::stoi(std::string(rows.cell(0, 1).text));
+    };
+    std::vector<int> costs;
+    for (bool limited : {true, false}) {
+        if (!limited)
+            lektury.setWriteLimit(std::nullopt);
+        int start = executes();
+        set(lektury, 1, "lektura", limited ? "A3" : "A4")();
+        costs.push_back(executes() - start);
+    }
+    EXPECT_EQ(costs[0], costs[1]);
+    EXPECT_EQ(queryValue(readings), "1:3:A4,2:10:B");
+
+    // An empty list lets nothing through; none lifts the limit.
+    opis.setWriteLimit(Limit{"id_instytutu", std::nullopt, {}, refused});
+    EXPECT_EQ(errorOf(set(opis, 3, "nazwa", "Analiza III")), refused);
+    opis.cancel();
+    opis.setWriteLimit(std::nullopt);
+    set(opis, 10, "nazwa", "Algebra II")();
+    EXPECT_EQ(queryValue("SELECT nazwa FROM www.ects_opis WHERE id_opisu = 10"), "Algebra II");
 }
 
 } // namespace
