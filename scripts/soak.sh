@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the model-based test of editing under faults with fresh random seeds
 # for a while (default 10 minutes), then says how many runs, steps and
-# faults it did and the seed of every failure, with the command that repeats
+# faults it did (those that struck inside an operation by kind), what the
+# runs stored, and the seed of every failure with the command that repeats
 # that run exactly. Not part of the test command.
 # Usage: scripts/soak.sh [minutes]
 # Environment: DORV_TEST_BUILD (default build/test, the test command's
@@ -29,45 +30,96 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export QT_QPA_PLATFORM=offscreen
 logs=$build/soak
 mkdir -p "$logs"
+# The code the runs were made with, so that a failure can be repeated on it.
+commit=$(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo unknown)
+if [ -n "$(git -C "$root" status --porcelain --untracked-files=no 2>/dev/null)" ]; then
+    commit+=" with uncommitted changes"
+fi
+summary=$logs/soak.log
+echo "soak of $minutes minute(s) on commit $commit, started $(date -u '+%F %T') UTC" >"$summary"
 
 seed() { od -An -N7 -tu8 /dev/urandom | tr -d ' '; }
 
-runs=0 all_steps=0 all_faults=0
+runs=0 all_steps=0 all_faults=0 all_inside=0
+declare -A inside_kinds=() stored=()
 failed=()
 deadline=$(( $(date +%s) + minutes * 60 ))
 while [ "$(date +%s)" -lt "$deadline" ]; do
-    seeds=$(seed)
-    for _ in $(seq 2 $per_batch); do seeds+=",$(seed)"; done
+    seeds=()
+    for _ in $(seq 1 $per_batch); do seeds+=("$(seed)"); done
     out=$logs/batch.log
-    # A batch that hangs is ended; its seeds are reported as failed.
+    # A batch that hangs is ended; its unfinished seeds are reported.
     left=$(( deadline - $(date +%s) + 300 ))
     status=0
-    DORV_MODEL_SEEDS=$seeds DORV_MODEL_STEPS=$steps timeout "$left" "$program" >"$out" 2>&1 || status=$?
-    while read -r _ _ s n _ f _ result; do
-        s=${s%:}
+    DORV_MODEL_SEEDS=$(IFS=,; echo "${seeds[*]}") DORV_MODEL_STEPS=$steps \
+        timeout "$left" "$program" >"$out" 2>&1 || status=$?
+    finished=()
+    while read -r line; do
+        # model: seed S: N steps, F faults, I inside (kinds), stored E edits, ...: RESULT
+        s=$(sed -E 's/^model: seed ([0-9]+):.*/\1/' <<<"$line")
+        n=$(sed -E 's/.*: ([0-9]+) steps,.*/\1/' <<<"$line")
+        f=$(sed -E 's/.* ([0-9]+) faults,.*/\1/' <<<"$line")
+        i=$(sed -E 's/.* ([0-9]+) inside \(.*/\1/' <<<"$line")
+        kinds=$(sed -E 's/.* inside \(([^)]*)\).*/\1/' <<<"$line")
+        result=${line##*: }
+        finished+=("$s")
         runs=$((runs + 1))
         all_steps=$((all_steps + n))
         all_faults=$((all_faults + f))
+        all_inside=$((all_inside + i))
+        IFS=',' read -ra parts <<<"$kinds"
+        for part in "${parts[@]}"; do
+            part=${part# }
+            [ -n "$part" ] || continue
+            kind=${part#* }
+            inside_kinds[$kind]=$(( ${inside_kinds[$kind]:-0} + ${part%% *} ))
+        done
+        for what in edits inserts deletes copies; do
+            k=$(sed -E "s/.* ([0-9]+) $what.*/\1/" <<<"$line")
+            stored[$what]=$(( ${stored[$what]:-0} + k ))
+        done
+        echo "$line" >>"$summary"
         if [ "$result" != passed ]; then
             failed+=("$s")
             cp "$out" "$logs/seed-$s.log"
         fi
-    done < <(grep -E '^model: seed [0-9]+: ' "$out" | sed 's/,//')
+    done < <(grep -E '^model: seed [0-9]+: ' "$out")
     if [ "$status" -ne 0 ] && ! grep -q '^model: [0-9]* runs' "$out"; then
-        # The program died or hung before the batch's summary.
-        failed+=("${seeds//,/ }")
-        cp "$out" "$logs/crash-$(date +%s).log"
-        echo "a batch ended abnormally (status $status) with seeds $seeds; log kept in $logs" >&2
+        # The program died or hung: the seeds that did not finish, the first
+        # of them the one it died in, with what the sanitizer said.
+        unfinished=()
+        for s in "${seeds[@]}"; do
+            [[ " ${finished[*]} " == *" $s "* ]] || unfinished+=("$s")
+        done
+        crash=$logs/crash-${unfinished[0]}.log
+        cp "$out" "$crash"
+        failed+=("${unfinished[0]}")
+        {
+            echo "a run ended abnormally (status $status) in seed ${unfinished[0]}" \
+                "(not run: ${unfinished[*]:1}); log kept in $crash"
+            grep -E -A12 'ERROR: AddressSanitizer|ERROR: LeakSanitizer|runtime error:|Segmentation|Aborted' \
+                "$out" | head -40
+        } | tee -a "$summary" >&2
     fi
 done
 
-echo "soak: $runs runs, $all_steps steps, $all_faults faults in $minutes minute(s); ${#failed[@]} failed"
-for s in "${failed[@]}"; do
-    for one in $s; do
-        echo "  seed $one: $(grep -m1 "^seed $one," "$logs/seed-$one.log" 2>/dev/null |
-            sed 's/^seed [0-9]*, //' | cut -c1-300)"
-        echo "    repeat: DORV_MODEL_SEEDS=$one DORV_MODEL_STEPS=$steps QT_QPA_PLATFORM=offscreen $program"
-        echo "    or:     (cd $build && DORV_MODEL_SEEDS=$one DORV_MODEL_STEPS=$steps ctest -R Model --output-on-failure)"
-    done
+kinds_text=""
+for kind in "${!inside_kinds[@]}"; do
+    kinds_text+="${kinds_text:+, }${inside_kinds[$kind]} $kind"
 done
+{
+    echo "soak on commit $commit: $runs runs, $all_steps steps, $all_faults faults in $minutes" \
+        "minute(s), $all_inside inside an operation (${kinds_text:-none}); stored" \
+        "${stored[edits]:-0} edits, ${stored[inserts]:-0} inserts, ${stored[deletes]:-0} deletes," \
+        "${stored[copies]:-0} copies; ${#failed[@]} failed"
+    for s in "${failed[@]}"; do
+        if [ -f "$logs/crash-$s.log" ]; then
+            echo "  seed $s: ended abnormally; log $logs/crash-$s.log"
+        else
+            echo "  seed $s: $(grep -m1 "^seed $s," "$logs/seed-$s.log" 2>/dev/null |
+                sed 's/^seed [0-9]*, //' | cut -c1-300)"
+        fi
+        echo "    repeat: DORV_MODEL_SEEDS=$s DORV_MODEL_STEPS=$steps QT_QPA_PLATFORM=offscreen $program"
+    done
+} | tee -a "$summary"
 [ ${#failed[@]} -eq 0 ]

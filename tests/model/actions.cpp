@@ -533,8 +533,12 @@ std::string Actions::textFor(const std::string& t, const std::string& column, in
         case 0:
             return "";
         case 1:
-            return std::vector<const char*>{"1,5", "123456", "2.25", "x", "1e3"}[std::size_t(pick(5))];
+            return std::vector<const char*>{"1,5", "123456", "x"}[std::size_t(pick(3))];
         case 2:
+            // More decimals than the column keeps: rounding it is a change.
+            return std::to_string(step % 1000) + "." + std::to_string(1 + pick(9)) +
+                   std::to_string(1 + pick(9));
+        case 3:
             return std::to_string(step % 10000);
         default:
             return std::to_string(step % 10000) + "." + std::to_string(pick(10));
