@@ -147,6 +147,10 @@ void DataSet::rebuildView() {
     std::size_t filterAt = filtered_ ? std::size_t(field(filterColumn_).index()) : 0;
     std::size_t limitAt = limit_ ? std::size_t(field(limitColumn_).index()) : 0;
     view_.presentSome(rows_.size(), [&](std::size_t r) {
+        // A row gone from the server cannot show it passes on a value it lacks.
+        if (rows_.gone(r) &&
+            ((filtered_ && !rows_.holds(r, filterAt)) || (limit_ && !rows_.holds(r, limitAt))))
+            return false;
         if (filtered_) {
             RowStore::Cell cell = storedCell(r, filterAt);
             if (cell.null || cell.text != filterValue_)
@@ -320,18 +324,27 @@ RowStore::Cell DataSet::storedCell(std::size_t row, std::size_t column) const {
     return rows_.cell(row, column);
 }
 
+bool DataSet::lacking(std::size_t row) const { return rows_.partial(row) && !rows_.gone(row); }
+
 void DataSet::completeRow(std::size_t storeRow) {
-    if (!rows_.partial(storeRow))
-        return;
-    // A few rows either side: moving on to the next or previous row then
-    // costs one statement in many.
-    constexpr std::size_t before = 8, after = 24;
-    std::vector<std::size_t> which;
-    for (std::size_t r = storeRow > before ? storeRow - before : 0;
-         r < std::min(rows_.size(), storeRow + after); ++r)
-        if (rows_.partial(r))
-            which.push_back(r);
-    completeRows(rows_, which);
+    if (lacking(storeRow)) {
+        // A few rows either side: moving on to the next or previous row then
+        // costs one statement in many.
+        constexpr std::size_t before = 8, after = 24;
+        std::vector<std::size_t> which;
+        for (std::size_t r = storeRow > before ? storeRow - before : 0;
+             r < std::min(rows_.size(), storeRow + after); ++r)
+            if (lacking(r))
+                which.push_back(r);
+        completeRows(rows_, which);
+    }
+    if (rows_.gone(storeRow))
+        throw RowGoneError();
+}
+
+bool DataSet::displayRowGone(int row) const {
+    int presented = active() ? view_.presentedOfDisplay(row) : -1;
+    return presented >= 0 && rows_.gone(view_.storeRow(presented));
 }
 
 void DataSet::completeRows(RowStore&, const std::vector<std::size_t>&) {
@@ -357,15 +370,36 @@ void DataSet::fetchWholeRows(RowStore& rows, const std::vector<std::size_t>& whi
              "SELECT * FROM " + quoteIdentifier(table) + " WHERE " +
                  quoteIdentifier(columns_[key].name) + " IN (" + marks + ")",
              keys, fetchedColumns, fetched);
-    if (fetchedColumns.size() != columns_.size())
+    // The table may have gained, lost or moved a column since the rows were
+    // read: the held columns are taken by name, and the next read of the
+    // rows takes the table as it is now.
+    std::vector<std::size_t> at(columns_.size());
+    bool same = fetchedColumns.size() == columns_.size();
+    for (std::size_t c = 0; c < columns_.size(); ++c) {
+        at[c] = 0;
+        while (at[c] < fetchedColumns.size() && fetchedColumns[at[c]].name != columns_[c].name)
+            ++at[c];
+        same = same && at[c] == c;
+    }
+    if (!same)
+        tableColumnsChanged();
+    if (std::find(at.begin(), at.end(), fetchedColumns.size()) != at.end())
         throw DatabaseError("The columns of table " + table + " have changed");
     std::unordered_map<std::string_view, std::size_t> byKey;
     for (std::size_t f = 0; f < fetched.size(); ++f)
-        byKey.emplace(fetched.cell(f, key).text, f);
+        byKey.emplace(fetched.cell(f, at[key]).text, f);
+    RowValues values(columns_.size());
     for (std::size_t i = 0; i < which.size(); ++i) {
         auto found = byKey.find(*keys[i]);
-        rows.replace(which[i],
-                     found == byKey.end() ? rows.values(which[i]) : fetched.values(found->second));
+        if (found == byKey.end()) {
+            rows.markGone(which[i]);
+            continue;
+        }
+        for (std::size_t c = 0; c < columns_.size(); ++c) {
+            RowStore::Cell cell = fetched.cell(found->second, at[c]);
+            values[c] = cell.null ? Value() : Value(std::string(cell.text));
+        }
+        rows.replace(which[i], values);
     }
 }
 
@@ -660,9 +694,11 @@ bool DataSet::locate(std::string_view column, int value) {
         });
         found = row < 0 ? -1 : view_.presentedRow(std::size_t(row));
     } else {
-        for (int i = 0; i < recordCount() && found < 0; ++i)
-            if (holdsInteger(storedCell(view_.storeRow(i), c), value))
+        for (int i = 0; i < recordCount() && found < 0; ++i) {
+            std::size_t r = view_.storeRow(i);
+            if ((!rows_.gone(r) || rows_.holds(r, c)) && holdsInteger(storedCell(r, c), value))
                 found = i;
+        }
     }
     if (found < 0)
         return false;
@@ -701,10 +737,12 @@ void DataSet::fetchDisplayRows(int first, int last, const std::vector<int>& colu
         if (presented < 0)
             continue;
         std::size_t r = view_.storeRow(presented);
-        bool lacking = columns.empty() ? rows_.partial(r) : false;
+        if (!lacking(r))
+            continue;
+        bool needed = columns.empty();
         for (int c : columns)
-            lacking = lacking || !rows_.holds(r, std::size_t(c));
-        if (lacking)
+            needed = needed || !rows_.holds(r, std::size_t(c));
+        if (needed)
             which.push_back(r);
     }
     if (!which.empty())

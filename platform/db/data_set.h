@@ -120,6 +120,10 @@ public:
     // `last` that lack one of `columns` (any column, when none are given):
     // ahead of showing or walking them.
     void fetchDisplayRows(int first, int last, const std::vector<int>& columns = {});
+    // Whether the display row was found gone from the server when it was to
+    // be made whole: it holds only what was first read of it, and moving
+    // onto it, or reading a value it lacks, fails with RowGoneError.
+    bool displayRowGone(int row) const;
     void moveToDisplayRow(int row);
 
 protected:
@@ -139,8 +143,11 @@ protected:
     virtual void initNewRow() {}
     // For datasets that read a few columns of their rows first (partial
     // rows): makes whole the partial rows `which`. A row the server no
-    // longer has is made whole with what was held of it.
+    // longer has stays partial and is marked gone.
     virtual void completeRows(RowStore& rows, const std::vector<std::size_t>& which);
+    // Told when a fetch finds the table's columns other than those the rows
+    // were read with.
+    virtual void tableColumnsChanged() {}
     // completeRows for rows of `table`, found by the sole key column.
     void fetchWholeRows(RowStore& rows, const std::vector<std::size_t>& which,
                         const std::string& table);
@@ -196,7 +203,10 @@ private:
     RowStore::Cell storedCurrentCell(int column) const;
     // A held cell, fetched first when its row is held by its key only.
     RowStore::Cell storedCell(std::size_t row, std::size_t column) const;
+    // Makes the row whole; fails when the server no longer has it.
     void completeRow(std::size_t storeRow);
+    // Partial, and not known to be gone.
+    bool lacking(std::size_t row) const;
     void reloadCurrentRow();
     void writeField(int column, Value value);
     int findKeyRow(const RowValues& keyOf) const;

@@ -25,4 +25,11 @@ public:
     RowChangedError() : DatabaseError("The row was changed or deleted by another user") {}
 };
 
+// A row the dataset lists that the server no longer has: what was held of
+// it is all there is, and it is not made up into a whole row.
+class RowGoneError : public DatabaseError {
+public:
+    RowGoneError() : DatabaseError("The row was deleted by another user") {}
+};
+
 } // namespace platform::db
