@@ -79,8 +79,12 @@ public:
     // refuses it and the row and its pending edit stay as they are.
     std::function<void()> beforePost;
     std::function<void()> beforeDelete;
-    // Reads the rows again and stays on the current row (found by key).
-    void refresh();
+    // Reads the rows again and stays on the current row (found by key);
+    // when it is gone, on the first row if `firstWhenGone`, else at the same
+    // place. The rows read stay even when a handler of the change fails:
+    // they are the newer ones, and the dataset goes back to its former row
+    // among them.
+    void refresh(bool firstWhenGone = false);
     // Whether a field was written since edit or insert began.
     bool modified() const { return modified_; }
     // Ends a pending edit or insert: posts it when a field was changed,
@@ -161,7 +165,9 @@ protected:
         std::vector<Column> columns;
         RowStore rows;
     };
-    HeldRows replaceRows(HeldRows rows, bool firstWhenGone);
+    // When a handler fails, the former rows come back, or with
+    // `keepOnUndo` the new ones stay with the former row found among them.
+    HeldRows replaceRows(HeldRows rows, bool firstWhenGone, bool keepOnUndo = false);
     const std::vector<Column>& columns() const { return columns_; }
     // Sets a value of the new row without counting it as the user's change.
     void presetValue(int column, Value value);
@@ -199,14 +205,15 @@ private:
     void installColumns(std::vector<Column> columns);
     // Presents the held rows anew, by the filter and the limit.
     void rebuildView();
+    // Presents `rows` in `view` so, fetching what the filter needs of them.
+    void presentRows(RowStore& rows, RowView& view);
     RowStore::Cell currentCell(int column) const;
     RowStore::Cell storedCurrentCell(int column) const;
     // A held cell, fetched first when its row is held by its key only.
     RowStore::Cell storedCell(std::size_t row, std::size_t column) const;
     // Makes the row whole; fails when the server no longer has it.
     void completeRow(std::size_t storeRow);
-    // Partial, and not known to be gone.
-    bool lacking(std::size_t row) const;
+    void completeRow(RowStore& rows, std::size_t storeRow);
     void reloadCurrentRow();
     void writeField(int column, Value value);
     int findKeyRow(const RowValues& keyOf) const;

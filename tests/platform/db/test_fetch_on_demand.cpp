@@ -326,4 +326,42 @@ TEST_F(FetchOnDemand, AQueryOfAnotherShapeIsReadWholeAndAMissingColumnIsAnError)
     EXPECT_EQ(errorOf([&] { q.open(); }), "The first columns of ects_opis must hold its key");
 }
 
+// A read whose rows cannot all be presented (a filter needs what cannot be
+// fetched) leaves the rows held before and their view as they were.
+TEST_F(FetchOnDemand, AReadWhoseFilterCannotBeAppliedKeepsTheRowsItHad) {
+    runAsAdmin("DROP USER IF EXISTS 'ograniczony'@'%';"
+               "CREATE USER 'ograniczony'@'%' IDENTIFIED BY 'Haslo-1';"
+               "GRANT SELECT ON www.ects_opis TO 'ograniczony'@'%'");
+    struct User {
+        ~User() { runAsAdmin("DROP USER IF EXISTS 'ograniczony'@'%'"); }
+    } dropped;
+    Connection limited;
+    test_support::configure(limited, "www");
+    limited.setUser("ograniczony");
+    limited.setPassword("Haslo-1");
+    Query q;
+    q.setConnection(&limited);
+    q.setFetchOnDemand("ects_opis", {"id_opisu", "nazwa"});
+    q.setSql("SELECT * FROM `ects_opis` WHERE id_opisu > 0");
+    q.setFilter("sem", "3");
+    q.setFiltered(true);
+    q.open();
+    ASSERT_EQ(q.recordCount(), 17);
+    q.last();
+    const int last = q.field("id_opisu").asInteger();
+    // Rows taken away, and the columns the filter needs no longer readable.
+    runAsAdmin("DELETE FROM www.ects_opis WHERE id_opisu > 60;"
+               "REVOKE SELECT ON www.ects_opis FROM 'ograniczony'@'%';"
+               "GRANT SELECT (id_opisu, nazwa) ON www.ects_opis TO 'ograniczony'@'%'");
+    EXPECT_NE(errorOf([&] { q.refresh(); }).find("denied"), std::string::npos);
+    EXPECT_EQ(q.recordCount(), 17);
+    EXPECT_EQ(q.field("id_opisu").asInteger(), last);
+    EXPECT_EQ(q.field("sem").asInteger(), 3);
+    std::vector<int> keys;
+    for (int row = 0; row < q.displayCount(); ++row)
+        keys.push_back(
+            std::stoi(std::string(q.heldDisplayCell(row, q.field("id_opisu").index()).text)));
+    EXPECT_EQ(keys.back(), last);
+}
+
 } // namespace
