@@ -63,6 +63,7 @@ std::vector<Column> describe(MYSQL_RES* meta) {
         columns[i].primaryKey = f.flags & PRI_KEY_FLAG;
         columns[i].autoIncrement = f.flags & AUTO_INCREMENT_FLAG;
         columns[i].numeric = IS_NUM(f.type);
+        columns[i].approximate = f.type == MYSQL_TYPE_FLOAT || f.type == MYSQL_TYPE_DOUBLE;
         columns[i].binary = f.charsetnr == binaryCharset;
         columns[i].longOrBinary =
             isBlob(f.type) || (f.charsetnr == binaryCharset && kindOf(f) == FieldKind::Other &&
