@@ -548,4 +548,31 @@ TEST_F(Synchronizacja, AMoveThatFailsAfterTheStoredEditLeavesListAndEditorTogeth
     EXPECT_EQ(editorKey(), 4) << "the next move goes through";
 }
 
+// A column added to the descriptions while the program runs: the list and
+// the editor go on moving and storing, and the list run again once a fetch
+// has seen the change has the column.
+TEST_F(Synchronizacja, AColumnAddedToTheDescriptionsWhileRunningBreaksNothing) {
+    showList("");
+    m->ZQ_ects_opis.moveTo(1);
+    test_support::runAsAdmin(
+        "ALTER TABLE www.ects_opis ADD COLUMN uwagi VARCHAR(20) DEFAULT 'brak' AFTER nazwa");
+    struct Schema {
+        ~Schema() { test_support::recreateDatabases(); }
+    } back;
+    showList(""); // its rows made whole as they are first needed
+    for (int row : {2, 0, 3}) {
+        EXPECT_EQ(test_support::errorOf([&] { m->ZQ_ects_opis.moveTo(row); }), "no error");
+        EXPECT_EQ(editorKey(), listKey());
+    }
+    m->ZT_ects_opis.edit();
+    m->ZT_ects_opis.field("nazwa").setText("Mechanika II");
+    EXPECT_EQ(test_support::errorOf([&] { m->ZT_ects_opis.post(); }), "no error");
+    EXPECT_EQ(m->ZQ_ects_opis.field("nazwa").asText(), "Mechanika II");
+    showList("");
+    ASSERT_NE(m->ZQ_ects_opis.findField("uwagi"), nullptr) << "the list has the new column";
+    m->ZQ_ects_opis.moveTo(2);
+    EXPECT_EQ(m->ZQ_ects_opis.field("uwagi").asText(), "brak");
+    EXPECT_EQ(m->ZQ_ects_opis.field("nazwa").asText(), "Grafika");
+}
+
 } // namespace
