@@ -1,11 +1,13 @@
 #include "data/kopiowanie.h"
 
+#include "data/lista_opisow.h"
 #include "data/modul_danych.h"
 #include "data/szczegoly_opisow.h"
 #include "platform/db/server_call.h"
 #include "platform/db/sql_text.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -55,10 +57,70 @@ std::vector<std::unique_ptr<PreparedWrite>> wstawianie_szczegolow(TModulDanych& 
     return wstaw;
 }
 
+// Copies listed rows from `wiersz` on, moving `wiersz` past each one walked;
+// false when the progress asked to stop before the last.
+bool kopiuj_od(TModulDanych& modul, Connection& polaczenie, int instytut, int& wiersz, int pierwszy,
+               int wszystkie, const TPostep_kopiowania& postep, TRaport_kopiowania& raport) {
+    Query& lista = modul.ZQ_ects_opis;
+    std::vector<std::string> kolumny{"id_instytutu"};
+    for (const Kolumna& k : kolumny_opisu)
+        kolumny.push_back(k.nazwa);
+    PreparedWrite wstaw_opis(polaczenie, insertStatement(modul.ZT_ects_opis.tableName(), kolumny));
+    auto wstaw_szczegoly = wstawianie_szczegolow(modul, polaczenie);
+    TSzczegoly_opisow szczegoly(modul, polaczenie);
+
+    const Kolumna klucz{"id_opisu", Rodzaj::liczba};
+    // Asked between two descriptions only: each is its own transaction.
+    auto dalej = [&] { return !postep || postep(wiersz - pierwszy, wszystkie); };
+    if (!dalej())
+        return false;
+    while (wiersz < lista.recordCount()) {
+        const int poczatek = wiersz;
+        const int koniec = std::min(wiersz + porcja, lista.recordCount());
+        // The batch's whole rows in one statement, not a few at a time.
+        lista.fetchDisplayRows(wiersz, koniec - 1);
+        RowValues klucze;
+        for (int w = wiersz; w < koniec; ++w)
+            klucze.push_back(wartosc(lista, w, klucz));
+        // The detail rows of the listed descriptions themselves, whatever
+        // the editor shows.
+        szczegoly.czytaj(klucze);
+        while (wiersz < koniec) {
+            // Deleted by another user since it was listed: nothing of it is
+            // left to copy but what the list shows.
+            if (lista.displayRowGone(wiersz)) {
+                raport.pominiete.push_back(opis_z_listy(modul, wiersz));
+            } else {
+                RowValues wartosci{std::to_string(instytut)};
+                for (const Kolumna& k : kolumny_opisu)
+                    wartosci.push_back(wartosc(lista, wiersz, k));
+                // The key this very insert got, not the largest in the
+                // table: another client may store a description meanwhile.
+                std::string nowy_klucz = std::to_string(wstaw_opis.execute(wartosci).insertId);
+                const std::string& stary_klucz = *klucze[std::size_t(wiersz - poczatek)];
+                for (std::size_t t = 0; t < wstaw_szczegoly.size(); ++t)
+                    for (RowValues& w : szczegoly.wiersze(t, stary_klucz)) {
+                        w[0] = nowy_klucz;
+                        wstaw_szczegoly[t]->execute(w);
+                    }
+                polaczenie.commit();
+                ++raport.skopiowane;
+            }
+            ++wiersz;
+            if (!dalej())
+                return wiersz == lista.recordCount();
+        }
+    }
+    return true;
+}
+
 } // namespace
 
-TWynik_kopiowania kopiuj_opisy(TModulDanych& modul, int instytut,
-                               const TPostep_kopiowania& postep) {
+TWynik_kopiowania kopiuj_opisy(TModulDanych& modul, int instytut, const TPostep_kopiowania& postep,
+                               TRaport_kopiowania* raport) {
+    TRaport_kopiowania wlasny;
+    TRaport_kopiowania& r = raport ? *raport : wlasny;
+    r = {};
     if (!modul.uprawniony_do(instytut))
         return TWynik_kopiowania::brak_uprawnien;
     Query& lista = modul.ZQ_ects_opis;
@@ -76,69 +138,50 @@ TWynik_kopiowania kopiuj_opisy(TModulDanych& modul, int instytut,
         (lista.field("id_opisu").asInteger() != *wybrany && !lista.locate("id_opisu", *wybrany)))
         return TWynik_kopiowania::wybrany_poza_lista;
 
-    Connection polaczenie;
-    polaczenie.copySettings(modul.Connection_www);
-    polaczenie.setAutoCommit(false);
-    polaczenie.connect();
-
-    std::vector<std::string> kolumny{"id_instytutu"};
-    for (const Kolumna& k : kolumny_opisu)
-        kolumny.push_back(k.nazwa);
-    PreparedWrite wstaw_opis(polaczenie, insertStatement(modul.ZT_ects_opis.tableName(), kolumny));
-    auto wstaw_szczegoly = wstawianie_szczegolow(modul, polaczenie);
-    TSzczegoly_opisow szczegoly(modul, polaczenie);
-
-    const Kolumna klucz{"id_opisu", Rodzaj::liczba};
-    int wiersz = lista.recNo();
-    const int pierwszy = wiersz, wszystkie = lista.recordCount() - wiersz;
-    // Asked between two descriptions only: each is its own transaction.
-    auto dalej = [&] { return !postep || postep(wiersz - pierwszy, wszystkie); };
-    bool przerwane = !dalej();
-    try {
-        while (!przerwane && wiersz < lista.recordCount()) {
-            const int poczatek = wiersz;
-            const int koniec = std::min(wiersz + porcja, lista.recordCount());
-            // The batch's whole rows in one statement, not a few at a time.
-            lista.fetchDisplayRows(wiersz, koniec - 1);
-            RowValues klucze;
-            for (int w = wiersz; w < koniec; ++w)
-                klucze.push_back(wartosc(lista, w, klucz));
-            // The detail rows of the listed descriptions themselves, whatever
-            // the editor shows.
-            szczegoly.czytaj(klucze);
-            while (wiersz < koniec) {
-                RowValues wartosci{std::to_string(instytut)};
-                for (const Kolumna& k : kolumny_opisu)
-                    wartosci.push_back(wartosc(lista, wiersz, k));
-                // The key this very insert got, not the largest in the table:
-                // another client may store a description meanwhile.
-                std::string nowy_klucz = std::to_string(wstaw_opis.execute(wartosci).insertId);
-                const std::string& stary_klucz = *klucze[std::size_t(wiersz - poczatek)];
-                for (std::size_t t = 0; t < wstaw_szczegoly.size(); ++t)
-                    for (RowValues& w : szczegoly.wiersze(t, stary_klucz)) {
-                        w[0] = nowy_klucz;
-                        wstaw_szczegoly[t]->execute(w);
-                    }
-                polaczenie.commit();
-                ++wiersz;
-                if (!dalej()) {
-                    przerwane = wiersz < lista.recordCount();
-                    break;
-                }
-            }
-        }
-    } catch (...) {
+    const int pierwszy = lista.recNo(), wszystkie = lista.recordCount() - pierwszy;
+    int wiersz = pierwszy;
+    // The list is moved where the walk ended; when it cannot be (the server
+    // gone), it stays on the picked description, and the caller is told.
+    auto ustaw_liste = [&](int gdzie, const std::function<void()>& przesun) {
         try {
-            polaczenie.rollback();
-        } catch (...) {
-            // The connection is gone; the server drops the transaction with it.
+            przesun();
+        } catch (const std::exception&) {
+            // Told as lista_nie_przesunieta; the walk's own outcome comes first.
         }
-        lista.moveTo(wiersz);
-        throw;
+        r.lista_nie_przesunieta = !lista.active() || lista.recNo() != gdzie;
+    };
+    bool przerwane = false;
+    try {
+        Connection polaczenie;
+        polaczenie.copySettings(modul.Connection_www);
+        polaczenie.setAutoCommit(false);
+        polaczenie.connect();
+        try {
+            przerwane =
+                !kopiuj_od(modul, polaczenie, instytut, wiersz, pierwszy, wszystkie, postep, r);
+        } catch (...) {
+            try {
+                polaczenie.rollback();
+            } catch (...) {
+                // The connection is gone; the server drops the transaction with it.
+            }
+            throw;
+        }
+    } catch (const std::exception& blad) {
+        // The error the user reads is the copy's own, with what was copied
+        // before it and where it stopped; a failure to move the list there
+        // must not take its place.
+        const auto* bazy = dynamic_cast<const DatabaseError*>(&blad);
+        const int stoi = std::min(wiersz, lista.recordCount() - 1);
+        if (stoi >= 0)
+            r.zatrzymany = opis_z_listy(modul, stoi);
+        ustaw_liste(stoi, [&] { lista.moveTo(stoi); });
+        throw TBlad_kopiowania(blad.what(), bazy ? bazy->serverCode() : 0, r);
     }
-    if (przerwane)
-        lista.moveTo(wiersz);
-    else
-        lista.last();
+    if (przerwane) {
+        r.zatrzymany = opis_z_listy(modul, wiersz);
+        ustaw_liste(wiersz, [&] { lista.moveTo(wiersz); });
+    } else
+        ustaw_liste(lista.recordCount() - 1, [&] { lista.last(); });
     return TWynik_kopiowania::wykonane;
 }

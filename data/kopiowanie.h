@@ -1,6 +1,11 @@
 #pragma once
 
+#include "platform/db/database_error.h"
+
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 class TModulDanych;
 
@@ -25,6 +30,35 @@ enum class TWynik_kopiowania {
 // `postep`, when given, hears how many descriptions are copied of how many,
 // once before the first and after each one; by answering false it stops the
 // walk before the next description, which the list then stands on.
+//
+// A listed description that another user deleted meanwhile is not copied
+// (nothing of it is left to copy but what the list shows): it is skipped
+// and named in `raport`, which also counts the copies.
+struct TRaport_kopiowania {
+    int skopiowane = 0;
+    // The skipped descriptions, as the list names them.
+    std::vector<std::string> pominiete;
+    // The description the walk stopped at, not copied, as the list names
+    // it; empty when it walked to the end.
+    std::string zatrzymany;
+    // Set when the list could not be moved where the walk ended (the
+    // server gone): it then stands where it was, on the picked description.
+    bool lista_nie_przesunieta = false;
+};
+
+// An error stopped the walk. Its message is the error's own; the report
+// tells what was copied before it and the description it stopped at, which
+// the list stands on unless the report says it could not be moved there.
+class TBlad_kopiowania : public platform::db::DatabaseError {
+public:
+    TBlad_kopiowania(const std::string& komunikat, unsigned kod, TRaport_kopiowania do_bledu)
+        : DatabaseError(komunikat, kod)
+        , raport(std::move(do_bledu)) {}
+
+    TRaport_kopiowania raport;
+};
+
 using TPostep_kopiowania = std::function<bool(int skopiowane, int wszystkie)>;
 TWynik_kopiowania kopiuj_opisy(TModulDanych& modul, int instytut,
-                               const TPostep_kopiowania& postep = {});
+                               const TPostep_kopiowania& postep = {},
+                               TRaport_kopiowania* raport = nullptr);

@@ -29,11 +29,14 @@ std::string tekst_listy(std::optional<int> instytut,
     tekst += archiwalne ? " AND archiwalny >= 0" : " AND archiwalny = 0";
     // The column's Polish collation tells "ł" from "l"; a keeper typing
     // without diacritics, or in other letter case, still finds the course.
-    // '!' escapes: a backslash would mean something else under
-    // NO_BACKSLASH_ESCAPES.
+    // The column is converted first: a utf8mb4 collation is refused on a
+    // latin2 or cp1250 column. '!' escapes: a backslash would mean something
+    // else under NO_BACKSLASH_ESCAPES.
     if (szukaj)
-        tekst += " AND (nazwa COLLATE utf8mb4_unicode_520_ci LIKE :szukane ESCAPE '!'"
-                 " OR kod_przedmiotu COLLATE utf8mb4_unicode_520_ci LIKE :szukane ESCAPE '!')";
+        tekst += " AND (CONVERT(nazwa USING utf8mb4) COLLATE utf8mb4_unicode_520_ci"
+                 " LIKE :szukane ESCAPE '!'"
+                 " OR CONVERT(kod_przedmiotu USING utf8mb4) COLLATE utf8mb4_unicode_520_ci"
+                 " LIKE :szukane ESCAPE '!')";
     if (!pole_sortowania.empty())
         tekst += " ORDER BY " + quoteIdentifier(pole_sortowania) + " ASC";
     return tekst;
@@ -124,4 +127,14 @@ std::vector<std::string> wersje_jezykowe(TModulDanych& modul) {
     for (jezyki.first(); !jezyki.eof(); jezyki.next())
         nazwy.push_back(jezyki.field("jezyk").asText());
     return nazwy;
+}
+
+std::string opis_z_listy(TModulDanych& modul, int wiersz) {
+    Query& lista = modul.ZQ_ects_opis;
+    auto pole = [&](const char* nazwa) {
+        return std::string(lista.heldDisplayCell(wiersz, lista.field(nazwa).index()).text);
+    };
+    std::string opis = "„" + pole("nazwa") + "”";
+    const std::string kod = pole("kod_przedmiotu");
+    return kod.empty() ? opis : opis + " (" + kod + ")";
 }

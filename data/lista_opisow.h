@@ -54,3 +54,8 @@ std::optional<std::vector<int>> instytuty_z_uprawnien(platform::db::Query& upraw
 
 // The language versions, in the table's order.
 std::vector<std::string> wersje_jezykowe(TModulDanych& modul);
+
+// A listed description as the list names it, "„name” (code)", or the name
+// alone when it has no code; read from what the list holds, without going
+// to the server (the description may be gone from it).
+std::string opis_z_listy(TModulDanych& modul, int wiersz);

@@ -245,9 +245,15 @@ void TModulDanych::DS_ZQ_ects_opisyDataChange(DataSource&, Field*) {
 }
 
 // Also opens the list the first time, when the description table opens.
+// An open list is read again in one step, straight onto the description it
+// stands on: closed and opened, it would stand on its first row first and
+// take the editor there, where a failure later in the move would leave it.
 void TModulDanych::DS_ZT_ects_opisStateChange(DataSource&) {
-    if (DS_ZT_ects_opis.state() == DataSetState::Browse &&
-        (ZQ_ects_opis.active() || !lista_wstrzymana))
+    if (DS_ZT_ects_opis.state() != DataSetState::Browse)
+        return;
+    if (ZQ_ects_opis.active())
+        ZQ_ects_opis.refresh(true);
+    else if (!lista_wstrzymana)
         odswiez_zapytanie(ZQ_ects_opis);
 }
 

@@ -228,6 +228,12 @@ void TArkusze_listy::czytaj_porcje(int od) {
     szczegoly_->czytaj(klucze);
 }
 
+bool TArkusze_listy::usuniety(int wiersz) {
+    if (wiersz < porcja_od_ || wiersz >= porcja_do_)
+        czytaj_porcje(wiersz);
+    return modul_.ZQ_ects_opis.displayRowGone(wiersz);
+}
+
 TArkusz TArkusze_listy::arkusz(int wiersz) {
     Query& lista = modul_.ZQ_ects_opis;
     if (wiersz < porcja_od_ || wiersz >= porcja_do_)

@@ -64,6 +64,9 @@ public:
     int ile() const;
     // The sheet of the list's row `wiersz`, rows taken in order.
     TArkusz arkusz(int wiersz);
+    // Whether row `wiersz` was deleted by another user since it was listed:
+    // it has no sheet, only its name as listed (opis_z_listy).
+    bool usuniety(int wiersz);
 
 private:
     void czytaj_porcje(int od);

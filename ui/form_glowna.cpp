@@ -12,6 +12,7 @@
 #include "platform/ui/db_memo.h"
 #include "platform/ui/db_navigator.h"
 #include "platform/ui/db_radio_group.h"
+#include "platform/ui/error_box_format.h"
 #include "platform/ui/filter_combo_box.h"
 #include "platform/ui/find_box.h"
 #include "platform/ui/modal.h"
@@ -595,13 +596,52 @@ void TForma_glowna::grid_opisyTitleClick(int kolumna) {
 
 void TForma_glowna::Sowniki1Click() { showModal(Forma_slowniki); }
 
+namespace {
+
+QString do_instytutu(int skopiowane) {
+    return liczba_opisow(skopiowane) + " do instytutu " + QString::number(instytut_importu) + ".";
+}
+
+// What else a keeper must know of a walk before running Import again: the
+// descriptions skipped, and where it stopped (always after an error, else
+// when the list could not be put there).
+QString uwagi_kopiowania(const TRaport_kopiowania& raport, bool po_bledzie) {
+    QString uwagi;
+    const QString zatrzymany = QString::fromStdString(raport.zatrzymany);
+    if (!zatrzymany.isEmpty() && (po_bledzie || raport.lista_nie_przesunieta)) {
+        uwagi += fromUtf8(" Kopiowanie zatrzymało się na opisie ") + zatrzymany +
+                 fromUtf8(", który nie został skopiowany");
+        uwagi += raport.lista_nie_przesunieta
+                     ? fromUtf8(". Listy nie udało się na nim ustawić: stoi na opisie, od którego "
+                                "zaczął się Import. Przed ponownym Importem wybierz na liście "
+                                "opis ") +
+                           zatrzymany +
+                           fromUtf8(", inaczej skopiowane już opisy zostaną skopiowane drugi raz.")
+                     : fromUtf8("; lista stoi na nim.");
+    } else if (raport.lista_nie_przesunieta) {
+        uwagi += fromUtf8(" Listy nie udało się ustawić na ostatnim opisie: stoi na opisie, od "
+                          "którego zaczął się Import, a opisy od niego do końca listy są już "
+                          "skopiowane.");
+    }
+    if (!raport.pominiete.empty()) {
+        QStringList opisy;
+        for (const std::string& opis : raport.pominiete)
+            opisy << QString::fromStdString(opis);
+        uwagi += fromUtf8(" Pominięto opisy usunięte w międzyczasie przez innego użytkownika: ") +
+                 opisy.join(", ") + ".";
+    }
+    return uwagi;
+}
+
+} // namespace
+
 void TForma_glowna::Import1Click() {
     const char* powod = nullptr;
-    std::optional<int> skopiowane; // none: nothing was listed to copy
+    bool cokolwiek = false; // false: nothing was listed to copy
     bool przerwane = false;
     std::unique_ptr<QProgressDialog> okno;
     auto postep = [&](int zrobione, int wszystkie) {
-        skopiowane = zrobione;
+        cokolwiek = true;
         if (wszystkie < kilka_opisow)
             return true;
         if (!okno) {
@@ -622,16 +662,28 @@ void TForma_glowna::Import1Click() {
         przerwane = okno->wasCanceled() && zrobione < wszystkie;
         return !przerwane;
     };
-    const TWynik_kopiowania wynik = kopiuj_opisy(*ModulDanych, instytut_importu, postep);
+    TRaport_kopiowania raport;
+    TWynik_kopiowania wynik = TWynik_kopiowania::wykonane;
+    try {
+        wynik = kopiuj_opisy(*ModulDanych, instytut_importu, postep, &raport);
+    } catch (const TBlad_kopiowania& blad) {
+        okno.reset();
+        // The error's own words first; then what was copied before it and
+        // where the copy stopped, so that Import is not run again from the
+        // start unaware.
+        QString tekst = errorBoxText(QString::fromUtf8(blad.what())) + "\n\n" +
+                        fromUtf8("Przed błędem skopiowano ") + do_instytutu(blad.raport.skopiowane);
+        Application::instance()->showError(tekst + uwagi_kopiowania(blad.raport, true));
+        return;
+    }
     okno.reset();
     switch (wynik) {
     case TWynik_kopiowania::wykonane:
-        if (skopiowane)
+        if (cokolwiek)
             Application::instance()->messageBox(
                 Application::instance()->title(),
                 (przerwane ? fromUtf8("Przerwano. ") : QString()) + "Skopiowano " +
-                    liczba_opisow(*skopiowane) + " do instytutu " +
-                    QString::number(instytut_importu) + ".",
+                    do_instytutu(raport.skopiowane) + uwagi_kopiowania(raport, false),
                 Application::Icon::Information, Application::Buttons::Ok);
         return;
     case TWynik_kopiowania::wybrany_poza_lista:

@@ -1,5 +1,6 @@
 #include "ui/wydruk.h"
 
+#include "data/lista_opisow.h"
 #include "data/modul_danych.h"
 #include "platform/ui/application.h"
 #include "platform/ui/report_errors.h"
@@ -198,6 +199,7 @@ bool TWydruk::zapisz_liste_pdf(const QString& sciezka) {
     TMalarz_arkuszy malarz(plik.urzadzenie());
     auto postep = okno_postepu(&okno_, QString::fromUtf8("Zapisz listę PDF"), ile);
     postep->setLabelText(QString::fromUtf8("Zapisywanie opisów do PDF..."));
+    QStringList pominiete;
     for (int w = 0; w < ile; ++w) {
         // Cancel is heard here, between two sheets.
         postep->setValue(w);
@@ -206,11 +208,28 @@ bool TWydruk::zapisz_liste_pdf(const QString& sciezka) {
             plik.porzuc();
             return false;
         }
-        malarz.dodaj(html_arkusza(lista.arkusz(w)));
+        // Deleted by another user since it was listed: no blank sheet.
+        if (lista.usuniety(w))
+            pominiete << QString::fromStdString(opis_z_listy(*ModulDanych, w));
+        else
+            malarz.dodaj(html_arkusza(lista.arkusz(w)));
     }
     postep->setValue(ile);
+    postep.reset();
+    if (pominiete.size() == ile) {
+        malarz.zakoncz();
+        plik.porzuc();
+        komunikat(QString::fromUtf8("Opisy z listy zostały w międzyczasie usunięte przez innego "
+                                    "użytkownika: ") +
+                  pominiete.join(", ") + QString::fromUtf8(". Nie zapisano pliku."));
+        return false;
+    }
     if (!malarz.zakoncz())
         throw std::runtime_error("Nie udało się zapisać opisów do PDF.");
     plik.zatwierdz();
+    if (!pominiete.isEmpty())
+        komunikat(QString::fromUtf8("Pominięto opisy usunięte w międzyczasie przez innego "
+                                    "użytkownika: ") +
+                  pominiete.join(", ") + ".");
     return true;
 }

@@ -18,6 +18,7 @@ struct Column {
     bool primaryKey = false;
     bool autoIncrement = false;
     bool numeric = false;
+    bool approximate = false;  // FLOAT, DOUBLE: the text read gives no value back exactly
     bool longOrBinary = false; // long texts and binary data: never used to find a row
     bool binary = false;       // no character set: bytes (and dates, numbers) as they are
 };

@@ -105,8 +105,10 @@ void DataSet::open() {
     RowStore rows;
     readRows(columns, rows);
     installColumns(std::move(columns));
+    RowView view;
+    presentRows(rows, view);
     rows_ = std::move(rows);
-    rebuildView();
+    view_ = std::move(view);
     ++generation_;
     state_ = DataSetState::Browse;
     cursor_ = recordCount() > 0 ? 0 : -1;
@@ -139,22 +141,33 @@ int DataSet::recordCount() const {
     return view_.count();
 }
 
-void DataSet::rebuildView() {
+void DataSet::rebuildView() { presentRows(rows_, view_); }
+
+void DataSet::presentRows(RowStore& rows, RowView& view) {
     if (!filtered_ && !limit_) {
-        view_.presentAll(rows_.size());
+        view.presentAll(rows.size());
         return;
     }
     std::size_t filterAt = filtered_ ? std::size_t(field(filterColumn_).index()) : 0;
     std::size_t limitAt = limit_ ? std::size_t(field(limitColumn_).index()) : 0;
-    view_.presentSome(rows_.size(), [&](std::size_t r) {
+    auto cell = [&](std::size_t r, std::size_t c) {
+        if (!rows.holds(r, c))
+            completeRow(rows, r);
+        return rows.cell(r, c);
+    };
+    view.presentSome(rows.size(), [&](std::size_t r) {
+        // A row gone from the server cannot show it passes on a value it lacks.
+        if (rows.gone(r) &&
+            ((filtered_ && !rows.holds(r, filterAt)) || (limit_ && !rows.holds(r, limitAt))))
+            return false;
         if (filtered_) {
-            RowStore::Cell cell = storedCell(r, filterAt);
-            if (cell.null || cell.text != filterValue_)
+            RowStore::Cell c = cell(r, filterAt);
+            if (c.null || c.text != filterValue_)
                 return false;
         }
         if (limit_) {
-            RowStore::Cell cell = storedCell(r, limitAt);
-            std::optional<long long> value = cell.null ? std::nullopt : wholeNumber(cell.text);
+            RowStore::Cell c = cell(r, limitAt);
+            std::optional<long long> value = c.null ? std::nullopt : wholeNumber(c.text);
             if (!value || !std::binary_search(limit_->begin(), limit_->end(), *value))
                 return false;
         }
@@ -320,18 +333,28 @@ RowStore::Cell DataSet::storedCell(std::size_t row, std::size_t column) const {
     return rows_.cell(row, column);
 }
 
-void DataSet::completeRow(std::size_t storeRow) {
-    if (!rows_.partial(storeRow))
-        return;
-    // A few rows either side: moving on to the next or previous row then
-    // costs one statement in many.
-    constexpr std::size_t before = 8, after = 24;
-    std::vector<std::size_t> which;
-    for (std::size_t r = storeRow > before ? storeRow - before : 0;
-         r < std::min(rows_.size(), storeRow + after); ++r)
-        if (rows_.partial(r))
-            which.push_back(r);
-    completeRows(rows_, which);
+void DataSet::completeRow(std::size_t storeRow) { completeRow(rows_, storeRow); }
+
+void DataSet::completeRow(RowStore& rows, std::size_t storeRow) {
+    auto lacking = [&rows](std::size_t r) { return rows.partial(r) && !rows.gone(r); };
+    if (lacking(storeRow)) {
+        // A few rows either side: moving on to the next or previous row then
+        // costs one statement in many.
+        constexpr std::size_t before = 8, after = 24;
+        std::vector<std::size_t> which;
+        for (std::size_t r = storeRow > before ? storeRow - before : 0;
+             r < std::min(rows.size(), storeRow + after); ++r)
+            if (lacking(r))
+                which.push_back(r);
+        completeRows(rows, which);
+    }
+    if (rows.gone(storeRow))
+        throw RowGoneError();
+}
+
+bool DataSet::displayRowGone(int row) const {
+    int presented = active() ? view_.presentedOfDisplay(row) : -1;
+    return presented >= 0 && rows_.gone(view_.storeRow(presented));
 }
 
 void DataSet::completeRows(RowStore&, const std::vector<std::size_t>&) {
@@ -357,15 +380,36 @@ void DataSet::fetchWholeRows(RowStore& rows, const std::vector<std::size_t>& whi
              "SELECT * FROM " + quoteIdentifier(table) + " WHERE " +
                  quoteIdentifier(columns_[key].name) + " IN (" + marks + ")",
              keys, fetchedColumns, fetched);
-    if (fetchedColumns.size() != columns_.size())
+    // The table may have gained, lost or moved a column since the rows were
+    // read: the held columns are taken by name, and the next read of the
+    // rows takes the table as it is now.
+    std::vector<std::size_t> at(columns_.size());
+    bool same = fetchedColumns.size() == columns_.size();
+    for (std::size_t c = 0; c < columns_.size(); ++c) {
+        at[c] = 0;
+        while (at[c] < fetchedColumns.size() && fetchedColumns[at[c]].name != columns_[c].name)
+            ++at[c];
+        same = same && at[c] == c;
+    }
+    if (!same)
+        tableColumnsChanged();
+    if (std::find(at.begin(), at.end(), fetchedColumns.size()) != at.end())
         throw DatabaseError("The columns of table " + table + " have changed");
     std::unordered_map<std::string_view, std::size_t> byKey;
     for (std::size_t f = 0; f < fetched.size(); ++f)
-        byKey.emplace(fetched.cell(f, key).text, f);
+        byKey.emplace(fetched.cell(f, at[key]).text, f);
+    RowValues values(columns_.size());
     for (std::size_t i = 0; i < which.size(); ++i) {
         auto found = byKey.find(*keys[i]);
-        rows.replace(which[i],
-                     found == byKey.end() ? rows.values(which[i]) : fetched.values(found->second));
+        if (found == byKey.end()) {
+            rows.markGone(which[i]);
+            continue;
+        }
+        for (std::size_t c = 0; c < columns_.size(); ++c) {
+            RowStore::Cell cell = fetched.cell(found->second, at[c]);
+            values[c] = cell.null ? Value() : Value(std::string(cell.text));
+        }
+        rows.replace(which[i], values);
     }
 }
 
@@ -554,26 +598,33 @@ int DataSet::findKeyRow(const RowValues& keyOf) const {
     return -1;
 }
 
-void DataSet::refresh() { reread(false); }
+void DataSet::refresh(bool firstWhenGone) { reread(firstWhenGone); }
 
 void DataSet::reread(bool firstWhenGone) {
     checkActive();
     checkBrowseMode();
     HeldRows fresh;
     readRows(fresh.columns, fresh.rows);
-    replaceRows(std::move(fresh), firstWhenGone);
+    replaceRows(std::move(fresh), firstWhenGone, true);
 }
 
-DataSet::HeldRows DataSet::replaceRows(HeldRows rows, bool firstWhenGone) {
+DataSet::HeldRows DataSet::replaceRows(HeldRows rows, bool firstWhenGone, bool keepOnUndo) {
     checkActive();
     Place former = here();
     installRows(rows, firstWhenGone);
     const std::uint64_t generation = ++generation_;
     auto held = std::make_shared<HeldRows>(std::move(rows));
-    reportNewRow(false, [this, held, former, generation] {
+    reportNewRow(false, [this, held, former, generation, keepOnUndo] {
         // Rows read again meanwhile are the newer ones: they stay.
         if (generation_ != generation)
             return false;
+        if (keepOnUndo) {
+            int found = former.identity.empty() ? -1 : findKeyRow(former.identity);
+            if (found < 0)
+                return false;
+            restorePlace({found, false, false, {}});
+            return true;
+        }
         installRows(*held, false);
         restorePlace(former);
         return true;
@@ -588,9 +639,22 @@ void DataSet::installRows(HeldRows& rows, bool firstWhenGone) {
     int formerIndex = cursor_;
     std::vector<Column> formerColumns = columns_;
     installColumns(std::move(rows.columns));
+    // Presented before they are put in place: when that fails (a row the
+    // filter needs cannot be fetched), the held rows and their view stay.
+    RowView view;
+    try {
+        presentRows(rows.rows, view);
+    } catch (...) {
+        std::vector<Column> fresh = columns_;
+        installColumns(std::move(formerColumns));
+        rows.columns = std::move(fresh);
+        throw;
+    }
+    if (std::optional<int> pending = view_.pendingInsert())
+        view.beginInsert(*pending);
     std::swap(rows_, rows.rows);
+    view_ = std::move(view);
     rows.columns = std::move(formerColumns);
-    rebuildView();
     int found = current.empty() ? -1 : findKeyRow(current);
     if (found < 0)
         found = firstWhenGone ? 0 : std::max(formerIndex, 0);
@@ -666,9 +730,11 @@ bool DataSet::locate(std::string_view column, int value) {
         });
         found = row < 0 ? -1 : view_.presentedRow(std::size_t(row));
     } else {
-        for (int i = 0; i < recordCount() && found < 0; ++i)
-            if (holdsInteger(storedCell(view_.storeRow(i), c), value))
+        for (int i = 0; i < recordCount() && found < 0; ++i) {
+            std::size_t r = view_.storeRow(i);
+            if ((!rows_.gone(r) || rows_.holds(r, c)) && holdsInteger(storedCell(r, c), value))
                 found = i;
+        }
     }
     if (found < 0)
         return false;
@@ -707,10 +773,12 @@ void DataSet::fetchDisplayRows(int first, int last, const std::vector<int>& colu
         if (presented < 0)
             continue;
         std::size_t r = view_.storeRow(presented);
-        bool lacking = columns.empty() ? rows_.partial(r) : false;
+        if (!rows_.partial(r) || rows_.gone(r))
+            continue;
+        bool needed = columns.empty();
         for (int c : columns)
-            lacking = lacking || !rows_.holds(r, std::size_t(c));
-        if (lacking)
+            needed = needed || !rows_.holds(r, std::size_t(c));
+        if (needed)
             which.push_back(r);
     }
     if (!which.empty())

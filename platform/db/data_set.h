@@ -79,8 +79,12 @@ public:
     // refuses it and the row and its pending edit stay as they are.
     std::function<void()> beforePost;
     std::function<void()> beforeDelete;
-    // Reads the rows again and stays on the current row (found by key).
-    void refresh();
+    // Reads the rows again and stays on the current row (found by key);
+    // when it is gone, on the first row if `firstWhenGone`, else at the same
+    // place. The rows read stay even when a handler of the change fails:
+    // they are the newer ones, and the dataset goes back to its former row
+    // among them.
+    void refresh(bool firstWhenGone = false);
     // Whether a field was written since edit or insert began.
     bool modified() const { return modified_; }
     // Ends a pending edit or insert: posts it when a field was changed,
@@ -120,6 +124,10 @@ public:
     // `last` that lack one of `columns` (any column, when none are given):
     // ahead of showing or walking them.
     void fetchDisplayRows(int first, int last, const std::vector<int>& columns = {});
+    // Whether the display row was found gone from the server when it was to
+    // be made whole: it holds only what was first read of it, and moving
+    // onto it, or reading a value it lacks, fails with RowGoneError.
+    bool displayRowGone(int row) const;
     void moveToDisplayRow(int row);
 
 protected:
@@ -142,8 +150,11 @@ protected:
     virtual void checkWrite(const RowValues&, const std::vector<bool>&, bool /*inserting*/) {}
     // For datasets that read a few columns of their rows first (partial
     // rows): makes whole the partial rows `which`. A row the server no
-    // longer has is made whole with what was held of it.
+    // longer has stays partial and is marked gone.
     virtual void completeRows(RowStore& rows, const std::vector<std::size_t>& which);
+    // Told when a fetch finds the table's columns other than those the rows
+    // were read with.
+    virtual void tableColumnsChanged() {}
     // completeRows for rows of `table`, found by the sole key column.
     void fetchWholeRows(RowStore& rows, const std::vector<std::size_t>& which,
                         const std::string& table);
@@ -157,7 +168,9 @@ protected:
         std::vector<Column> columns;
         RowStore rows;
     };
-    HeldRows replaceRows(HeldRows rows, bool firstWhenGone);
+    // When a handler fails, the former rows come back, or with
+    // `keepOnUndo` the new ones stay with the former row found among them.
+    HeldRows replaceRows(HeldRows rows, bool firstWhenGone, bool keepOnUndo = false);
     const std::vector<Column>& columns() const { return columns_; }
     // Sets a value of the new row without counting it as the user's change.
     void presetValue(int column, Value value);
@@ -195,11 +208,15 @@ private:
     void installColumns(std::vector<Column> columns);
     // Presents the held rows anew, by the filter and the limit.
     void rebuildView();
+    // Presents `rows` in `view` so, fetching what the filter needs of them.
+    void presentRows(RowStore& rows, RowView& view);
     RowStore::Cell currentCell(int column) const;
     RowStore::Cell storedCurrentCell(int column) const;
     // A held cell, fetched first when its row is held by its key only.
     RowStore::Cell storedCell(std::size_t row, std::size_t column) const;
+    // Makes the row whole; fails when the server no longer has it.
     void completeRow(std::size_t storeRow);
+    void completeRow(RowStore& rows, std::size_t storeRow);
     void reloadCurrentRow();
     void writeField(int column, Value value);
     int findKeyRow(const RowValues& keyOf) const;

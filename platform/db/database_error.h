@@ -31,4 +31,11 @@ public:
     explicit WriteRefusedError(const std::string& message) : DatabaseError(message) {}
 };
 
+// A row the dataset lists that the server no longer has: what was held of
+// it is all there is, and it is not made up into a whole row.
+class RowGoneError : public DatabaseError {
+public:
+    RowGoneError() : DatabaseError("The row was deleted by another user") {}
+};
+
 } // namespace platform::db

@@ -30,13 +30,14 @@ public:
 protected:
     void readRows(std::vector<Column>& columns, RowStore& rows) override;
     void completeRows(RowStore& rows, const std::vector<std::size_t>& which) override;
+    void tableColumnsChanged() override { tableColumns_.clear(); }
 
 private:
     std::string sql_;
     std::map<std::string, Value> parameters_;
     std::string table_;
     std::vector<std::string> firstColumns_;
-    // The table's columns, read once.
+    // The table's columns, read again when a fetch finds them changed.
     std::vector<Column> tableColumns_;
 };
 

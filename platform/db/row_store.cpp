@@ -27,6 +27,8 @@ void RowStore::reset(std::size_t columns) {
     rows_.shrink_to_fit();
     partial_.clear();
     partial_.shrink_to_fit();
+    gone_.clear();
+    gone_.shrink_to_fit();
     partialIndex_.assign(columns, -1);
     partialCount_ = 0;
     chunks_.clear();
@@ -113,6 +115,8 @@ void RowStore::pushRow(const char* row, bool partial) {
         partial_.push_back(partial);
     }
     rows_.push_back(row);
+    if (!gone_.empty())
+        gone_.push_back(false);
 }
 
 void RowStore::append(const char* const* values, const unsigned long* lengths) {
@@ -163,6 +167,8 @@ void RowStore::insert(std::size_t at, const RowValues& values) {
     rows_.insert(rows_.begin() + std::ptrdiff_t(at), row);
     if (!partial_.empty())
         partial_.insert(partial_.begin() + std::ptrdiff_t(at), false);
+    if (!gone_.empty())
+        gone_.insert(gone_.begin() + std::ptrdiff_t(at), false);
 }
 
 // The old block stays in the arena until the store is reset; edits and
@@ -171,12 +177,23 @@ void RowStore::replace(std::size_t row, const RowValues& values) {
     rows_[row] = pack(values);
     if (!partial_.empty())
         partial_[row] = false;
+    if (!gone_.empty())
+        gone_[row] = false;
+}
+
+void RowStore::markGone(std::size_t row) {
+    if (!partial(row))
+        throw DatabaseError("Only a partial row can be gone");
+    gone_.resize(rows_.size(), false);
+    gone_[row] = true;
 }
 
 void RowStore::erase(std::size_t row) {
     rows_.erase(rows_.begin() + std::ptrdiff_t(row));
     if (!partial_.empty())
         partial_.erase(partial_.begin() + std::ptrdiff_t(row));
+    if (!gone_.empty())
+        gone_.erase(gone_.begin() + std::ptrdiff_t(row));
 }
 
 } // namespace platform::db

@@ -47,6 +47,10 @@ public:
     void replace(std::size_t row, const RowValues& values);
     void erase(std::size_t row);
     bool partial(std::size_t row) const { return !partial_.empty() && partial_[row]; }
+    // A partial row whose rest the server no longer has (deleted by another
+    // user): it keeps what was held of it, and stays partial.
+    void markGone(std::size_t row);
+    bool gone(std::size_t row) const { return !gone_.empty() && gone_[row]; }
     // Whether the row holds the column's value (a partial row may not).
     bool holds(std::size_t row, std::size_t column) const {
         return !partial(row) || partialIndex_[column] >= 0;
@@ -62,6 +66,7 @@ private:
     std::size_t columns_ = 0;
     std::vector<const char*> rows_;
     std::vector<bool> partial_; // empty while every row is whole
+    std::vector<bool> gone_;    // empty while no row is gone
     // Per column: its place in a partial row, or -1.
     std::vector<int> partialIndex_;
     std::size_t partialCount_ = 0;

@@ -5,7 +5,9 @@
 #include "platform/db/database_error.h"
 #include "platform/db/row_store.h"
 
+#include <errmsg.h>
 #include <mysql.h>
+#include <mysqld_error.h>
 
 #include <cstdlib>
 #include <memory>
@@ -61,6 +63,7 @@ std::vector<Column> describe(MYSQL_RES* meta) {
         columns[i].primaryKey = f.flags & PRI_KEY_FLAG;
         columns[i].autoIncrement = f.flags & AUTO_INCREMENT_FLAG;
         columns[i].numeric = IS_NUM(f.type);
+        columns[i].approximate = f.type == MYSQL_TYPE_FLOAT || f.type == MYSQL_TYPE_DOUBLE;
         columns[i].binary = f.charsetnr == binaryCharset;
         columns[i].longOrBinary =
             isBlob(f.type) || (f.charsetnr == binaryCharset && kindOf(f) == FieldKind::Other &&
@@ -190,17 +193,26 @@ void readPrepared(MYSQL_STMT* st, const RowValues& parameters, std::vector<Colum
 }
 
 // The statement is kept on the link for the next read of the same text; one
-// that failed is closed, since its state is then unknown.
+// that failed is closed, since its state is then unknown. A kept statement
+// may no longer fit its tables (a column added since it was prepared gives
+// the client library results it cannot bind): it is prepared anew, once.
 void fetchPrepared(Connection& connection, MYSQL* m, const std::string& sql,
                    const RowValues& parameters, std::vector<Column>& columns, RowStore& rows) {
-    StatementGuard owned(nullptr, &mysql_stmt_close);
-    MYSQL_STMT* st = connection.keptStatement(sql);
-    if (!st) {
-        owned = prepareOnly(m, sql);
-        st = owned.get();
-        if (connection.keepStatement(sql, st))
-            owned.release();
+    if (MYSQL_STMT* kept = connection.keptStatement(sql)) {
+        try {
+            readPrepared(kept, parameters, columns, rows);
+            mysql_stmt_free_result(kept);
+            return;
+        } catch (const DatabaseError& e) {
+            connection.forgetStatement(sql);
+            if (e.serverCode() != CR_NEW_STMT_METADATA && e.serverCode() != ER_NEED_REPREPARE)
+                throw;
+        }
     }
+    StatementGuard owned = prepareOnly(m, sql);
+    MYSQL_STMT* st = owned.get();
+    if (connection.keepStatement(sql, st))
+        owned.release();
     try {
         readPrepared(st, parameters, columns, rows);
         mysql_stmt_free_result(st);

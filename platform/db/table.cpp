@@ -341,10 +341,14 @@ std::string Table::whereRowHolds(const RowValues& values, const std::vector<bool
         // Numbers compare as numbers; anything else byte for byte, so that a
         // change of letter case or of trailing spaces counts as a change.
         // Text is compared in utf8mb4, the form it was read in: a column of
-        // another character set (latin2, cp1250) holds other bytes.
+        // another character set (latin2, cp1250) holds other bytes. A FLOAT
+        // read as text is rounded to its digits and never equals the value
+        // that text gives: it is compared as the server writes it out.
         const Column& column = columns()[i];
         std::string name = quoteIdentifier(column.name);
-        if (column.numeric)
+        if (column.approximate)
+            where += " AND CAST(" + name + " AS CHAR) <=> ?";
+        else if (column.numeric)
             where += " AND " + name + " <=> ?";
         else if (column.binary)
             where += " AND CAST(" + name + " AS BINARY) <=> CAST(? AS BINARY)";

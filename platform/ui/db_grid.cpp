@@ -220,6 +220,8 @@ void DbGrid::changeEvent(QEvent* event) {
     if (event->type() == QEvent::FontChange) {
         fitRowHeight();
         fitColumns();
+        // Lower rows may bring more of them into view.
+        fetchShownRows();
     }
 }
 

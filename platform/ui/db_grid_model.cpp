@@ -138,9 +138,11 @@ bool DbGridModel::setData(const QModelIndex& index, const QVariant& value, int r
     });
 }
 
+// Qt calls this from its own code (an editor closed with its change
+// reverted): an error the cancel raises must not unwind through it.
 void DbGridModel::revert() {
     if (db::DataSet* set = dataSet())
-        set->cancel();
+        reportErrors([set] { set->cancel(); });
 }
 
 void DbGridModel::reload() {

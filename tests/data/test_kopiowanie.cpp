@@ -126,17 +126,68 @@ TEST_F(Kopiowanie, DetailsGoToTheKeyTheInsertGotNotTheLargest) {
               "0");
 }
 
-TEST_F(Kopiowanie, AnErrorKeepsEarlierCopiesWholeAndLeavesNothingOfTheFailedOne) {
-    runAsAdmin("CREATE TRIGGER www.odmowa BEFORE INSERT ON www.ects_wyst_lektury FOR EACH ROW"
-               " IF NEW.lektura = 'uzupełniająca' THEN"
-               " SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'lektura odrzucona'; END IF");
-    m->ZQ_ects_opis.first();
-    EXPECT_EQ(test_support::errorOf([&] { kopiuj_opisy(*m, 15); }), "SQL Error: lektura odrzucona");
-    EXPECT_EQ(copies(), "Pierwszy,Drugi");
-    EXPECT_EQ(queryValue("SELECT COUNT(*) FROM www.ects_wyst_lektury WHERE id_opisu > 6"), "1");
-    EXPECT_EQ(queryValue("SELECT COUNT(*) FROM www.ects_wyst_jezyka WHERE id_opisu > 6"), "0")
-        << "nothing of the third";
-    EXPECT_EQ(m->ZQ_ects_opis.field("id_opisu").asInteger(), 3) << "on the row that failed";
+// An error stops the walk on the description it failed at; what was copied
+// before it is counted, and the error is the copy's own even when the list
+// cannot then be moved onto that description (which it then says).
+TEST_F(Kopiowanie, AnErrorKeepsEarlierCopiesWholeAndTellsWhereItStopped) {
+    struct Case {
+        const char* label;
+        bool moveFails;
+        int standsOn;
+    } cases[] = {{"the list can be moved", false, 2}, {"the list cannot be moved", true, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        if (&c != &cases[0]) {
+            TearDown();
+            SetUp();
+        }
+        runAsAdmin("CREATE TRIGGER www.odmowa BEFORE INSERT ON www.ects_wyst_lektury FOR EACH ROW"
+                   " IF NEW.lektura = 'uzupełniająca' THEN"
+                   " SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'lektura odrzucona'; END IF");
+        m->ZQ_ects_opis.first();
+        // After the second copy a detail table the editor reads goes away:
+        // the move onto the third description fails too.
+        auto postep = [&](int copied, int) {
+            if (c.moveFails && copied == 2)
+                runAsAdmin("RENAME TABLE www.ects_wyst_dodatkowe TO www.dodatkowe_obok");
+            return true;
+        };
+        TRaport_kopiowania raport;
+        raport.skopiowane = 99;
+        std::string error = test_support::errorOf([&] { kopiuj_opisy(*m, 15, postep, &raport); });
+        if (c.moveFails)
+            runAsAdmin("RENAME TABLE www.dodatkowe_obok TO www.ects_wyst_dodatkowe");
+        EXPECT_EQ(error, "SQL Error: lektura odrzucona") << "the copy's own error";
+        EXPECT_EQ(copies(), "Pierwszy,Drugi");
+        EXPECT_EQ(queryValue("SELECT COUNT(*) FROM www.ects_wyst_lektury WHERE id_opisu > 6"), "1");
+        EXPECT_EQ(queryValue("SELECT COUNT(*) FROM www.ects_wyst_jezyka WHERE id_opisu > 6"), "0")
+            << "nothing of the third";
+        EXPECT_EQ(raport.skopiowane, 2);
+        EXPECT_EQ(raport.zatrzymany, "„Third's” (P3)");
+        EXPECT_EQ(raport.lista_nie_przesunieta, c.moveFails);
+        EXPECT_EQ(m->ZQ_ects_opis.recNo(), c.standsOn);
+        EXPECT_EQ(m->ZT_ects_opis.field("id_opisu").asInteger(),
+                  m->ZQ_ects_opis.field("id_opisu").asInteger())
+            << "the editor with the list";
+    }
+}
+
+// A listed description another user deleted is neither copied nor made up
+// into an empty one; the walk names it and goes on.
+TEST_F(Kopiowanie, ADescriptionDeletedMeanwhileIsSkippedAndNamed) {
+    ASSERT_EQ(m->ZQ_ects_opis.recNo(), 0);
+    runAsAdmin("DELETE FROM www.ects_opis WHERE id_opisu IN (2, 4)");
+    TRaport_kopiowania raport;
+    EXPECT_EQ(kopiuj_opisy(*m, 15, {}, &raport), TWynik_kopiowania::wykonane);
+    EXPECT_EQ(copies(), "Pierwszy,Third's,Piąty");
+    EXPECT_EQ(queryValue("SELECT COUNT(*) FROM www.ects_opis WHERE id_opisu > 6 AND"
+                         " (nazwa IS NULL OR nazwa = '')"),
+              "0");
+    EXPECT_EQ(raport.skopiowane, 3);
+    EXPECT_EQ(raport.pominiete, (std::vector<std::string>{"„Drugi” (P2)", "„Czwarty”"}));
+    EXPECT_EQ(raport.zatrzymany, "");
+    EXPECT_FALSE(raport.lista_nie_przesunieta);
+    EXPECT_EQ(m->ZQ_ects_opis.field("id_opisu").asInteger(), 5);
 }
 
 // The copy opens a link of its own: protected as the catalogue's is.

@@ -174,8 +174,10 @@ TEST(TekstListy, TheFindPatternMatchesItsTextLiterally) {
     EXPECT_EQ(tekst_listy({}, {}, {}, false, false, "nazwa", true),
               std::string(zapytanie_bazowe) +
                   " AND archiwalny = 0"
-                  " AND (nazwa COLLATE utf8mb4_unicode_520_ci LIKE :szukane ESCAPE '!'"
-                  " OR kod_przedmiotu COLLATE utf8mb4_unicode_520_ci LIKE :szukane ESCAPE '!')"
+                  " AND (CONVERT(nazwa USING utf8mb4) COLLATE utf8mb4_unicode_520_ci"
+                  " LIKE :szukane ESCAPE '!'"
+                  " OR CONVERT(kod_przedmiotu USING utf8mb4) COLLATE utf8mb4_unicode_520_ci"
+                  " LIKE :szukane ESCAPE '!')"
                   " ORDER BY `nazwa` ASC");
 }
 

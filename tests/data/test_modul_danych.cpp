@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <fstream>
+#include <utility>
 
 using namespace platform::db;
 namespace fs = std::filesystem;
@@ -420,13 +421,14 @@ TEST_F(Synchronizacja, ADescriptionStoredByAnotherClientIsReadWhenPicked) {
     EXPECT_EQ(m->ZT_ects_opis.field("nazwa").asText(), "Od innego klienta");
     EXPECT_EQ(readings(*m), (Texts{"O1"}));
 
-    // A key that is truly gone leaves the editor where it is.
+    // A key that is truly gone is not moved onto: list and editor stay.
     test_support::runAsAdmin("INSERT INTO www.ects_opis (id_opisu, id_instytutu) VALUES (8, 1)");
     showList(" AND id_instytutu = 1");
     test_support::runAsAdmin("DELETE FROM www.ects_opis WHERE id_opisu = 8");
     m->ZQ_ects_opis.locate("id_opisu", 3);
-    m->ZQ_ects_opis.last(); // the list still holds 8
-    EXPECT_EQ(listKey(), 8);
+    EXPECT_EQ(test_support::errorOf([&] { m->ZQ_ects_opis.last(); }), // the list still holds 8
+              "The row was deleted by another user");
+    EXPECT_EQ(listKey(), 3);
     EXPECT_EQ(editorKey(), 3);
 }
 
@@ -566,6 +568,69 @@ TEST_F(Synchronizacja, ADescriptionMovedAwayMeanwhileTakesNoChange) {
     opis.field("nazwa").setText("Analiza I");
     opis.post();
     EXPECT_EQ(stored(), "Analiza I|3|A1");
+}
+
+// A click on another description while an edit is pending stores the edit,
+// which runs the list again; when the rest of that move fails, list and
+// editor end on one description, the stored edit shown in both.
+TEST_F(Synchronizacja, AMoveThatFailsAfterTheStoredEditLeavesListAndEditorTogether) {
+    // Not on the list's first row, which the list read again may pass by.
+    showList("");
+    m->ZQ_ects_opis.moveTo(1);
+    ASSERT_EQ(listKey(), 2);
+    // The clicked description's readings cannot be read; any other's can.
+    test_support::runAsAdmin(
+        "RENAME TABLE www.ects_wyst_lektury TO www.lektury_obok;"
+        "CREATE VIEW www.ects_wyst_lektury AS SELECT id, id_opisu,"
+        " IF(id_opisu = 3, (SELECT 1 UNION SELECT 2), lektura) AS lektura, podstawowa"
+        " FROM www.lektury_obok");
+    struct Readings {
+        ~Readings() {
+            test_support::runAsAdmin("DROP VIEW www.ects_wyst_lektury;"
+                                     "RENAME TABLE www.lektury_obok TO www.ects_wyst_lektury");
+        }
+    } back;
+    m->ZT_ects_opis.edit();
+    m->ZT_ects_opis.field("nazwa").setText("Elektrotechnika II");
+    EXPECT_NE(test_support::errorOf([&] { m->ZQ_ects_opis.next(); }), "no error");
+    EXPECT_EQ(test_support::queryValue("SELECT nazwa FROM www.ects_opis WHERE id_opisu = 2"),
+              "Elektrotechnika II");
+    EXPECT_EQ(listKey(), 2) << "the move did not happen";
+    EXPECT_EQ(editorKey(), 2) << "the editor with the list";
+    EXPECT_EQ(m->ZT_ects_opis.state(), DataSetState::Browse);
+    EXPECT_EQ(m->ZT_ects_opis.field("nazwa").asText(), "Elektrotechnika II");
+    EXPECT_EQ(m->ZQ_ects_opis.field("nazwa").asText(), "Elektrotechnika II")
+        << "the list shows the stored edit too";
+    EXPECT_EQ(readings(*m), (Texts{"E1", "E2"}));
+    m->ZQ_ects_opis.moveTo(3);
+    EXPECT_EQ(editorKey(), 4) << "the next move goes through";
+}
+
+// A column added to the descriptions while the program runs: the list and
+// the editor go on moving and storing, and the list run again once a fetch
+// has seen the change has the column.
+TEST_F(Synchronizacja, AColumnAddedToTheDescriptionsWhileRunningBreaksNothing) {
+    showList("");
+    m->ZQ_ects_opis.moveTo(1);
+    test_support::runAsAdmin(
+        "ALTER TABLE www.ects_opis ADD COLUMN uwagi VARCHAR(20) DEFAULT 'brak' AFTER nazwa");
+    struct Schema {
+        ~Schema() { test_support::recreateDatabases(); }
+    } back;
+    showList(""); // its rows made whole as they are first needed
+    for (int row : {2, 0, 3}) {
+        EXPECT_EQ(test_support::errorOf([&] { m->ZQ_ects_opis.moveTo(row); }), "no error");
+        EXPECT_EQ(editorKey(), listKey());
+    }
+    m->ZT_ects_opis.edit();
+    m->ZT_ects_opis.field("nazwa").setText("Mechanika II");
+    EXPECT_EQ(test_support::errorOf([&] { m->ZT_ects_opis.post(); }), "no error");
+    EXPECT_EQ(m->ZQ_ects_opis.field("nazwa").asText(), "Mechanika II");
+    showList("");
+    ASSERT_NE(m->ZQ_ects_opis.findField("uwagi"), nullptr) << "the list has the new column";
+    m->ZQ_ects_opis.moveTo(2);
+    EXPECT_EQ(m->ZQ_ects_opis.field("uwagi").asText(), "brak");
+    EXPECT_EQ(m->ZQ_ects_opis.field("nazwa").asText(), "Grafika");
 }
 
 } // namespace

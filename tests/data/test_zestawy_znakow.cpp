@@ -174,6 +174,29 @@ TEST_P(ZestawyZnakow, TheListIsFilteredAndSortedByPolishNames) {
         << "the editor follows the list";
 }
 
+// The find box matches without regard to letter case and diacritics on the
+// old character sets too.
+TEST_P(ZestawyZnakow, TheFindBoxNarrowsTheListIgnoringCaseAndMarks) {
+    runAsAdmin("UPDATE www.ects_opis SET kod_przedmiotu = CONCAT('ŁK-', id_opisu)");
+    struct Case {
+        const char* szukane;
+        Texts names;
+    } cases[] = {
+        {"zrodel", {"Analiza źródeł"}},
+        {"ŁĄCZONE", {"Bazy łączone"}},
+        {"lk-4", {"Ćwiczenia terenowe"}},
+        {"ni", {"Mechanika płynów", "Ćwiczenia terenowe"}},
+        {"中", {}},
+    };
+    for (const Case& c : cases) {
+        TFiltry_listy filtry;
+        filtry.szukane = c.szukane;
+        EXPECT_EQ(errorOf([&] { buduj_liste_opisow(*m, filtry); }), "no error") << c.szukane;
+        ASSERT_TRUE(m->ZQ_ects_opis.active()) << c.szukane;
+        EXPECT_EQ(listed(), c.names) << c.szukane;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(StareKodowania, ZestawyZnakow, ::testing::Values("latin2", "cp1250"));
 
 } // namespace

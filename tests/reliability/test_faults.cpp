@@ -11,6 +11,7 @@
 #include "tests/support/settings_folder.h"
 #include "tests/support/test_server.h"
 
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTimer>
 
@@ -205,6 +206,68 @@ TEST_F(Faults, AMoveThatFailsLeavesEverythingOnTheFormerDescription) {
                            " FROM www.ects_opis"),
               "Bazy danych X|Algebra")
         << "the typing went to the description it was typed for";
+}
+
+// The server goes away in the middle of Import: the box keeps the copy's
+// own error, counts what was copied and names the description it stopped
+// at; the list could not be moved there, so the box says to pick it before
+// Import is run again, and nothing is copied twice.
+TEST_F(Faults, AnImportTheServerLeavesSaysWhatWasCopiedAndWhereItStopped) {
+    test_support::PrivateServer server;
+    server.query(catalogue);
+    server.query("INSERT INTO www.ects_opis (id_opisu, id_instytutu, id_jez, nazwa, kod_przedmiotu,"
+                 " sem, archiwalny) VALUES (3, 1, 1, 'Chemia', 'CH', 1, 0),"
+                 " (4, 1, 1, 'Dydaktyka', 'DY', 1, 0), (5, 1, 1, 'Ekonomia', '', 1, 0),"
+                 " (6, 1, 1, 'Fizyka', 'FIZ', 1, 0)");
+    server.writeSettings(folder_.path() / "dorv.ini");
+    start();
+    showCatalogue("k", "h");
+    TForma_glowna& f = *Forma_glowna;
+    ASSERT_EQ(ModulDanych->ZQ_ects_opis.recordCount(), 6);
+    ASSERT_EQ(ModulDanych->ZQ_ects_opis.recNo(), 0);
+
+    // After two copies the server stops.
+    int stoppedAt = -1;
+    QTimer stop;
+    QObject::connect(&stop, &QTimer::timeout, [&] {
+        auto* progress = f.findChild<QProgressDialog*>();
+        if (!progress || !progress->isVisible() || progress->value() < 2)
+            return;
+        stoppedAt = progress->value();
+        stop.stop();
+        server.stop();
+    });
+    stop.start(0);
+    boxes.clear();
+    f.Import1->trigger();
+    stop.stop();
+    ASSERT_EQ(stoppedAt, 2);
+    ASSERT_EQ(boxes.size(), 1u);
+    const std::string box = boxes[0].line();
+    EXPECT_TRUE(startsWith(box, title() + "|SQL Error: ")) << box;
+    EXPECT_EQ(box.find("Can't connect"), std::string::npos)
+        << "the copy's error, not the failed move's: " << box;
+    EXPECT_NE(box.find("Przed błędem skopiowano 2 opisy do instytutu 15. Kopiowanie zatrzymało "
+                       "się na opisie „Chemia” (CH), który nie został skopiowany. Listy nie "
+                       "udało się na nim ustawić: stoi na opisie, od którego zaczął się Import. "
+                       "Przed ponownym Importem wybierz na liście opis „Chemia” (CH), inaczej "
+                       "skopiowane już opisy zostaną skopiowane drugi raz."),
+              std::string::npos)
+        << box;
+    EXPECT_EQ(ModulDanych->ZQ_ects_opis.recNo(), 0);
+    EXPECT_EQ(ModulDanych->ZT_ects_opis.field("id_opisu").asInteger(), 1);
+
+    // Picked as the box says, Import goes on where it stopped.
+    server.start();
+    ModulDanych->ZQ_ects_opis.moveTo(2);
+    boxes.clear();
+    f.Import1->trigger();
+    EXPECT_EQ(lines(),
+              (std::vector<std::string>{title() + "|Skopiowano 4 opisy do instytutu 15."}));
+    EXPECT_EQ(server.query("SELECT GROUP_CONCAT(nazwa ORDER BY id_opisu) FROM www.ects_opis"
+                           " WHERE id_instytutu = 15"),
+              "Bazy danych,Algebra,Chemia,Dydaktyka,Ekonomia,Fizyka")
+        << "each copied once";
 }
 
 // A server whose own default is not strict would cut a value that is too long.

@@ -313,6 +313,42 @@ TEST_F(Wydruk, CancelLeavesNoPdf) {
     EXPECT_TRUE(boxes.empty());
 }
 
+// A listed description another user deleted before its sheet was read gets
+// no blank sheet; the box names it as the list did.
+TEST_F(Wydruk, ADescriptionDeletedMeanwhileGetsNoSheetAndIsNamed) {
+    // Enough rows that the far ones are listed by name and code only.
+    test_support::runAsAdmin(
+        "INSERT INTO www.ects_opis (id_opisu, id_instytutu, nazwa, kod_przedmiotu, archiwalny)"
+        " SELECT 100 + seq, 3, CONCAT('Dalszy ', seq), CONCAT('D', seq), 0"
+        " FROM www.seq_1_to_60");
+    f->grid_opisyTitleClick(1); // the list run again, by name
+    const int listed = m->ZQ_ects_opis.recordCount();
+    ASSERT_EQ(listed, 63);
+    const int far = listed - 1;
+    ASSERT_TRUE(m->ZQ_ects_opis.heldDisplayCell(far, m->ZQ_ects_opis.field("cele").index()).null);
+    const std::string gone = std::string(
+        m->ZQ_ects_opis.heldDisplayCell(far, m->ZQ_ects_opis.field("id_opisu").index()).text);
+    const QString name = QString::fromUtf8(
+        m->ZQ_ects_opis.heldDisplayCell(far, m->ZQ_ects_opis.field("nazwa").index()).text);
+    const QString code = QString::fromUtf8(
+        m->ZQ_ects_opis.heldDisplayCell(far, m->ZQ_ects_opis.field("kod_przedmiotu").index()).text);
+    test_support::runAsAdmin("DELETE FROM www.ects_opis WHERE id_opisu = " + gone);
+
+    chosen = dir.filePath("lista.pdf");
+    w->ZapiszListePDF1->trigger();
+    QStringList pages = pdfText(chosen).split('\f', Qt::SkipEmptyParts);
+    EXPECT_EQ(pages.size(), listed - 1) << "no sheet for the deleted one";
+    for (const QString& page : pages)
+        EXPECT_NE(field(page, "Nazwa przedmiotu"), "") << "no blank sheet";
+    EXPECT_EQ(lines(),
+              (std::vector<std::string>{
+                  (Application::instance()->title() + "|" +
+                   QString::fromUtf8("Pominięto opisy usunięte w międzyczasie przez innego "
+                                     "użytkownika: „") +
+                   name + QString::fromUtf8("” (") + code + ").")
+                      .toStdString()}));
+}
+
 TEST_F(Wydruk, AnEmptyListSaysSoAndWritesNoFile) {
     QTest::keyClicks(f->combo_semestr, "7");
     ASSERT_EQ(m->ZQ_ects_opis.recordCount(), 0);

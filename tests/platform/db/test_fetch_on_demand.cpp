@@ -159,19 +159,28 @@ TEST_F(FetchOnDemand, InsertsDeletesAndRefreshesKeepKeysAndPlaces) {
     EXPECT_EQ(lazy.field("nazwa").asText(), "Odświeżona");
 }
 
-TEST_F(FetchOnDemand, ARowGoneFromTheServerShowsItsKeyAloneAndCannotBeChanged) {
+// A row deleted by another user is not made up into a whole row of NULLs:
+// moving onto it fails, the cursor stays, and a walk can tell it apart.
+TEST_F(FetchOnDemand, ARowGoneFromTheServerIsNeitherMovedOntoNorMadeUp) {
     lazy.open();
+    ASSERT_TRUE(lazy.locate("id_opisu", 10));
     runAsAdmin("DELETE FROM www.ects_opis WHERE id_opisu = 90");
-    ASSERT_TRUE(lazy.locate("id_opisu", 90));
-    EXPECT_EQ(lazy.field("nazwa").asText(), "");
-    EXPECT_TRUE(lazy.field("nazwa").isNull());
-    lazy.edit();
-    lazy.field("nazwa").setText("Za późno");
-    EXPECT_EQ(errorOf([&] { lazy.post(); }), "The row was changed or deleted by another user");
-    EXPECT_EQ(lazy.state(), DataSetState::Edit);
-    lazy.cancel();
-    lazy.next();
-    EXPECT_EQ(lazy.field("nazwa").asText(), "Przedmiot 91");
+    EXPECT_EQ(errorOf([&] { lazy.locate("id_opisu", 90); }), "The row was deleted by another user");
+    EXPECT_EQ(lazy.field("id_opisu").asInteger(), 10) << "the cursor stays";
+    EXPECT_EQ(lazy.field("nazwa").asText(), "Przedmiot 10");
+    EXPECT_TRUE(lazy.displayRowGone(89));
+    EXPECT_FALSE(lazy.displayRowGone(88));
+    EXPECT_EQ(errorOf([&] { lazy.displayCell(89, lazy.field("nazwa").index()); }),
+              "The row was deleted by another user")
+        << "nothing made up for a value it lacks";
+    EXPECT_EQ(lazy.heldDisplayCell(89, lazy.field("id_opisu").index()).text, "90");
+    lazy.fetchDisplayRows(80, 100);
+    EXPECT_TRUE(lazy.displayRowGone(89)) << "not fetched again into a whole row";
+    EXPECT_EQ(errorOf([&] { lazy.moveTo(89); }), "The row was deleted by another user");
+    EXPECT_EQ(lazy.recNo(), 9);
+    lazy.refresh();
+    ASSERT_TRUE(lazy.locate("id_opisu", 91));
+    EXPECT_EQ(lazy.recNo(), 89) << "read again, the row is gone from the list";
 }
 
 TEST_F(FetchOnDemand, AMoveWhoseRowCannotBeFetchedFailsAndLeavesTheCursor) {
@@ -265,9 +274,42 @@ TEST_F(FetchOnDemand, AQueryReadsTheRestOfARowWhenItIsFirstNeeded) {
     EXPECT_EQ(q.displayCell(49, q.field("sem").index()).text, "4");
 
     runAsAdmin("DELETE FROM www.ects_opis WHERE id_opisu = 80");
-    ASSERT_TRUE(q.locate("id_opisu", 80));
-    EXPECT_EQ(q.field("nazwa").asText(), "Przedmiot 80") << "a row gone keeps what was read";
-    EXPECT_TRUE(q.field("cele").isNull());
+    EXPECT_EQ(errorOf([&] { q.locate("id_opisu", 80); }), "The row was deleted by another user");
+    EXPECT_EQ(q.field("id_opisu").asInteger(), 100);
+    EXPECT_TRUE(q.displayRowGone(79));
+    EXPECT_EQ(q.heldDisplayCell(79, q.field("nazwa").index()).text, "Przedmiot 80")
+        << "a row gone keeps what was listed";
+}
+
+// A column added to the table while its rows are held: the rows go on being
+// made whole as they were read, and the next read takes the new column.
+TEST_F(FetchOnDemand, AColumnAddedMeanwhileIsTakenByTheNextReadAndBreaksNoMove) {
+    Query q;
+    openNameFirst(q, "SELECT * FROM `ects_opis` WHERE id_opisu > 0");
+    lazy.open();
+    for (DataSet* d : {static_cast<DataSet*>(&q), static_cast<DataSet*>(&lazy)})
+        ASSERT_TRUE(d->locate("id_opisu", 10)); // the fetch is prepared on the link and kept
+    runAsAdmin("ALTER TABLE www.ects_opis ADD COLUMN nowa INT NOT NULL DEFAULT 7 AFTER id_opisu");
+    struct Schema {
+        ~Schema() { test_support::recreateDatabases(); }
+    } schemaBack;
+    for (DataSet* d : {static_cast<DataSet*>(&q), static_cast<DataSet*>(&lazy)}) {
+        for (int key : {40, 100}) {
+            EXPECT_EQ(errorOf([&] { d->locate("id_opisu", key); }), "no error") << key;
+            EXPECT_EQ(d->field("nazwa").asText(), "Przedmiot " + std::to_string(key));
+            EXPECT_EQ(d->field("sem").asInteger(), key % 7);
+        }
+        EXPECT_EQ(d->findField("nowa"), nullptr);
+    }
+    q.close();
+    q.open();
+    lazy.refresh();
+    for (DataSet* d : {static_cast<DataSet*>(&q), static_cast<DataSet*>(&lazy)}) {
+        ASSERT_TRUE(d->locate("id_opisu", 50));
+        ASSERT_NE(d->findField("nowa"), nullptr) << "read again";
+        EXPECT_EQ(d->field("nowa").asInteger(), 7);
+        EXPECT_EQ(d->field("nazwa").asText(), "Przedmiot 50");
+    }
 }
 
 TEST_F(FetchOnDemand, AQueryOfAnotherShapeIsReadWholeAndAMissingColumnIsAnError) {
@@ -282,6 +324,44 @@ TEST_F(FetchOnDemand, AQueryOfAnotherShapeIsReadWholeAndAMissingColumnIsAnError)
     EXPECT_EQ(errorOf([&] { q.open(); }), "Table ects_opis has no column nie_ma");
     q.setFetchOnDemand("ects_opis", {"nazwa"});
     EXPECT_EQ(errorOf([&] { q.open(); }), "The first columns of ects_opis must hold its key");
+}
+
+// A read whose rows cannot all be presented (a filter needs what cannot be
+// fetched) leaves the rows held before and their view as they were.
+TEST_F(FetchOnDemand, AReadWhoseFilterCannotBeAppliedKeepsTheRowsItHad) {
+    runAsAdmin("DROP USER IF EXISTS 'ograniczony'@'%';"
+               "CREATE USER 'ograniczony'@'%' IDENTIFIED BY 'Haslo-1';"
+               "GRANT SELECT ON www.ects_opis TO 'ograniczony'@'%'");
+    struct User {
+        ~User() { runAsAdmin("DROP USER IF EXISTS 'ograniczony'@'%'"); }
+    } dropped;
+    Connection limited;
+    test_support::configure(limited, "www");
+    limited.setUser("ograniczony");
+    limited.setPassword("Haslo-1");
+    Query q;
+    q.setConnection(&limited);
+    q.setFetchOnDemand("ects_opis", {"id_opisu", "nazwa"});
+    q.setSql("SELECT * FROM `ects_opis` WHERE id_opisu > 0");
+    q.setFilter("sem", "3");
+    q.setFiltered(true);
+    q.open();
+    ASSERT_EQ(q.recordCount(), 17);
+    q.last();
+    const int last = q.field("id_opisu").asInteger();
+    // Rows taken away, and the columns the filter needs no longer readable.
+    runAsAdmin("DELETE FROM www.ects_opis WHERE id_opisu > 60;"
+               "REVOKE SELECT ON www.ects_opis FROM 'ograniczony'@'%';"
+               "GRANT SELECT (id_opisu, nazwa) ON www.ects_opis TO 'ograniczony'@'%'");
+    EXPECT_NE(errorOf([&] { q.refresh(); }).find("denied"), std::string::npos);
+    EXPECT_EQ(q.recordCount(), 17);
+    EXPECT_EQ(q.field("id_opisu").asInteger(), last);
+    EXPECT_EQ(q.field("sem").asInteger(), 3);
+    std::vector<int> keys;
+    for (int row = 0; row < q.displayCount(); ++row)
+        keys.push_back(
+            std::stoi(std::string(q.heldDisplayCell(row, q.field("id_opisu").index()).text)));
+    EXPECT_EQ(keys.back(), last);
 }
 
 } // namespace

@@ -306,6 +306,44 @@ TEST_F(TableWrites, BinaryAndDateColumnsFindTheirRowByWhatWasRead) {
     runAsAdmin("DROP TABLE www.surowe");
 }
 
+// A FLOAT or DOUBLE holds no value its text gives back exactly: an update
+// still finds its row by the value as it was read, and still sees another
+// user's change.
+TEST_F(TableWrites, FloatingPointColumnsFindTheirRowByWhatWasRead) {
+    runAsAdmin("DROP TABLE IF EXISTS www.zmienne;"
+               "CREATE TABLE www.zmienne (id INT PRIMARY KEY, f FLOAT, d DOUBLE);"
+               "INSERT INTO www.zmienne VALUES (1, 1.1, 0.1), (2, 1234567.875, 1/3),"
+               " (3, -0.000123456, 1e300), (4, NULL, NULL)");
+    Connection admin;
+    test_support::configureAdmin(admin, "www");
+    Table zmienne;
+    zmienne.setConnection(&admin);
+    zmienne.setTableName("zmienne");
+    zmienne.open();
+    for (zmienne.first(); !zmienne.eof(); zmienne.next()) {
+        const std::string id = zmienne.field("id").asText();
+        // Read over the text protocol first, then as read back after a post.
+        for (const char* value : {"2.5", "3.75"}) {
+            zmienne.edit();
+            zmienne.field("f").setText(value);
+            zmienne.field("d").setText(value);
+            EXPECT_EQ(errorOf([&] { zmienne.post(); }), "no error") << id << " " << value;
+            zmienne.cancel();
+        }
+        EXPECT_EQ(queryValue("SELECT CONCAT(f, '|', d) FROM www.zmienne WHERE id = " + id),
+                  "3.75|3.75");
+        runAsAdmin("UPDATE www.zmienne SET f = 3.76 WHERE id = " + id);
+        zmienne.edit();
+        zmienne.field("f").setText("5");
+        EXPECT_EQ(errorOf([&] { zmienne.post(); }),
+                  "The row was changed or deleted by another user")
+            << id;
+        zmienne.cancel();
+    }
+    zmienne.close();
+    runAsAdmin("DROP TABLE www.zmienne");
+}
+
 TEST_F(TableWrites, AWriteThatLeavesAWarningIsRefusedAndStoresNothing) {
     // The column keeps one decimal place: the server would round and say so.
     opis.edit();

@@ -1,5 +1,6 @@
 #include "platform/ui/db_grid.h"
 
+#include "platform/db/database_error.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
 #include "platform/ui/db_grid_cell_context.h"
@@ -492,6 +493,67 @@ TEST_F(DbGridTest, RowsAreMadeWholeBeforeTheyArePaintedNeverWhilePainting) {
     EXPECT_EQ(list.heldDisplayCell(250, cele).text, "c251");
     EXPECT_EQ(cell(250, 1), "c251");
     EXPECT_EQ(list.recNo(), 0) << "fetching moves nothing";
+}
+
+// Rows a smaller font brings into view are made whole before they are
+// painted, as rows brought in by scrolling or resizing are.
+TEST_F(DbGridTest, RowsAFontChangeBringsIntoViewAreMadeWholeBeforeTheyArePainted) {
+    test_support::runAsAdmin("INSERT INTO www.ects_opis (id_opisu, nazwa, cele)"
+                             " SELECT 100 + seq, CONCAT('n', seq), CONCAT('c', seq)"
+                             " FROM www.seq_1_to_300");
+    Query list;
+    list.setConnection(&www);
+    list.setFetchOnDemand("ects_opis", {"id_opisu", "nazwa"});
+    list.setSql("SELECT * FROM `ects_opis` WHERE id_opisu > 100 ORDER BY id_opisu");
+    grid.addColumn("nazwa", {}, 100);
+    grid.addColumn("cele", {}, 100);
+    source.setDataSet(&list);
+    grid.setDataSource(&source);
+    QFont large = grid.font();
+    large.setPixelSize(40);
+    grid.setFont(large);
+    list.open();
+    grid.resize(260, 600);
+    test_support::showActive(grid);
+    const int cele = list.field("cele").index();
+    const int shownLarge = grid.rowAt(grid.viewport()->height() - 1);
+    ASSERT_GT(shownLarge, 0);
+    ASSERT_LT(shownLarge, 20);
+    // Beyond the rows a move completes around the current one.
+    ASSERT_TRUE(list.heldDisplayCell(40, cele).null);
+
+    QFont small = grid.font();
+    small.setPixelSize(6);
+    grid.setFont(small);
+    const int shownSmall = grid.rowAt(grid.viewport()->height() - 1);
+    ASSERT_GT(shownSmall, 40) << "the smaller font shows more rows";
+    for (int row : {shownLarge + 1, 40, shownSmall})
+        EXPECT_EQ(list.heldDisplayCell(row, cele).text, "c" + std::to_string(row + 1))
+            << "row " << row << " made whole before the next paint";
+}
+
+// Qt drops an edit through the model's revert (an editor closed with its
+// changes reverted): an error that raises is shown, not thrown through Qt.
+TEST_F(DbGridTest, AnErrorWhileTheGridDropsAnEditIsShownInTheErrorBox) {
+    formsGrid();
+    source.onStateChange = [this](DataSource&) {
+        if (formy.state() == DataSetState::Browse)
+            throw DatabaseError("odświeżenie nieudane");
+    };
+    formy.edit();
+    formy.field("forma").setText("zmieniona");
+    bool escaped = false;
+    try {
+        grid.model()->revert();
+    } catch (const std::exception&) {
+        escaped = true;
+    }
+    EXPECT_FALSE(escaped) << "no exception unwinds through Qt";
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, QString::fromUtf8("odświeżenie nieudane."));
+    EXPECT_EQ(shown[0].icon, platform::ui::Application::Icon::Error);
+    EXPECT_EQ(formy.state(), DataSetState::Browse) << "the edit is dropped all the same";
+    source.onStateChange = nullptr;
 }
 
 } // namespace
