@@ -136,6 +136,8 @@ void Connection::connect() {
 
 bool Connection::isEncrypted() const { return handle_ && mysql_get_ssl_cipher(handle_) != nullptr; }
 
+unsigned long Connection::sessionId() const { return handle_ ? mysql_thread_id(handle_) : 0; }
+
 void Connection::disconnect() {
     if (!handle_)
         return;

@@ -84,6 +84,9 @@ public:
     bool isConnected() const { return handle_ != nullptr; }
     // Whether the open link is encrypted.
     bool isEncrypted() const;
+    // The server's number for the open link's session, 0 when closed. Asks
+    // the server nothing.
+    unsigned long sessionId() const;
 
     // Runs one statement that returns no rows.
     void execute(const std::string& sql);

@@ -58,7 +58,11 @@ void PrivateServer::start() { shell("mdb_start '" + dir_.string() + "'"); }
 unsigned PrivateServer::port() const { return unsigned(std::stoul(readFile(dir_ / "port"))); }
 
 void PrivateServer::writeSettings(const std::filesystem::path& file) const {
-    std::ofstream(file) << "[polaczenie]\nhost=127.0.0.1\nport=" << readFile(dir_ / "port")
+    writeSettings(file, port());
+}
+
+void PrivateServer::writeSettings(const std::filesystem::path& file, unsigned port) const {
+    std::ofstream(file) << "[polaczenie]\nhost=127.0.0.1\nport=" << port
                         << "\nuzytkownik=dorv_app\nhaslo=" << password_ << "\n";
 }
 

@@ -29,8 +29,10 @@ public:
     unsigned port() const;
     const std::string& password() const { return password_; }
 
-    // A dorv.ini that points the program at this server.
+    // A dorv.ini that points the program at this server; with a port, at
+    // whatever listens there (a relay to this server), the rest the same.
     void writeSettings(const std::filesystem::path& file) const;
+    void writeSettings(const std::filesystem::path& file, unsigned port) const;
 
     // Runs statements as the administrator; the first value of the last
     // result ("" for none or NULL).
