@@ -65,8 +65,20 @@ bool kopiuj_od(TModulDanych& modul, Connection& polaczenie, int instytut, int& w
     std::vector<std::string> kolumny{"id_instytutu"};
     for (const Kolumna& k : kolumny_opisu)
         kolumny.push_back(k.nazwa);
-    PreparedWrite wstaw_opis(polaczenie, insertStatement(modul.ZT_ects_opis.tableName(), kolumny));
-    auto wstaw_szczegoly = wstawianie_szczegolow(modul, polaczenie);
+    // Prepared on the copy's link; a link that replaced one lost at a
+    // commit needs them anew.
+    std::unique_ptr<PreparedWrite> wstaw_opis;
+    std::vector<std::unique_ptr<PreparedWrite>> wstaw_szczegoly;
+    unsigned long sesja = 0;
+    auto przygotuj = [&] {
+        if (wstaw_opis && sesja == polaczenie.sessionId())
+            return;
+        wstaw_opis = std::make_unique<PreparedWrite>(
+            polaczenie, insertStatement(modul.ZT_ects_opis.tableName(), kolumny));
+        wstaw_szczegoly = wstawianie_szczegolow(modul, polaczenie);
+        sesja = polaczenie.sessionId();
+    };
+    przygotuj();
     TSzczegoly_opisow szczegoly(modul, polaczenie);
 
     const Kolumna klucz{"id_opisu", Rodzaj::liczba};
@@ -91,19 +103,33 @@ bool kopiuj_od(TModulDanych& modul, Connection& polaczenie, int instytut, int& w
             if (lista.displayRowGone(wiersz)) {
                 raport.pominiete.push_back(opis_z_listy(modul, wiersz));
             } else {
+                przygotuj();
                 RowValues wartosci{std::to_string(instytut)};
                 for (const Kolumna& k : kolumny_opisu)
                     wartosci.push_back(wartosc(lista, wiersz, k));
                 // The key this very insert got, not the largest in the
                 // table: another client may store a description meanwhile.
-                std::string nowy_klucz = std::to_string(wstaw_opis.execute(wartosci).insertId);
+                std::string nowy_klucz = std::to_string(wstaw_opis->execute(wartosci).insertId);
                 const std::string& stary_klucz = *klucze[std::size_t(wiersz - poczatek)];
                 for (std::size_t t = 0; t < wstaw_szczegoly.size(); ++t)
                     for (RowValues& w : szczegoly.wiersze(t, stary_klucz)) {
                         w[0] = nowy_klucz;
                         wstaw_szczegoly[t]->execute(w);
                     }
-                polaczenie.commit();
+                // A copy whose commit lost its answer counts as copied when
+                // the server has it: Import run again from the first
+                // description not copied would store it twice. Its detail
+                // rows came in the same transaction.
+                commitChecked(polaczenie, [&] {
+                    std::vector<Column> kolumny_wyniku;
+                    RowStore wynik;
+                    fetchAll(polaczenie,
+                             "SELECT COUNT(*) FROM " +
+                                 quoteIdentifier(modul.ZT_ects_opis.tableName()) +
+                                 " WHERE `id_opisu` = ?",
+                             {nowy_klucz}, kolumny_wyniku, wynik);
+                    return std::optional<bool>(wynik.size() == 1 && wynik.cell(0, 0).text == "1");
+                });
                 ++raport.skopiowane;
             }
             ++wiersz;

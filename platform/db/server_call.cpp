@@ -9,8 +9,10 @@
 #include <mysql.h>
 #include <mysqld_error.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <thread>
 
 namespace platform::db {
 
@@ -301,8 +303,68 @@ WriteOutcome PreparedWrite::execute(const RowValues& parameters) {
     });
 }
 
+namespace {
+
+constexpr auto sessionEndWait = std::chrono::seconds(5);
+constexpr auto sessionEndPoll = std::chrono::milliseconds(20);
+
+// Ends the session `id` and waits until the server lists it no more: by
+// then it has committed, or rolled back, all it ever will. An account may
+// end and list its own sessions without any right.
+void endSession(Connection& connection, unsigned long id) {
+    const std::string number = std::to_string(id);
+    try {
+        connection.execute("KILL CONNECTION " + number);
+    } catch (const DatabaseError& e) {
+        if (e.serverCode() != ER_NO_SUCH_THREAD)
+            throw;
+    }
+    const auto until = std::chrono::steady_clock::now() + sessionEndWait;
+    for (;;) {
+        std::vector<Column> columns;
+        RowStore rows;
+        fetchAll(connection,
+                 "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = " + number, {},
+                 columns, rows);
+        if (rows.size() == 1 && rows.cell(0, 0).text == "0")
+            return;
+        if (std::chrono::steady_clock::now() >= until)
+            throw DatabaseError("The session that committed does not end");
+        std::this_thread::sleep_for(sessionEndPoll);
+    }
+}
+
+} // namespace
+
+void commitChecked(Connection& connection, const StoredCheck& stored) {
+    // Known before the commit: a lost link takes it with it.
+    const unsigned long session = connection.sessionId();
+    try {
+        connection.commit();
+    } catch (const DatabaseError& e) {
+        // Without a link the commit was never sent, and nothing was stored.
+        if (!Connection::isLostLink(e.serverCode()) || session == 0)
+            throw;
+        std::optional<bool> reached;
+        try {
+            if (stored) {
+                endSession(connection, session);
+                reached = stored();
+            }
+        } catch (const DatabaseError&) {
+            // No link to look over, or no answer on it: cannot tell.
+        }
+        if (reached == true)
+            return;
+        throw DatabaseError(e.what() + std::string(reached ? "; the changes were not stored"
+                                                           : "; whether the changes were stored "
+                                                             "could not be told"),
+                            e.serverCode());
+    }
+}
+
 void writeUnit(Connection& connection, const std::function<void()>& work,
-               const std::function<bool()>& stored) {
+               const StoredCheck& stored) {
     if (!connection.autoCommit()) {
         work();
         return;
@@ -318,20 +380,7 @@ void writeUnit(Connection& connection, const std::function<void()>& work,
         }
         throw;
     }
-    try {
-        connection.commit();
-    } catch (const DatabaseError& e) {
-        if (!Connection::isLostLink(e.serverCode()) || !stored)
-            throw;
-        bool reached = false;
-        try {
-            reached = stored();
-        } catch (const DatabaseError&) {
-            // Cannot tell: report the commit's own failure.
-        }
-        if (!reached)
-            throw;
-    }
+    commitChecked(connection, stored);
 }
 
 } // namespace platform::db

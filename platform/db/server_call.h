@@ -4,6 +4,7 @@
 #include "platform/db/value.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,12 +46,24 @@ private:
     st_mysql_stmt* statement_;
 };
 
+// Whether the work of a transaction is stored, as a new link finds it;
+// nullopt (or an error) when that cannot be told.
+using StoredCheck = std::function<std::optional<bool>()>;
+
+// Commits the connection's transaction. When the commit's answer is lost,
+// the server may have committed, or may still be committing: the session
+// that did the work is ended first, over a new link, and once the server
+// lists it no more `stored` decides. Returns when the work is stored;
+// throws otherwise, saying whether it was not stored or could not be told.
+// Nothing is repeated. Costs nothing more when the answer comes.
+void commitChecked(Connection& connection, const StoredCheck& stored);
+
 // Runs one change as a unit: `work` writes, and may read back what it
 // wrote, in a transaction committed at the end (on a connection without
 // auto-commit, in the caller's own transaction). Any failure rolls it back,
-// and nothing is repeated. When the link is lost at the commit itself,
-// `stored`, if given, tells over a new link whether the change took effect.
+// and nothing is repeated. A commit whose answer is lost is decided by
+// `stored`, as commitChecked does.
 void writeUnit(Connection& connection, const std::function<void()>& work,
-               const std::function<bool()>& stored);
+               const StoredCheck& stored);
 
 } // namespace platform::db

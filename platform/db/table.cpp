@@ -407,13 +407,27 @@ void Table::writeInsert(RowValues& values, const std::vector<bool>& assigned) {
                     stored[i] = std::to_string(outcome.insertId);
             readBack(stored);
         },
-        [&] { return readBack(stored); });
+        [&]() -> std::optional<bool> {
+            // Without its key the row cannot be told from others.
+            if (!keyKnown(stored))
+                return std::nullopt;
+            return readBack(stored);
+        });
     values = std::move(stored);
 }
 
 bool Table::rereadRow(RowValues& values) {
     // Without a key a row cannot be told from its twins: it stays as read.
     return !hasPrimaryKey(columns()) || readBack(values);
+}
+
+bool Table::keyKnown(const RowValues& values) const {
+    if (!hasPrimaryKey(columns()))
+        return false;
+    for (std::size_t i = 0; i < columns().size(); ++i)
+        if (columns()[i].primaryKey && !values[i])
+            return false;
+    return true;
 }
 
 // The row as the server stored it: defaults filled in, values converted.
@@ -475,7 +489,13 @@ void Table::writeUpdate(const RowValues& original, RowValues& values,
                 failNoRow(original, named);
             readBack(stored);
         },
-        [&] { return rowHolds(values, changed) && readBack(stored); });
+        [&]() -> std::optional<bool> {
+            if (!hasPrimaryKey(columns()))
+                return std::nullopt;
+            if (!rowHolds(values, changed))
+                return false;
+            return readBack(stored) ? std::optional(true) : std::nullopt;
+        });
     values = std::move(stored);
 }
 
@@ -493,7 +513,11 @@ void Table::writeDelete(const RowValues& original) {
             if (outcome.affectedRows == 0)
                 failNoRow(original, std::nullopt);
         },
-        [&] { return hasPrimaryKey(columns()) && !rowHolds(original, none); });
+        [&]() -> std::optional<bool> {
+            if (!hasPrimaryKey(columns()))
+                return std::nullopt;
+            return !rowHolds(original, none);
+        });
 }
 
 } // namespace platform::db

@@ -75,6 +75,8 @@ private:
     // Replaces `values` by the row as the server holds it, found by key;
     // false when the key is not known or no row has it.
     bool readBack(RowValues& values);
+    // Whether the table has a key and `values` hold all of it.
+    bool keyKnown(const RowValues& values) const;
     Value masterKey() const;
     void readKeys(std::vector<Column>& columns, RowStore& rows);
     void readDetailRows(const Value& key, std::vector<Column>& columns, RowStore& rows);

@@ -4,10 +4,15 @@
 #include "platform/db/database_error.h"
 #include "tests/support/data_module_fixture.h"
 #include "tests/support/error_of.h"
+#include "tests/support/relay.h"
 #include "tests/support/settings_folder.h"
 #include "tests/support/test_server.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
 
 using namespace platform::db;
 using test_support::queryValue;
@@ -314,6 +319,68 @@ TEST_F(Kopiowanie, APendingEditIsSavedBeforeTheWalk) {
     m->ZT_ects_opis.field("nazwa").setText("Czwarty zmieniony");
     kopiuj_opisy(*m, 15);
     EXPECT_EQ(copies(), "Czwarty zmieniony,Piąty");
+}
+
+// The copy's link goes through a relay, which loses the answer to the
+// second copy's commit: the commit lands, or is sent so late that the copy
+// has looked for its work before. Each description is copied once, and the
+// count told is the count stored.
+TEST_F(Kopiowanie, ACopyWhoseCommitAnswerIsLostIsCountedRightAndNeverStoredTwice) {
+    using namespace std::chrono_literals;
+    const auto& server = test_support::testServer();
+    test_support::Relay relay(server.host, server.port);
+    const std::string all = "Drugi,Third's,Czwarty,Piąty";
+    auto detailRows = [] {
+        std::string sum;
+        for (const char* t : {"ects_wyst_lektury", "ects_wyst_wymagan", "ects_wyst_form_zalicz",
+                              "ects_wyst_jezyka", "ects_wyst_dodatkowe"})
+            sum += std::string(sum.empty() ? "" : " + ") + "(SELECT COUNT(*) FROM www." + t +
+                   " WHERE id_opisu > 6)";
+        return queryValue("SELECT " + sum);
+    };
+    struct Case {
+        const char* label;
+        std::chrono::milliseconds late;
+    } cases[] = {{"the commit landed", 0ms}, {"the commit was sent late", 700ms}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        if (&c != &cases[0]) {
+            TearDown();
+            SetUp();
+        }
+        m->Connection_www.disconnect();
+        m->Connection_www.setPort(relay.port());
+        m->Connection_www.setTlsMode(Connection::TlsMode::Off);
+        m->ZQ_ects_opis.moveTo(1); // four to copy
+        int told = -1;
+        const std::string error = test_support::errorOf([&] {
+            kopiuj_opisy(*m, 15, [&](int copied, int) {
+                told = copied;
+                if (copied == 1)
+                    relay.loseCommitAnswer(c.late);
+                return true;
+            });
+        });
+        std::this_thread::sleep_for(c.late + 500ms); // the late commit has had its chance
+        EXPECT_EQ(relay.struck().size(), 1u);
+        const std::string copied = copies();
+        const int stored =
+            copied.empty() ? 0 : int(std::count(copied.begin(), copied.end(), ',')) + 1;
+        EXPECT_EQ(told, stored) << copied;
+        if (c.late == 0ms) {
+            EXPECT_EQ(error, "no error");
+        }
+        if (error == "no error") {
+            EXPECT_EQ(copied, all);
+        } else {
+            EXPECT_NE(error.find("not stored"), std::string::npos) << error;
+            EXPECT_EQ(copied, "Drugi");
+            EXPECT_EQ(m->ZQ_ects_opis.recNo(), 2) << "on the description whose copy failed";
+            kopiuj_opisy(*m, 15);
+            EXPECT_EQ(copies(), all) << "Import again goes on from there";
+        }
+        EXPECT_EQ(detailRows(), "9") << "each copy with its detail rows, once";
+    }
 }
 
 // A user whose rights do not name the target institute copies nothing and

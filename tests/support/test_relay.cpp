@@ -262,13 +262,12 @@ TEST_F(RelayTest, ADelayedCommitOfAnEndedSessionNeverLands) {
     c.begin();
     c.execute(insertForm);
     const unsigned long session = c.sessionId();
-    relay.loseCommitAnswer(500ms);
+    relay.loseCommitAnswer(2s);
     EXPECT_TRUE(losesItsLink([&] { c.commit(); }));
     test_support::runAsAdmin("KILL CONNECTION " + std::to_string(session));
     EXPECT_TRUE(sessionEnds(session));
-    std::this_thread::sleep_for(800ms);
+    EXPECT_TRUE(eventually([&] { return relay.openLinks() == 0; })) << "the commit was dropped";
     EXPECT_EQ(forms(), "");
-    EXPECT_EQ(relay.openLinks(), 0);
 }
 
 TEST_F(RelayTest, OnlyACommitLosesItsAnswer) {

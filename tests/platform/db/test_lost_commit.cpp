@@ -1,0 +1,190 @@
+#include "platform/db/connection.h"
+#include "platform/db/database_error.h"
+#include "platform/db/table.h"
+#include "tests/support/error_of.h"
+#include "tests/support/relay.h"
+#include "tests/support/test_server.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+
+using namespace platform::db;
+using test_support::errorOf;
+using test_support::queryValue;
+using test_support::Relay;
+using test_support::runAsAdmin;
+using namespace std::chrono_literals;
+
+namespace {
+
+// A post of a table dataset whose commit may lose its answer, and how the
+// server shows it stored.
+struct Change {
+    const char* name;
+    std::function<void(Table&)> start; // the edit, up to its post
+    std::function<void(Table&)> store;
+    const char* stored; // the forms the server then holds, in key order
+    DataSetState pending;
+};
+
+const char* const before = "wykład,projekt";
+
+const Change changes[] = {
+    {"insert",
+     [](Table& t) {
+         t.insert();
+         t.field("forma").setText("seminarium");
+     },
+     [](Table& t) { t.post(); }, "wykład,projekt,seminarium", DataSetState::Insert},
+    {"update",
+     [](Table& t) {
+         t.locate("id", 2);
+         t.edit();
+         t.field("forma").setText("projekt zespołowy");
+     },
+     [](Table& t) { t.post(); }, "wykład,projekt zespołowy", DataSetState::Edit},
+    {"delete", [](Table& t) { t.locate("id", 2); }, [](Table& t) { t.remove(); }, "wykład",
+     DataSetState::Browse},
+};
+
+// The teaching forms over a relay: the program's account, in clear.
+class LostCommit : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test_support::resetDatabases();
+        test_support::configure(www, "www");
+        www.setPort(relay.port());
+        www.setTlsMode(Connection::TlsMode::Off);
+        forms.setConnection(&www);
+        forms.setTableName("ects_formy_zajec");
+        restart();
+    }
+    // The two forms as at first, read afresh.
+    void restart() {
+        forms.close();
+        runAsAdmin("DELETE FROM www.ects_formy_zajec; INSERT INTO www.ects_formy_zajec VALUES"
+                   " (1, 'wykład', 'lecture'), (2, 'projekt', 'project')");
+        forms.open();
+        relay.disarm();
+        relay.struck();
+    }
+    static std::string held() {
+        return queryValue("SELECT IFNULL(GROUP_CONCAT(forma ORDER BY id), '')"
+                          " FROM www.ects_formy_zajec");
+    }
+    // A post that failed kept the edit for the user, and stored nothing.
+    void expectPending(const Change& c) {
+        EXPECT_EQ(held(), before);
+        EXPECT_EQ(forms.state(), c.pending);
+        EXPECT_EQ(forms.recordCount(), 2) << "a failed delete keeps the row listed";
+        if (c.pending != DataSetState::Browse) {
+            EXPECT_NE(forms.field("forma").asText(), "projekt") << "the typing is kept";
+        }
+    }
+
+    Relay relay{test_support::testServer().host, test_support::testServer().port};
+    Connection www;
+    Table forms;
+};
+
+TEST_F(LostCommit, ACommitThatLandedIsReportedStored) {
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.name);
+        restart();
+        c.start(forms);
+        relay.loseCommitAnswer();
+        EXPECT_EQ(errorOf([&] { c.store(forms); }), "no error");
+        EXPECT_EQ(relay.struck().size(), 1u);
+        EXPECT_EQ(held(), c.stored);
+        EXPECT_EQ(forms.state(), DataSetState::Browse);
+        if (c.pending == DataSetState::Insert) {
+            EXPECT_EQ(forms.field("id").asText(), "3") << "the key the insert got";
+        }
+    }
+}
+
+// The commit reaches the server only after the program has looked for its
+// work on a new link: whatever the program reports must still hold once
+// the late commit has had its chance, and a repeated post stores once.
+TEST_F(LostCommit, ACommitSentLateIsDecidedBeforeItIsLookedFor) {
+    const auto late = 700ms;
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.name);
+        restart();
+        c.start(forms);
+        relay.loseCommitAnswer(late);
+        const std::string error = errorOf([&] { c.store(forms); });
+        std::this_thread::sleep_for(late + 500ms);
+        if (error == "no error") {
+            EXPECT_EQ(held(), c.stored);
+            continue;
+        }
+        EXPECT_NE(error.find("not stored"), std::string::npos) << error;
+        expectPending(c);
+        c.store(forms);
+        EXPECT_EQ(held(), c.stored);
+    }
+}
+
+// Wherever in a post the link is cut, before the server does the command or
+// after it, the post reports what the server holds: a failure leaves
+// nothing stored and the edit pending, and the next post stores once.
+TEST_F(LostCommit, ACutAtAnyCommandOfAPostIsReportedAsItEnded) {
+    for (Relay::When when : {Relay::When::Before, Relay::When::After})
+        for (const Change& c : changes) {
+            const char* whenName = when == Relay::When::Before ? "before" : "after";
+            bool commitCut = false;
+            for (int k = 1;; ++k) {
+                SCOPED_TRACE(std::string(c.name) + ", cut " + whenName + " command " +
+                             std::to_string(k));
+                ASSERT_LT(k, 40);
+                restart();
+                c.start(forms);
+                relay.cutAtStatement(k, when);
+                const std::string error = errorOf([&] { c.store(forms); });
+                const auto struck = relay.struck();
+                if (struck.empty()) {
+                    EXPECT_EQ(error, "no error");
+                    break; // the post has fewer commands than k
+                }
+                commitCut = commitCut || struck[0].what == "COMMIT";
+                if (error == "no error") {
+                    EXPECT_EQ(held(), c.stored);
+                    EXPECT_EQ(forms.state(), DataSetState::Browse);
+                    continue;
+                }
+                EXPECT_EQ(error.find("could not be told"), std::string::npos) << error;
+                expectPending(c);
+                c.store(forms);
+                EXPECT_EQ(held(), c.stored) << "the next post stores once";
+            }
+            EXPECT_TRUE(commitCut) << c.name << ": no cut fell on the commit";
+        }
+}
+
+// An account that may hold one session only: the session whose commit
+// answer was lost still holds it, so no new link can look. The failure
+// says the outcome is not known, and the edit stays for the user.
+TEST_F(LostCommit, ACommitThatCannotBeDecidedIsReportedUnknownNotFailed) {
+    runAsAdmin("DROP USER IF EXISTS 'dorv_jeden'@'%';"
+               "CREATE USER 'dorv_jeden'@'%' IDENTIFIED BY 'j' WITH MAX_USER_CONNECTIONS 1;"
+               "GRANT SELECT, INSERT ON www.ects_formy_zajec TO 'dorv_jeden'@'%'");
+    www.disconnect();
+    www.setUser("dorv_jeden");
+    www.setPassword("j");
+    changes[0].start(forms);
+    relay.loseCommitAnswer(5s);
+    const std::string error = errorOf([&] { forms.post(); });
+    EXPECT_NE(error.find("could not be told"), std::string::npos) << error;
+    EXPECT_EQ(error.find("not stored"), std::string::npos) << error;
+    EXPECT_EQ(forms.state(), DataSetState::Insert);
+    EXPECT_EQ(forms.field("forma").asText(), "seminarium");
+    relay.setAway(true); // the late commit never comes
+    runAsAdmin("DROP USER 'dorv_jeden'@'%'");
+}
+
+} // namespace
