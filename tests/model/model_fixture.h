@@ -27,7 +27,7 @@ public:
     // The boxes shown since they were last cleared, with whether each asked.
     std::vector<model::Box> shown() const {
         std::vector<model::Box> out;
-        static const QRegularExpression copied("Skopiowano (\\d+) opis");
+        static const QRegularExpression copied("[Ss]kopiowano (\\d+) opis");
         for (const Box& b : boxes) {
             QRegularExpressionMatch told = copied.match(b.text);
             out.push_back(

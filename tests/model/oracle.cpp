@@ -347,7 +347,7 @@ std::string Oracle::copies(const Step& step, const Catalogue& actual, std::vecto
         return "Import copied " + std::to_string(fresh.size()) + " description(s) " +
                keysText(fresh) + " into institute 15, which is not the keeper's";
     std::vector<Key> sources;
-    auto at = step.picked ? std::find(listed.begin(), listed.end(), *step.picked) : listed.end();
+    const auto at = step.picked ? std::find(listed.begin(), listed.end(), *step.picked) : listed.end();
     if (at == listed.end()) {
         if (!fresh.empty() && !step.picked)
             return "Import copied " + std::to_string(fresh.size()) + " description(s) " +
@@ -365,15 +365,19 @@ std::string Oracle::copies(const Step& step, const Catalogue& actual, std::vecto
                    std::to_string(*step.picked) + " is no longer listed; but no message said why";
         return "";
     }
-    sources.assign(at, listed.end());
+    // A description another keeper deleted since it was listed is skipped.
+    std::copy_if(at, listed.end(), std::back_inserter(sources),
+                 [this](Key k) { return catalogue_.has("ects_opis", k); });
     for (const Box& b : step.boxes)
         if (b.copiedCount && *b.copiedCount != int(fresh.size()))
             return "Import said it copied " + std::to_string(*b.copiedCount) +
                    " description(s), but stored " + std::to_string(fresh.size());
-    if (!step.errorShown() && std::none_of(step.boxes.begin(), step.boxes.end(),
-                                           [](const Box& b) { return b.copiedCount.has_value(); }))
-        return "Import copied " + std::to_string(fresh.size()) +
-               " description(s) without saying how many";
+    // Also after a failure: run again unaware, it would copy them twice.
+    if ((!fresh.empty() || !step.errorShown()) &&
+        std::none_of(step.boxes.begin(), step.boxes.end(),
+                     [](const Box& b) { return b.copiedCount.has_value(); }))
+        return "Import copied " + std::to_string(fresh.size()) + " description(s)" +
+               (step.errorShown() ? " and failed" : "") + " without saying how many";
     const bool stopped = step.errorShown() || step.importCancelled;
     if (fresh.size() > sources.size() || (fresh.size() < sources.size() && !stopped))
         return "Import stored " + std::to_string(fresh.size()) + " copies " + keysText(fresh) +

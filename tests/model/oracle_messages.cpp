@@ -85,6 +85,20 @@ std::string Oracle::causeOf(const Step& step, const Box& box) const {
                    ? ""
                    : "nothing was pending when the program ended";
 
+    // A listed description another keeper deleted is skipped and named.
+    auto goneListed = [this] {
+        for (Key k : listedKeys())
+            if (catalogue_.removedByOther("ects_opis", k))
+                return true;
+        return false;
+    };
+    if (matches(text, "Pominięto opisy usunięte w międzyczasie przez innego użytkownika") &&
+        !goneListed())
+        return "no listed description was deleted by another keeper";
+    if (matches(text, "^Opisy z listy zostały w międzyczasie usunięte przez innego użytkownika"))
+        return step.print && goneListed() ? "" : "no listed description was deleted meanwhile";
+    if (matches(text, "^Pominięto opisy usunięte"))
+        return step.print ? "" : "nothing was printed";
     if (box.copiedCount || matches(text, "^Wybranego opisu nie ma już na liście"))
         return step.import ? "" : "Import was not chosen";
     if (matches(text, "^Przerwano\\."))
@@ -102,6 +116,12 @@ std::string Oracle::causeOf(const Step& step, const Box& box) const {
                           foreignDescription(descriptionOf(step.deleted->first,
                                                            step.deleted->second)));
         return cause ? "" : "nothing pending or deleted belongs to another institute";
+    }
+    if (text == "The row was deleted by another user.") {
+        bool gone = false;
+        for (Key k : heldKeys("ects_opis"))
+            gone = gone || catalogue_.removedByOther("ects_opis", k);
+        return gone || goneListed() ? "" : "no description was deleted by another keeper";
     }
     if (text == "The row was changed or deleted by another user.")
         return anyPending([this](const std::string& t, const Pending& p) {
@@ -144,7 +164,7 @@ std::string Oracle::causeOf(const Step& step, const Box& box) const {
     static const char* const lostLink =
         "Lost connection|gone away|Can't connect|Connection was killed|connection to the server "
         "was lost|Connection refused|server handshake|reading initial communication packet|"
-        "Unknown MySQL error|outcome|TLS/SSL error";
+        "Unknown MySQL error|could not be told|session that committed does not end|TLS/SSL error";
     if (matches(text, lostLink))
         return step.faultInside() ? "" : "no fault struck inside this step";
 
