@@ -33,7 +33,7 @@ public:
             out.push_back(
                 {b.caption.toStdString(), b.text.toStdString(),
                  b.buttons != Application::Buttons::Ok,
-                 b.buttons == Application::Buttons::YesNoCancel,
+                 b.buttons == Application::Buttons::YesNoCancel, b.icon == Application::Icon::Error,
                  told.hasMatch() ? std::optional(told.captured(1).toInt()) : std::nullopt});
         }
         return out;

@@ -162,7 +162,7 @@ std::string Oracle::causeOf(const Step& step, const Box& box) const {
         return refusedValuePending(step, "", m[1]) ? "" : "nobody typed " + show(m[1].str());
 
     static const char* const lostLink =
-        "Lost connection|gone away|Can't connect|Connection was killed|connection to the server "
+        "Lost connection|gone away|Can't connect|Can not connect|Connection was killed|connection to the server "
         "was lost|Connection refused|server handshake|reading initial communication packet|"
         "Unknown MySQL error|could not be told|session that committed does not end|TLS/SSL error";
     if (matches(text, lostLink))

@@ -15,6 +15,7 @@ struct Box {
     std::string text;
     bool question = false; // more than an Ok button
     bool yesNoCancel = false;
+    bool error = false; // shown with the error icon
     // How many descriptions Import copied, when the box tells that.
     std::optional<int> copiedCount;
 };
@@ -80,7 +81,7 @@ struct Step {
 
     bool errorShown() const {
         for (const Box& b : boxes)
-            if (!b.question && !b.copiedCount)
+            if (b.error || (!b.question && !b.copiedCount))
                 return true;
         return false;
     }
