@@ -407,32 +407,26 @@ void Actions::tick(Step& step) {
 
 void Actions::choose(Step& step) {
     showPage(Forma_glowna->TabSheet1);
-    struct Lookup {
-        platform::ui::DbLookupCombo* combo;
-        const char* column;
-    } lookups[] = {{Forma_glowna->DBLookupComboBox1, "id_instytutu"},
-                   {Forma_glowna->DBLookupCombo_wersja, "id_jez"},
-                   {Forma_glowna->DBLookupCombo_forma, "forma_zajec"},
-                   {Forma_glowna->RxDBLookupCombo2, "wykladowca"}};
-    Lookup l = lookups[pick(4)];
+    const LookupControl& l = lookupControls()[std::size_t(pick(int(lookupControls().size())))];
+    auto* combo = Forma_glowna->findChild<platform::ui::DbLookupCombo*>(l.widget);
     bool down = chance(0.6);
     step.what =
-        "choose in " + l.combo->objectName().toStdString() + " with " + (down ? "Down" : "Up");
-    if (!l.combo->isEnabled())
+        "choose in " + combo->objectName().toStdString() + " with " + (down ? "Down" : "Up");
+    if (!combo->isEnabled())
         return;
     Write w;
     w.typing = false;
     w.table = "ects_opis";
     w.column = l.column;
-    w.widget = l.combo->objectName().toStdString();
+    w.widget = combo->objectName().toStdString();
     w.original = fieldValue(w.table, w.column);
-    int before = l.combo->currentIndex();
-    l.combo->setFocus();
-    QTest::keyClick(l.combo, down ? Qt::Key_Down : Qt::Key_Up);
-    if (l.combo->currentIndex() == before || l.combo->currentIndex() < 0)
+    int before = combo->currentIndex();
+    combo->setFocus();
+    QTest::keyClick(combo, down ? Qt::Key_Down : Qt::Key_Up);
+    if (combo->currentIndex() == before || combo->currentIndex() < 0)
         return;
-    w.value = l.combo->itemData(l.combo->currentIndex()).toString().toStdString();
-    w.shown = l.combo->currentText().toStdString();
+    w.value = combo->itemData(combo->currentIndex()).toString().toStdString();
+    w.shown = combo->currentText().toStdString();
     w.expectedShown = w.shown;
     step.what += " -> " + w.shown;
     step.writes.push_back(w);

@@ -163,6 +163,28 @@ std::string show(const Value& value) {
     return out + "'";
 }
 
+bool isDetail(const std::string& table) {
+    return table != "ects_opis" && table != "ects_formy_zajec";
+}
+
+std::string rowName(const std::string& table, Key key) {
+    return table + "[" + std::to_string(key) + "]";
+}
+
+std::optional<Key> wholeKey(std::string_view text) {
+    Key k = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), k);
+    if (error != std::errc() || end != text.data() + text.size() || text.empty())
+        return std::nullopt;
+    return k;
+}
+
+std::optional<Key> wholeKey(const std::string& text) { return wholeKey(std::string_view(text)); }
+
+std::optional<Key> wholeKey(const Value& value) {
+    return value ? wholeKey(std::string_view(*value)) : std::nullopt;
+}
+
 const std::map<Key, Row>& Catalogue::rows(const std::string& table) const {
     static const std::map<Key, Row> none;
     auto t = tables_.find(table);

@@ -4,6 +4,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace test_support {
@@ -44,6 +45,13 @@ Value canonical(const ColumnDef& column, const Value& value);
 // Equal as the column compares them (numbers by value, NULL and "" apart).
 bool same(const ColumnDef& column, const Value& a, const Value& b);
 std::string show(const Value& value);
+// Whether `table` is one of the description's five detail lists.
+bool isDetail(const std::string& table);
+std::string rowName(const std::string& table, Key key);
+// The whole number a text holds, or none (not a number, or not only one).
+std::optional<Key> wholeKey(std::string_view text);
+std::optional<Key> wholeKey(const std::string& text);
+std::optional<Key> wholeKey(const Value& value);
 // What a new row of `table` holds in the columns nobody set.
 Row defaults(const std::string& table);
 

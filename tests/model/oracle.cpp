@@ -14,14 +14,6 @@ namespace model {
 
 namespace {
 
-bool isDetail(const std::string& table) {
-    return table != "ects_opis" && table != "ects_formy_zajec";
-}
-
-std::string rowName(const std::string& table, Key key) {
-    return table + "[" + std::to_string(key) + "]";
-}
-
 std::string keysText(const std::vector<Key>& keys) {
     std::string out;
     for (Key k : keys)

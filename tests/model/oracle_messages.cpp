@@ -18,10 +18,6 @@ namespace model {
 
 namespace {
 
-bool isDetail(const std::string& table) {
-    return table != "ects_opis" && table != "ects_formy_zajec";
-}
-
 bool isWholeNumber(const std::string& text) {
     static const std::regex number("-?[0-9]+");
     return std::regex_match(text, number);

@@ -5,26 +5,10 @@
 
 namespace model {
 
-namespace {
-
-std::optional<long long> number(const Value& value) {
-    if (!value)
-        return std::nullopt;
-    try {
-        std::size_t used = 0;
-        long long n = std::stoll(*value, &used);
-        return used == value->size() ? std::optional(n) : std::nullopt;
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
-}
-
-} // namespace
-
 bool Oracle::allowedInstitute(const Value& institute) const {
     if (!restricted())
         return true;
-    auto n = number(institute);
+    auto n = wholeKey(institute);
     return n && institutes_->count(*n) > 0;
 }
 
@@ -33,7 +17,7 @@ std::optional<Key> Oracle::descriptionOf(const std::string& table, Key key) cons
         return key;
     if (!catalogue_.has(table, key))
         return std::nullopt;
-    return number(catalogue_.rows(table).at(key).at("id_opisu"));
+    return wholeKey(catalogue_.rows(table).at(key).at("id_opisu"));
 }
 
 bool Oracle::foreignDescription(std::optional<Key> description) const {

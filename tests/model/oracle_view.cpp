@@ -26,14 +26,6 @@ namespace model {
 
 namespace {
 
-bool isDetail(const std::string& table) {
-    return table != "ects_opis" && table != "ects_formy_zajec";
-}
-
-std::string rowName(const std::string& table, Key key) {
-    return table + "[" + std::to_string(key) + "]";
-}
-
 std::string displayed(ControlKind kind, const Value& v) {
     if (kind == ControlKind::CheckBox || kind == ControlKind::Radio)
         return v == Value("0") || v == Value("1") ? *v : "";
@@ -45,16 +37,6 @@ bool shownAs(const ColumnDef& c, ControlKind kind, const std::string& shown, con
     if (c.kind != Kind::Text && kind == ControlKind::Edit)
         return canonical(c, Value(shown)) == canonical(c, Value(want));
     return shown == want;
-}
-
-std::optional<Key> number(std::string_view text) {
-    try {
-        std::size_t used = 0;
-        Key k = std::stoll(std::string(text), &used);
-        return used == text.size() ? std::optional(k) : std::nullopt;
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
 }
 
 // How the find box compares: letter case and Polish accents aside, except
@@ -145,7 +127,7 @@ std::string Oracle::checkControls() const {
 
 std::string Oracle::lookupText(const std::string& column, const Value& key,
                                const Value& language) const {
-    auto k = key ? number(*key) : std::nullopt;
+    auto k = wholeKey(key);
     if (!k)
         return "";
     if (column == "forma_zajec") {
@@ -164,21 +146,15 @@ std::string Oracle::checkLookups() const {
     if (!Forma_glowna || !Forma_glowna->isVisible() || !opis || !opis->active() ||
         (opis->state() == DataSetState::Browse && opis->recNo() < 0))
         return "";
-    struct Lookup {
-        platform::ui::DbLookupCombo* combo;
-        const char* column;
-    } lookups[] = {{Forma_glowna->DBLookupComboBox1, "id_instytutu"},
-                   {Forma_glowna->DBLookupCombo_wersja, "id_jez"},
-                   {Forma_glowna->DBLookupCombo_forma, "forma_zajec"},
-                   {Forma_glowna->RxDBLookupCombo2, "wykladowca"}};
     const Value language = fieldValue("ects_opis", "id_jez");
-    for (const Lookup& l : lookups) {
+    for (const LookupControl& l : lookupControls()) {
+        auto* combo = Forma_glowna->findChild<platform::ui::DbLookupCombo*>(l.widget);
         const Value key = fieldValue("ects_opis", l.column);
         std::string failure =
-            judgeField("ects_opis", l.column, key, l.combo->objectName().toStdString());
+            judgeField("ects_opis", l.column, key, std::string(l.widget));
         if (!failure.empty())
             return failure;
-        const std::string shown = toStd(l.combo->currentText());
+        const std::string shown = toStd(combo->currentText());
         std::string want = lookupText(l.column, key, language);
         bool ok = shown == want;
         if (l.column == std::string("forma_zajec") && language != Value("1") &&
@@ -188,7 +164,7 @@ std::string Oracle::checkLookups() const {
         if (l.column == std::string("forma_zajec") && !ok && key)
             // The dictionary may show a name another client has changed
             // since, or one being typed in the dictionary's window.
-            if (auto k = number(*key); k && catalogue_.has("ects_formy_zajec", *k)) {
+            if (auto k = wholeKey(*key); k && catalogue_.has("ects_formy_zajec", *k)) {
                 const auto& typing = pending_.at("ects_formy_zajec");
                 for (const char* name : {"forma", "forma_a"}) {
                     ok = ok || catalogue_.showable("ects_formy_zajec", *k, name, Value(shown));
@@ -200,7 +176,7 @@ std::string Oracle::checkLookups() const {
         if (l.column == std::string("id_instytutu"))
             ok = ok || shown.empty();
         if (!ok)
-            return l.combo->objectName().toStdString() + " shows " + show(shown) + " for " +
+            return std::string(l.widget) + " shows " + show(shown) + " for " +
                    l.column + " = " + show(key) + ", which is " + show(want);
     }
     return "";
@@ -257,7 +233,7 @@ std::string Oracle::checkDetails() const {
         if (opis->state() == DataSetState::Insert) {
             for (Key k : shown)
                 if (catalogue_.has(d.table, k))
-                    master = number(catalogue_.rows(d.table).at(k).at("id_opisu").value_or(""));
+                    master = wholeKey(catalogue_.rows(d.table).at(k).at("id_opisu"));
             if (!master)
                 continue;
         }
@@ -299,7 +275,7 @@ std::string Oracle::checkList(const Step& step) const {
     if (list.active()) {
         platform::db::Field* id = list.findField("id_opisu");
         for (int r = 0; id && r < list.displayCount(); ++r) {
-            auto key = number(list.heldDisplayCell(r, id->index()).text);
+            auto key = wholeKey(list.heldDisplayCell(r, id->index()).text);
             if (!key)
                 continue;
             if (!catalogue_.has("ects_opis", *key)) {
@@ -334,19 +310,18 @@ std::string Oracle::checkList(const Step& step) const {
                 return k;
         return 0;
     };
-    auto integer = [](const Value& v) { return v ? number(*v) : std::nullopt; };
-    const auto wantedSemester = number(semester);
+    const auto wantedSemester = wholeKey(semester);
     std::vector<Key> want, unjudged;
     for (const auto& [k, row] : catalogue_.rows("ects_opis")) {
-        auto has = [&](const char* column, Key value) { return integer(row.at(column)) == value; };
+        auto has = [&](const char* column, Key value) { return wholeKey(row.at(column)) == value; };
         bool passes = k > 0 && (semester.empty() || wantedSemester);
         passes = passes && (unit.empty() || has("id_instytutu", unitKey()));
-        passes = passes && (!restricted() || (integer(row.at("id_instytutu")) &&
-                                              institutes_->count(*integer(row.at("id_instytutu")))));
+        passes = passes && (!restricted() || (wholeKey(row.at("id_instytutu")) &&
+                                              institutes_->count(*wholeKey(row.at("id_instytutu")))));
         passes = passes && (language.empty() ||
                             has("id_jez", language == "Polski" ? 1 : language == "Angielski" ? 2 : 0));
         passes = passes && (semester.empty() || has("sem", *wantedSemester));
-        auto flag = integer(row.at("archiwalny"));
+        auto flag = wholeKey(row.at("archiwalny"));
         passes = passes && flag && (archival ? *flag >= 0 : *flag == 0);
         if (passes && !sought->empty()) {
             auto piece = folded(sought), name = folded(row.at("nazwa")),

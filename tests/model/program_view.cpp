@@ -43,16 +43,6 @@ bool editing(const DataSet* set) {
 
 namespace {
 
-std::optional<Key> number(std::string_view text, bool null) {
-    if (null || text.empty())
-        return std::nullopt;
-    try {
-        return std::stoll(std::string(text));
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
-}
-
 // The key column's index, or -1 before the dataset was ever opened.
 int keyIndex(DataSet& set, const std::string& table) {
     platform::db::Field* key = set.findField(model::table(table).key);
@@ -68,7 +58,7 @@ std::optional<Key> currentKey(const std::string& table) {
     platform::db::Field* key = set->findField(model::table(table).key);
     if (!key)
         return std::nullopt;
-    return number(key->asText(), key->isNull());
+    return key->isNull() ? std::nullopt : wholeKey(key->asText());
 }
 
 Value fieldValue(const std::string& table, const std::string& column) {
@@ -92,7 +82,7 @@ std::vector<Key> heldKeys(const std::string& table) {
     // A pending insert has no key yet and is passed over.
     for (int i = 0; i < set->displayCount(); ++i) {
         auto cell = set->displayCell(i, k);
-        if (auto key = number(cell.text, cell.null))
+        if (auto key = cell.null ? std::nullopt : wholeKey(cell.text))
             keys.push_back(*key);
     }
     return keys;
@@ -110,7 +100,7 @@ std::vector<Key> listedKeys() {
         return keys;
     for (int i = 0; i < list.recordCount(); ++i) {
         auto cell = list.displayCell(i, id->index());
-        if (auto key = number(cell.text, cell.null))
+        if (auto key = cell.null ? std::nullopt : wholeKey(cell.text))
             keys.push_back(*key);
     }
     return keys;
@@ -123,7 +113,7 @@ std::optional<Key> listRow() {
     if (!list.active() || list.recNo() < 0)
         return std::nullopt;
     platform::db::Field* id = list.findField("id_opisu");
-    return id ? number(id->asText(), id->isNull()) : std::nullopt;
+    return id && !id->isNull() ? wholeKey(id->asText()) : std::nullopt;
 }
 
 const std::vector<Control>& controls() {
@@ -148,6 +138,14 @@ const std::vector<Control>& controls() {
         {"DBEdit1", "ects_formy_zajec", "forma", ControlKind::Edit, true},
         {"DBEdit2", "ects_formy_zajec", "forma_a", ControlKind::Edit, true},
     };
+    return all;
+}
+
+const std::vector<LookupControl>& lookupControls() {
+    static const std::vector<LookupControl> all{{"DBLookupComboBox1", "id_instytutu"},
+                                                {"DBLookupCombo_wersja", "id_jez"},
+                                                {"DBLookupCombo_forma", "forma_zajec"},
+                                                {"RxDBLookupCombo2", "wykladowca"}};
     return all;
 }
 

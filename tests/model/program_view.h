@@ -42,6 +42,13 @@ struct Control {
 
 const std::vector<Control>& controls();
 
+// The editor's four lookups of the description and the column each sets.
+struct LookupControl {
+    const char* widget;
+    const char* column;
+};
+const std::vector<LookupControl>& lookupControls();
+
 // A detail list of the editor: its table and the widgets that show it.
 struct DetailList {
     const char* table;

@@ -55,6 +55,21 @@ protected:
         test_support::resetDatabases(gridRows);
     }
 
+    // Over 300 descriptions, a list that reads their names first and the
+    // rest of a row when needed; the grid shows the names and the aims.
+    void partialList(Query& list) {
+        test_support::runAsAdmin("INSERT INTO www.ects_opis (id_opisu, nazwa, cele)"
+                                 " SELECT 100 + seq, CONCAT('n', seq), CONCAT('c', seq)"
+                                 " FROM www.seq_1_to_300");
+        list.setConnection(&www);
+        list.setFetchOnDemand("ects_opis", {"id_opisu", "nazwa"});
+        list.setSql("SELECT * FROM `ects_opis` WHERE id_opisu > 100 ORDER BY id_opisu");
+        grid.addColumn("nazwa", {}, 100);
+        grid.addColumn("cele", {}, 100);
+        source.setDataSet(&list);
+        grid.setDataSource(&source);
+    }
+
     // The dictionary window's grid: two columns over the teaching forms.
     void formsGrid() {
         grid.addColumn("forma", QString::fromUtf8("Forma prowadzenia zajęć"), 208);
@@ -458,17 +473,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, DbGridReadOnlyTest,
 // it is about to show, in one statement, and painting asks the server
 // nothing: a row not yet whole paints what it holds.
 TEST_F(DbGridTest, RowsAreMadeWholeBeforeTheyArePaintedNeverWhilePainting) {
-    test_support::runAsAdmin("INSERT INTO www.ects_opis (id_opisu, nazwa, cele)"
-                             " SELECT 100 + seq, CONCAT('n', seq), CONCAT('c', seq)"
-                             " FROM www.seq_1_to_300");
     Query list;
-    list.setConnection(&www);
-    list.setFetchOnDemand("ects_opis", {"id_opisu", "nazwa"});
-    list.setSql("SELECT * FROM `ects_opis` WHERE id_opisu > 100 ORDER BY id_opisu");
-    grid.addColumn("nazwa", {}, 100);
-    grid.addColumn("cele", {}, 100);
-    source.setDataSet(&list);
-    grid.setDataSource(&source);
+    partialList(list);
     list.open();
     grid.resize(260, 200);
     auto executed = [] {
@@ -498,17 +504,8 @@ TEST_F(DbGridTest, RowsAreMadeWholeBeforeTheyArePaintedNeverWhilePainting) {
 // Rows a smaller font brings into view are made whole before they are
 // painted, as rows brought in by scrolling or resizing are.
 TEST_F(DbGridTest, RowsAFontChangeBringsIntoViewAreMadeWholeBeforeTheyArePainted) {
-    test_support::runAsAdmin("INSERT INTO www.ects_opis (id_opisu, nazwa, cele)"
-                             " SELECT 100 + seq, CONCAT('n', seq), CONCAT('c', seq)"
-                             " FROM www.seq_1_to_300");
     Query list;
-    list.setConnection(&www);
-    list.setFetchOnDemand("ects_opis", {"id_opisu", "nazwa"});
-    list.setSql("SELECT * FROM `ects_opis` WHERE id_opisu > 100 ORDER BY id_opisu");
-    grid.addColumn("nazwa", {}, 100);
-    grid.addColumn("cele", {}, 100);
-    source.setDataSet(&list);
-    grid.setDataSource(&source);
+    partialList(list);
     QFont large = grid.font();
     large.setPixelSize(40);
     grid.setFont(large);
