@@ -233,15 +233,15 @@ void DataSet::moveAndReport(int index, bool bof, bool eof) {
     reportNewRow(true, [this, former, generation] {
         if (generation_ == generation) {
             restorePlace(former);
-            return true;
+            return Undone::asBefore;
         }
         // A handler read the rows again (a list run again after a saved
         // change): the former row is found among them by its key.
         int found = former.identity.empty() ? -1 : findKeyRow(former.identity);
         if (found < 0)
-            return false;
+            return Undone::not_;
         restorePlace({found, false, false, {}});
-        return true;
+        return Undone::amongNewer;
     });
 }
 
@@ -264,32 +264,37 @@ void DataSet::restorePlace(const Place& place) {
     eof_ = place.eof;
 }
 
-void DataSet::reportNewRow(bool moveOnly, const std::function<bool()>& undo) {
+void DataSet::reportNewRow(bool moveOnly, const std::function<Undone()>& undo) {
     auto report = [this, moveOnly] {
         if (moveOnly)
             raiseMove();
         else
             raiseDataChange(nullptr);
     };
+    // Undone, the links hear of the row they are back on, unless they never
+    // heard of the move and nothing they show has changed.
+    auto undoAndReport = [&](bool told) {
+        const Undone undone = active() ? undo() : Undone::not_;
+        if (undone == Undone::not_ || (!told && undone == Undone::asBefore))
+            return;
+        restoring_ = true;
+        try {
+            report();
+        } catch (...) {
+            // The first error is the one the user is told of.
+        }
+        restoring_ = false;
+    };
     try {
         eachSource([](DataSource& source) { source.prepareMove(); });
     } catch (...) {
-        if (active())
-            undo();
+        undoAndReport(false);
         throw;
     }
     try {
         report();
     } catch (...) {
-        if (active() && undo()) {
-            restoring_ = true;
-            try {
-                report();
-            } catch (...) {
-                // The first error is the one the user is told of.
-            }
-            restoring_ = false;
-        }
+        undoAndReport(true);
         throw;
     }
 }
@@ -617,17 +622,17 @@ DataSet::HeldRows DataSet::replaceRows(HeldRows rows, bool firstWhenGone, bool k
     reportNewRow(false, [this, held, former, generation, keepOnUndo] {
         // Rows read again meanwhile are the newer ones: they stay.
         if (generation_ != generation)
-            return false;
-        if (keepOnUndo) {
-            int found = former.identity.empty() ? -1 : findKeyRow(former.identity);
-            if (found < 0)
-                return false;
+            return Undone::not_;
+        // The former row among the new rows; when it is gone from them,
+        // the rows it was among come back with it.
+        int found = former.identity.empty() ? -1 : findKeyRow(former.identity);
+        if (keepOnUndo && found >= 0) {
             restorePlace({found, false, false, {}});
-            return true;
+            return Undone::amongNewer;
         }
         installRows(*held, false);
         restorePlace(former);
-        return true;
+        return Undone::asBefore;
     });
     return std::move(*held);
 }

@@ -194,11 +194,13 @@ private:
         RowValues identity; // the row's key columns; empty for no row
     };
     Place here() const;
+    // How a failed move was undone: not at all, back to the rows and row
+    // the links last heard of, or onto the former row among rows read anew.
+    enum class Undone { not_, asBefore, amongNewer };
     // Reports that the current row became another one (among the same rows
     // when `moveOnly`), all or nothing: the links get ready first, and `undo`
-    // puts the former row back when they cannot, or when a handler fails; it
-    // says whether it could.
-    void reportNewRow(bool moveOnly, const std::function<bool()>& undo);
+    // puts the former row back when they cannot, or when a handler fails.
+    void reportNewRow(bool moveOnly, const std::function<Undone()>& undo);
     void moveAndReport(int index, bool bof, bool eof);
     void restorePlace(const Place& place);
     // Installs rows and finds the current row among them again.

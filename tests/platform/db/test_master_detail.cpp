@@ -227,4 +227,56 @@ TEST_F(MasterDetail, DroppingTheEditOfADeletedMasterKeepsMasterAndDetailsTogethe
     EXPECT_EQ(texts(), (Texts{"a1 poprawione", "a2"}));
 }
 
+// Reading the master again can fail on the way (a detail's pending edit
+// that cannot be stored, a handler): whatever rows it then stands on, what
+// its links show is what its fields hold.
+TEST_F(MasterDetail, AFailedReadAgainLeavesTheLinksShowingWhatTheMasterHolds) {
+    struct Shown : DataLink {
+        std::string name;
+        void stateChanged() override { dataChanged(nullptr); }
+        void dataChanged(Field*) override {
+            name = dataSource()->dataSet()->field("nazwa").asText();
+        }
+    };
+    struct Case {
+        const char* what;
+        const char* meanwhile;
+        bool detailFails;
+        const char* stays; // the master's name afterwards
+    } cases[] = {
+        {"its row deleted, a detail edit that cannot be stored",
+         "DELETE FROM www.ects_opis WHERE id_opisu = 1", true, "A"},
+        {"its row renamed, a handler that fails",
+         "UPDATE www.ects_opis SET nazwa = 'A2' WHERE id_opisu = 1", false, "A2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        Shown shown;
+        shown.setDataSource(&opisSource);
+        opisSource.onDataChange = nullptr;
+        shown.dataChanged(nullptr);
+        ASSERT_EQ(shown.name, "A");
+        if (c.detailFails) {
+            lektury.edit();
+            lektury.field("lektura").setText(std::string(1001, 'x'));
+        } else {
+            opisSource.onDataChange = [](DataSource&, Field*) {
+                throw DatabaseError("the handler fails");
+            };
+        }
+        runAsAdmin(c.meanwhile);
+        EXPECT_THROW(opis.refresh(), DatabaseError);
+        opisSource.onDataChange = nullptr;
+        EXPECT_EQ(opis.field("id_opisu").asInteger(), 1);
+        EXPECT_EQ(opis.field("nazwa").asText(), c.stays);
+        EXPECT_EQ(shown.name, opis.field("nazwa").asText()) << "the link shows what it holds";
+        EXPECT_EQ(lektury.state(), c.detailFails ? DataSetState::Edit : DataSetState::Browse)
+            << "the detail's edit is kept";
+        lektury.cancel();
+        EXPECT_EQ(texts(), (Texts{"a1", "a2"})) << "the details stay with it";
+        shown.setDataSource(nullptr);
+    }
+}
+
 } // namespace
