@@ -3,6 +3,7 @@
 #include "data/lista_opisow.h"
 #include "data/modul_danych.h"
 #include "data/szczegoly_opisow.h"
+#include "platform/db/database_error.h"
 #include "platform/db/server_call.h"
 #include "platform/db/sql_text.h"
 
@@ -198,6 +199,7 @@ TWynik_kopiowania kopiuj_opisy(TModulDanych& modul, int instytut, const TPostep_
         // before it and where it stopped; a failure to move the list there
         // must not take its place.
         const auto* bazy = dynamic_cast<const DatabaseError*>(&blad);
+        r.zatrzymany_niepewny = dynamic_cast<const OutcomeUnknownError*>(&blad) != nullptr;
         const int stoi = std::min(wiersz, lista.recordCount() - 1);
         if (stoi >= 0)
             r.zatrzymany = opis_z_listy(modul, stoi);

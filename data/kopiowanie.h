@@ -41,6 +41,9 @@ struct TRaport_kopiowania {
     // The description the walk stopped at, not copied, as the list names
     // it; empty when it walked to the end.
     std::string zatrzymany;
+    // Whether the copy of that description was stored could not be told: its
+    // commit's answer was lost, and the server could not be asked.
+    bool zatrzymany_niepewny = false;
     // Set when the list could not be moved where the walk ended (the
     // server gone): it then stands where it was, on the picked description.
     bool lista_nie_przesunieta = false;

@@ -610,7 +610,10 @@ QString uwagi_kopiowania(const TRaport_kopiowania& raport, bool po_bledzie) {
     const QString zatrzymany = QString::fromStdString(raport.zatrzymany);
     if (!zatrzymany.isEmpty() && (po_bledzie || raport.lista_nie_przesunieta)) {
         uwagi += fromUtf8(" Kopiowanie zatrzymało się na opisie ") + zatrzymany +
-                 fromUtf8(", który nie został skopiowany");
+                 (raport.zatrzymany_niepewny
+                      ? fromUtf8(", o którym nie wiadomo, czy został skopiowany: sprawdź to w "
+                                 "instytucie docelowym")
+                      : fromUtf8(", który nie został skopiowany"));
         uwagi += raport.lista_nie_przesunieta
                      ? fromUtf8(". Listy nie udało się na nim ustawić: stoi na opisie, od którego "
                                 "zaczął się Import. Przed ponownym Importem wybierz na liście "

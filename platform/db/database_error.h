@@ -38,4 +38,17 @@ public:
     RowGoneError() : DatabaseError("The row was deleted by another user") {}
 };
 
+// A commit whose answer was lost, when whether it took effect could not be
+// told: the session that did the work may still commit it.
+class OutcomeUnknownError : public DatabaseError {
+public:
+    OutcomeUnknownError(const std::string& message, unsigned serverCode, unsigned long session)
+        : DatabaseError(message, serverCode)
+        , session_(session) {}
+    unsigned long session() const { return session_; }
+
+private:
+    unsigned long session_;
+};
+
 } // namespace platform::db

@@ -308,9 +308,9 @@ namespace {
 constexpr auto sessionEndWait = std::chrono::seconds(5);
 constexpr auto sessionEndPoll = std::chrono::milliseconds(20);
 
-// Ends the session `id` and waits until the server lists it no more: by
-// then it has committed, or rolled back, all it ever will. An account may
-// end and list its own sessions without any right.
+} // namespace
+
+// An account may end and list its own sessions without any right.
 void endSession(Connection& connection, unsigned long id) {
     const std::string number = std::to_string(id);
     try {
@@ -334,8 +334,6 @@ void endSession(Connection& connection, unsigned long id) {
     }
 }
 
-} // namespace
-
 void commitChecked(Connection& connection, const StoredCheck& stored) {
     // Known before the commit: a lost link takes it with it.
     const unsigned long session = connection.sessionId();
@@ -356,10 +354,12 @@ void commitChecked(Connection& connection, const StoredCheck& stored) {
         }
         if (reached == true)
             return;
-        throw DatabaseError(e.what() + std::string(reached ? "; the changes were not stored"
-                                                           : "; whether the changes were stored "
-                                                             "could not be told"),
-                            e.serverCode());
+        if (reached == false)
+            throw DatabaseError(e.what() + std::string("; the changes were not stored"),
+                                e.serverCode());
+        throw OutcomeUnknownError(
+            e.what() + std::string("; whether the changes were stored could not be told"),
+            e.serverCode(), session);
     }
 }
 

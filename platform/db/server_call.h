@@ -50,11 +50,16 @@ private:
 // nullopt (or an error) when that cannot be told.
 using StoredCheck = std::function<std::optional<bool>()>;
 
+// Ends the session `id` over `connection` and waits until the server lists
+// it no more: by then it has committed, or rolled back, all it ever will.
+void endSession(Connection& connection, unsigned long id);
+
 // Commits the connection's transaction. When the commit's answer is lost,
 // the server may have committed, or may still be committing: the session
 // that did the work is ended first, over a new link, and once the server
 // lists it no more `stored` decides. Returns when the work is stored;
-// throws otherwise, saying whether it was not stored or could not be told.
+// throws otherwise, saying whether it was not stored or, with
+// OutcomeUnknownError, could not be told.
 // Nothing is repeated. Costs nothing more when the answer comes.
 void commitChecked(Connection& connection, const StoredCheck& stored);
 

@@ -249,6 +249,9 @@ void Table::completeRows(RowStore& rows, const std::vector<std::size_t>& which) 
 }
 
 void Table::initNewRow() {
+    // An insert left unresolved was of the row given up before this one.
+    if (unresolved_ && unresolved_->kind == Unresolved::Kind::Insert)
+        unresolved_->pendingRow = false;
     if (!masterLink_)
         return;
     DataSource* source = master();
@@ -394,27 +397,89 @@ void Table::writeInsert(RowValues& values, const std::vector<bool>& assigned) {
               " FROM DUAL WHERE " + limitAllows("?");
         parameters.push_back(named);
     }
+    if (std::optional<Unresolved> earlier = earlierStored();
+        earlier && earlier->kind == Unresolved::Kind::Insert && earlier->pendingRow) {
+        // This very row is stored already: what was typed since goes as a
+        // change of it.
+        RowValues wanted = earlier->row;
+        std::vector<bool> changed(columns().size(), false);
+        bool typedSince = false;
+        for (std::size_t i = 0; i < columns().size(); ++i)
+            if (assigned[i] && !columns()[i].autoIncrement && values[i] != wanted[i]) {
+                wanted[i] = values[i];
+                changed[i] = typedSince = true;
+            }
+        if (typedSince)
+            writeUpdate(earlier->row, wanted, changed);
+        values = std::move(wanted);
+        return;
+    }
     RowValues stored = values;
-    writeUnit(
-        *connection(),
-        [&] {
-            stored = values;
-            WriteOutcome outcome = executeWrite(*connection(), sql, parameters);
-            if (writeLimit_ && outcome.affectedRows == 0)
-                throw WriteRefusedError(writeLimit_->refusal);
-            for (std::size_t i = 0; i < columns().size(); ++i)
-                if (columns()[i].autoIncrement && !stored[i] && outcome.insertId != 0)
-                    stored[i] = std::to_string(outcome.insertId);
-            readBack(stored);
-        },
-        [&]() -> std::optional<bool> {
-            // Without its key the row cannot be told from others.
-            if (!keyKnown(stored))
-                return std::nullopt;
-            return readBack(stored);
-        });
+    try {
+        writeUnit(
+            *connection(),
+            [&] {
+                stored = values;
+                WriteOutcome outcome = executeWrite(*connection(), sql, parameters);
+                if (writeLimit_ && outcome.affectedRows == 0)
+                    throw WriteRefusedError(writeLimit_->refusal);
+                for (std::size_t i = 0; i < columns().size(); ++i)
+                    if (columns()[i].autoIncrement && !stored[i] && outcome.insertId != 0)
+                        stored[i] = std::to_string(outcome.insertId);
+                readBack(stored);
+            },
+            [&]() -> std::optional<bool> {
+                // Without its key the row cannot be told from others.
+                if (!keyKnown(stored))
+                    return std::nullopt;
+                return readBack(stored);
+            });
+    } catch (const OutcomeUnknownError& e) {
+        noteUnresolved(e, Unresolved::Kind::Insert, stored);
+        throw;
+    }
     values = std::move(stored);
 }
+
+std::optional<Table::Unresolved> Table::earlierStored() {
+    if (!unresolved_)
+        return std::nullopt;
+    Unresolved earlier = *unresolved_;
+    // Until it is decided, nothing more is written: it could be stored twice.
+    endSession(*connection(), earlier.session);
+    bool stored = false;
+    switch (earlier.kind) {
+    case Unresolved::Kind::Insert:
+        stored = keyKnown(earlier.row) && readBack(earlier.row);
+        break;
+    case Unresolved::Kind::Update:
+        stored = rowHolds(earlier.row, earlier.changed);
+        break;
+    case Unresolved::Kind::Delete:
+        stored = !rowHolds(earlier.row, std::vector<bool>(columns().size(), false));
+        break;
+    }
+    unresolved_.reset();
+    return stored ? std::optional(earlier) : std::nullopt;
+}
+
+void Table::noteUnresolved(const OutcomeUnknownError& e, Unresolved::Kind kind,
+                           const RowValues& row, std::vector<bool> changed) {
+    // Without a key it could not be found again to decide it.
+    if (keyKnown(row))
+        unresolved_ = Unresolved{kind, e.session(), row, std::move(changed)};
+}
+
+namespace {
+
+bool sameKey(const std::vector<Column>& columns, const RowValues& a, const RowValues& b) {
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        if (columns[i].primaryKey && a[i] != b[i])
+            return false;
+    return true;
+}
+
+} // namespace
 
 bool Table::rereadRow(RowValues& values) {
     // Without a key a row cannot be told from its twins: it stays as read.
@@ -455,8 +520,27 @@ bool Table::readBack(RowValues& values) {
     return true;
 }
 
-void Table::writeUpdate(const RowValues& original, RowValues& values,
-                        const std::vector<bool>& changed) {
+void Table::writeUpdate(const RowValues& read, RowValues& values,
+                        const std::vector<bool>& changedSinceRead) {
+    RowValues original = read;
+    std::vector<bool> changed = changedSinceRead;
+    if (std::optional<Unresolved> earlier = earlierStored();
+        earlier && earlier->kind == Unresolved::Kind::Update &&
+        sameKey(columns(), earlier->row, read)) {
+        // The row holds the earlier change already: the rest goes over it.
+        bool left = false;
+        for (std::size_t i = 0; i < columns().size(); ++i) {
+            if (earlier->changed[i])
+                original[i] = earlier->row[i];
+            changed[i] = changed[i] && values[i] != original[i];
+            left = left || changed[i];
+        }
+        if (!left) {
+            if (!readBack(values))
+                failNoRow(original, std::nullopt);
+            return;
+        }
+    }
     std::string set;
     RowValues parameters;
     for (std::size_t i = 0; i < columns().size(); ++i) {
@@ -478,46 +562,61 @@ void Table::writeUpdate(const RowValues& original, RowValues& values,
         where = withCondition(where, limitCondition(named, parameters));
     }
     RowValues stored = values;
-    writeUnit(
-        *connection(),
-        [&] {
-            stored = values;
-            WriteOutcome outcome = executeWrite(
-                *connection(), "UPDATE " + quoteIdentifier(tableName_) + " SET " + set + where,
-                parameters);
-            if (outcome.affectedRows == 0)
-                failNoRow(original, named);
-            readBack(stored);
-        },
-        [&]() -> std::optional<bool> {
-            if (!hasPrimaryKey(columns()))
-                return std::nullopt;
-            if (!rowHolds(values, changed))
-                return false;
-            return readBack(stored) ? std::optional(true) : std::nullopt;
-        });
+    try {
+        writeUnit(
+            *connection(),
+            [&] {
+                stored = values;
+                WriteOutcome outcome = executeWrite(
+                    *connection(),
+                    "UPDATE " + quoteIdentifier(tableName_) + " SET " + set + where, parameters);
+                if (outcome.affectedRows == 0)
+                    failNoRow(original, named);
+                readBack(stored);
+            },
+            [&]() -> std::optional<bool> {
+                if (!hasPrimaryKey(columns()))
+                    return std::nullopt;
+                if (!rowHolds(values, changed))
+                    return false;
+                return readBack(stored) ? std::optional(true) : std::nullopt;
+            });
+    } catch (const OutcomeUnknownError& e) {
+        noteUnresolved(e, Unresolved::Kind::Update, values, changed);
+        throw;
+    }
     values = std::move(stored);
 }
 
 void Table::writeDelete(const RowValues& original) {
+    if (std::optional<Unresolved> earlier = earlierStored();
+        earlier && earlier->kind == Unresolved::Kind::Delete &&
+        sameKey(columns(), earlier->row, original))
+        return;
     RowValues parameters;
     std::string where = whereRowIs(original, parameters);
     if (writeLimit_)
         where = withCondition(where, limitCondition(std::nullopt, parameters));
     std::vector<bool> none(columns().size(), false);
-    writeUnit(
-        *connection(),
-        [&] {
-            WriteOutcome outcome = executeWrite(
-                *connection(), "DELETE FROM " + quoteIdentifier(tableName_) + where, parameters);
-            if (outcome.affectedRows == 0)
-                failNoRow(original, std::nullopt);
-        },
-        [&]() -> std::optional<bool> {
-            if (!hasPrimaryKey(columns()))
-                return std::nullopt;
-            return !rowHolds(original, none);
-        });
+    try {
+        writeUnit(
+            *connection(),
+            [&] {
+                WriteOutcome outcome = executeWrite(
+                    *connection(), "DELETE FROM " + quoteIdentifier(tableName_) + where,
+                    parameters);
+                if (outcome.affectedRows == 0)
+                    failNoRow(original, std::nullopt);
+            },
+            [&]() -> std::optional<bool> {
+                if (!hasPrimaryKey(columns()))
+                    return std::nullopt;
+                return !rowHolds(original, none);
+            });
+    } catch (const OutcomeUnknownError& e) {
+        noteUnresolved(e, Unresolved::Kind::Delete, original);
+        throw;
+    }
 }
 
 } // namespace platform::db

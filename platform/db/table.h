@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/data_set.h"
+#include "platform/db/database_error.h"
 
 #include <memory>
 #include <optional>
@@ -91,6 +92,21 @@ private:
     // keeps it out, else changed or deleted by another user.
     [[noreturn]] void failNoRow(const RowValues& original, const std::optional<Value>& newValue);
 
+    // A write whose commit's answer was lost and whose outcome could not be
+    // told: its session may still commit it, so the next write ends that
+    // session first and looks whether it did, rather than store it twice.
+    struct Unresolved {
+        enum class Kind { Insert, Update, Delete } kind;
+        unsigned long session;
+        RowValues row; // inserted with its key, updated to, or deleted
+        std::vector<bool> changed; // of an update
+        bool pendingRow = true;    // an insert, still the row being added
+    };
+    // The unresolved write, when its session turns out to have stored it.
+    std::optional<Unresolved> earlierStored();
+    void noteUnresolved(const OutcomeUnknownError& e, Unresolved::Kind kind, const RowValues& row,
+                        std::vector<bool> changed = {});
+
     std::string tableName_;
     bool readOnly_ = false;
     bool fetchOnDemand_ = false;
@@ -99,6 +115,7 @@ private:
     Value heldKey_;
     bool heldKnown_ = false;
     std::optional<WriteLimit> writeLimit_;
+    std::optional<Unresolved> unresolved_;
 };
 
 } // namespace platform::db

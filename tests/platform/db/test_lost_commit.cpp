@@ -187,4 +187,39 @@ TEST_F(LostCommit, ACommitThatCannotBeDecidedIsReportedUnknownNotFailed) {
     runAsAdmin("DROP USER 'dorv_jeden'@'%'");
 }
 
+// Whatever became of a post whose outcome could not be told, the next post
+// of the same edit stores it once: the session that may still commit it is
+// ended first, and what it stored is not written again.
+TEST_F(LostCommit, AnUntoldCommitIsDecidedBeforeThePostIsRepeated) {
+    runAsAdmin("DROP USER IF EXISTS 'dorv_jeden'@'%';"
+               "CREATE USER 'dorv_jeden'@'%' IDENTIFIED BY 'j' WITH MAX_USER_CONNECTIONS 1;"
+               "GRANT SELECT, INSERT, UPDATE, DELETE ON www.ects_formy_zajec TO 'dorv_jeden'@'%'");
+    www.disconnect();
+    www.setUser("dorv_jeden");
+    www.setPassword("j");
+    for (bool lands : {true, false})
+        for (const Change& c : changes) {
+            SCOPED_TRACE(std::string(c.name) + (lands ? ", the commit landing late" :
+                                                        ", the commit never landing"));
+            restart();
+            c.start(forms);
+            relay.loseCommitAnswer(300ms);
+            const std::string error = errorOf([&] { c.store(forms); });
+            ASSERT_NE(error.find("could not be told"), std::string::npos) << error;
+            if (lands)
+                std::this_thread::sleep_for(800ms);
+            else
+                relay.setAway(true); // the session is cut before its commit comes
+            relay.setAway(false);
+            EXPECT_EQ(held(), lands ? c.stored : before);
+            EXPECT_EQ(errorOf([&] { c.store(forms); }), "no error");
+            EXPECT_EQ(held(), c.stored) << "stored once";
+            EXPECT_EQ(forms.state(), DataSetState::Browse);
+            EXPECT_EQ(forms.recordCount(), c.pending == DataSetState::Browse ? 1 : 2 +
+                      (c.pending == DataSetState::Insert));
+        }
+    www.disconnect();
+    runAsAdmin("DROP USER 'dorv_jeden'@'%'");
+}
+
 } // namespace
