@@ -106,7 +106,9 @@ void Actions::perform(Step& step) {
         return;
     }
     if (!Forma_glowna->isVisible()) {
-        if (chance(0.15))
+        // A start that failed half-way leaves nothing to log in to: the
+        // keeper starts the program again.
+        if (chance(0.15) || !ModulDanych->ZT_ects_wyst_dodatkowe.active())
             endProgram(step);
         else
             logIn(step);
@@ -460,14 +462,17 @@ void Actions::changeFilter(Step& step) {
     else
         text = QStringList{"", "1", "3", "5", "x", "1a"}[pick(6)];
     step.what = "filter " + combo->objectName().toStdString() + " = " + show(toStd(text));
-    // Emptying an empty box changes nothing, and builds nothing.
-    step.listRebuilt = !(text.isEmpty() && combo->text().isEmpty());
+    // Typing what the box already completes to changes nothing, and builds
+    // nothing: only a change of the filter does.
+    QMetaObject::Connection heard = QObject::connect(
+        combo, &platform::ui::FilterComboBox::changed, [&step] { step.listRebuilt = true; });
     combo->setFocus();
     combo->lineEdit()->selectAll();
     if (text.isEmpty())
         QTest::keyClick(combo, Qt::Key_Backspace);
     else
         typeCharacters(combo, text);
+    QObject::disconnect(heard);
 }
 
 void Actions::clickTitle(Step& step) {

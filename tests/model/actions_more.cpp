@@ -45,14 +45,16 @@ void Actions::find(Step& step) {
     const QString text = QString::fromUtf8(pieces[pick(int(std::size(pieces)))]);
     QLineEdit* box = Forma_glowna->e_szukaj;
     step.what = "find " + show(toStd(text));
-    step.listRebuilt = !(text.isEmpty() && box->text().isEmpty());
+    QMetaObject::Connection heard =
+        QObject::connect(box, &QLineEdit::textChanged, [&step] { step.listRebuilt = true; });
     box->setFocus();
     if (text.isEmpty()) {
         QTest::keyClick(box, Qt::Key_Escape);
-        return;
+    } else {
+        box->selectAll();
+        typeCharacters(box, text);
     }
-    box->selectAll();
-    typeCharacters(box, text);
+    QObject::disconnect(heard);
 }
 
 void Actions::keyCommand(Step& step) {

@@ -82,6 +82,7 @@ std::string Oracle::judge(const Step& step) {
     Catalogue actual = Catalogue::read(server_);
     actual_ = &actual;
     pendingBefore_ = pending_;
+    noteUntold(step);
     std::vector<Inserted> inserted;
     for (const auto& check : std::initializer_list<std::function<std::string()>>{
              [&] { return followPending(step, inserted); },
@@ -250,7 +251,9 @@ std::string Oracle::endPending(const Step& step, const std::string& t, const Pen
         return "the post of " + what + " claimed success, but another user had deleted that row";
     for (const auto& [column, w] : p.typed) {
         const Value& current = catalogue_.rows(t).at(*p.key).at(column);
-        if (!same(def.column(column), current, w.original))
+        // An earlier post of this very edit may have landed meanwhile.
+        if (!same(def.column(column), current, w.original) &&
+            !same(def.column(column), current, w.value))
             return "lost update: " + what + "." + column + " was read as " + show(w.original) +
                    ", another user then stored " + show(current) + ", and the post of " +
                    show(w.value) + " succeeded over it (" +
@@ -282,6 +285,15 @@ std::string Oracle::newRows(const Step& step, const Catalogue& actual,
         for (Key k : fresh)
             if (!isDetail(t) || actual.rows(t).at(k).at("id_opisu") == master)
                 own.push_back(k);
+        // Stored by an earlier post whose outcome could not be told: this
+        // post must not have stored it again.
+        if (mine.edit.landed) {
+            if (!own.empty())
+                return "the new row of " + t + " was stored again as " + rowName(t, own.front()) +
+                       ", though an earlier post had stored it as " +
+                       rowName(t, *mine.edit.landed);
+            own.push_back(*mine.edit.landed);
+        }
         if (own.empty())
             return "the new row of " + t + " left the insert state without a cancel" +
                    std::string(step.errorShown() ? " (a message was shown)" : "") +
@@ -299,7 +311,8 @@ std::string Oracle::newRows(const Step& step, const Catalogue& actual,
             want[column] = canonical(def.column(column), w.value);
         const Row& row = actual.rows(t).at(k);
         for (const ColumnDef& c : def.columns)
-            if (!same(c, row.at(c.name), want.at(c.name)))
+            if (!same(c, row.at(c.name), want.at(c.name)) &&
+                !(mine.edit.landed && !mine.edit.typed.count(c.name)))
                 return "the new row " + rowName(t, k) + " holds " + c.name + " = " +
                        show(row.at(c.name)) + explainMarkers(row.at(c.name)) + ", but " +
                        (mine.edit.typed.count(c.name) ? show(want.at(c.name)) + " was typed for it"
@@ -318,7 +331,10 @@ std::string Oracle::newRows(const Step& step, const Catalogue& actual,
             return failure;
     }
     for (const TableDef& def : tables()) {
-        std::vector<Key> fresh = freshKeys(actual, catalogue_, def.name);
+        std::vector<Key> fresh;
+        for (Key k : freshKeys(actual, catalogue_, def.name))
+            if (!landUntold(def.name, k, actual.rows(def.name).at(k)))
+                fresh.push_back(k);
         if (fresh.empty())
             continue;
         std::string values;
@@ -360,8 +376,14 @@ std::string Oracle::copies(const Step& step, const Catalogue& actual, std::vecto
     // A description another keeper deleted since it was listed is skipped.
     std::copy_if(at, listed.end(), std::back_inserter(sources),
                  [this](Key k) { return catalogue_.has("ects_opis", k); });
+    // The copy it stopped at, when it could not tell, may be stored or not,
+    // now or later.
+    bool untold = false;
     for (const Box& b : step.boxes)
-        if (b.copiedCount && *b.copiedCount != int(fresh.size()))
+        untold = untold || b.text.find("nie wiadomo, czy został skopiowany") != std::string::npos;
+    for (const Box& b : step.boxes)
+        if (b.copiedCount && *b.copiedCount != int(fresh.size()) &&
+            !(untold && *b.copiedCount + 1 == int(fresh.size())))
             return "Import said it copied " + std::to_string(*b.copiedCount) +
                    " description(s), but stored " + std::to_string(fresh.size());
     // Also after a failure: run again unaware, it would copy them twice.
@@ -376,6 +398,15 @@ std::string Oracle::copies(const Step& step, const Catalogue& actual, std::vecto
                "; expected copies of " + keysText(sources) + ", from the picked description " +
                std::to_string(*step.picked) + " to the last listed one";
     const TableDef& opis = table("ects_opis");
+    if (untold && fresh.size() < sources.size()) {
+        const Key source = sources[fresh.size()];
+        Untold u{"ects_opis", std::nullopt, defaults("ects_opis"), false, 0, true};
+        for (const std::string& column : copiedColumns())
+            u.values[column] =
+                asCopied(opis.column(column), catalogue_.rows("ects_opis").at(source).at(column));
+        u.values["id_instytutu"] = "15";
+        untold_.push_back(u);
+    }
     for (std::size_t i = 0; i < fresh.size(); ++i) {
         Key copy = fresh[i], source = sources[i];
         const Row& row = actual.rows("ects_opis").at(copy);
@@ -449,6 +480,14 @@ std::string Oracle::goneRows(const Step& step, const Catalogue& actual) {
                 ++stored_.deletes;
                 continue;
             }
+            auto untold = std::find_if(untold_.begin(), untold_.end(), [&](const Untold& u) {
+                return u.remove && u.table == def.name && u.key == key;
+            });
+            if (untold != untold_.end()) {
+                untold_.erase(untold);
+                catalogue_.remove(def.name, key, Origin::User);
+                continue;
+            }
             return rowName(def.name, key) +
                    " is gone from the database without the user's word:" +
                    rowText(catalogue_.rows(def.name).at(key));
@@ -464,10 +503,12 @@ std::string Oracle::goneRows(const Step& step, const Catalogue& actual) {
     return "";
 }
 
-std::string Oracle::compare(const Catalogue& actual) const {
+std::string Oracle::compare(const Catalogue& actual) {
     for (const TableDef& def : tables())
         for (const auto& [key, row] : catalogue_.rows(def.name)) {
             const Row& held = actual.rows(def.name).at(key);
+            if (landUntold(def.name, key, held))
+                continue;
             for (const ColumnDef& c : def.columns) {
                 const Value& want = row.at(c.name);
                 const Value& got = held.at(c.name);
@@ -480,6 +521,69 @@ std::string Oracle::compare(const Catalogue& actual) const {
             }
         }
     return "";
+}
+
+void Oracle::noteUntold(const Step& step) {
+    bool untold = false;
+    for (const Box& b : step.boxes)
+        untold = untold || b.text.find("could not be told") != std::string::npos;
+    if (!untold)
+        return;
+    // Which write it was the message does not say: any the step tried.
+    for (const auto& [t, p] : pendingBefore_) {
+        if (!p || !(p->modified || (p->insert && step.posts.count(t))))
+            continue;
+        Untold u{t, p->insert ? std::nullopt : p->key, {}, false, p->since};
+        // A new row: what was typed and the defaults; a change: what was typed.
+        if (p->insert)
+            u.values = defaults(t);
+        if (p->insert && isDetail(t))
+            u.values["id_opisu"] = p->master ? Value(std::to_string(*p->master)) : Value();
+        for (const auto& [column, w] : p->typed)
+            u.values[column] = canonical(table(t).column(column), w.value);
+        untold_.push_back(u);
+    }
+    if (step.deleted)
+        untold_.push_back({step.deleted->first, step.deleted->second, {}, true, step.number});
+}
+
+bool Oracle::landUntold(const std::string& t, Key key, const Row& row) {
+    for (auto u = untold_.begin(); u != untold_.end(); ++u) {
+        if (u->table != t || u->remove || (u->key && *u->key != key) ||
+            (!u->key && catalogue_.has(t, key)))
+            continue;
+        bool explains = true, differs = false;
+        for (const auto& [column, value] : u->values) {
+            const ColumnDef& c = table(t).column(column);
+            explains = explains && same(c, row.at(column), value);
+            differs = differs || !u->key || !same(c, catalogue_.rows(t).at(key).at(column), value);
+        }
+        if (!explains || !differs)
+            continue;
+        if (u->key) {
+            // A change: its columns; the rest is compared as ever.
+            for (const auto& [column, value] : u->values)
+                catalogue_.set(t, key, column, value, Origin::Other);
+            untold_.erase(u);
+            return false;
+        }
+        catalogue_.put(t, key, row, Origin::User);
+        // The pending insert it came from has its row now.
+        if (auto& p = pending_[t]; p && p->insert && p->since == u->since)
+            p->landed = key;
+        // A copy brings its detail rows along, in the same transaction.
+        if (u->copy)
+            landedCopies_.insert(key);
+        untold_.erase(u);
+        return true;
+    }
+    // A detail row of a copy that landed.
+    if (isDetail(t) && !catalogue_.has(t, key))
+        if (auto of = wholeKey(row.at("id_opisu")); of && landedCopies_.count(*of)) {
+            catalogue_.put(t, key, row, Origin::User);
+            return true;
+        }
+    return false;
 }
 
 std::string Oracle::explainMarkers(const Value& value) const {

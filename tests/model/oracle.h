@@ -56,6 +56,19 @@ private:
         std::map<std::string, Write> typed;
         bool modified = false;
         int since = 0;
+        // A new row an earlier post may have stored, as the program could
+        // not tell: found in the database since.
+        std::optional<Key> landed;
+    };
+    // A write whose outcome the program said it could not tell: the server
+    // may yet store it, once, until the program decides it.
+    struct Untold {
+        std::string table;
+        std::optional<Key> key; // the row changed or deleted; none: a new row
+        Row values;             // what it sets
+        bool remove = false;
+        int since = 0;     // the pending edit it came from
+        bool copy = false; // a copy by Import, its detail rows with it
     };
     // A pending insert judged stored, waiting for its row to be found.
     struct Inserted {
@@ -75,7 +88,11 @@ private:
                         const std::vector<Inserted>& inserted);
     std::string copies(const Step& step, const Catalogue& actual, std::vector<Key> fresh);
     std::string goneRows(const Step& step, const Catalogue& actual);
-    std::string compare(const Catalogue& actual) const;
+    std::string compare(const Catalogue& actual);
+    void noteUntold(const Step& step);
+    // Takes into the account a row the database holds that an untold write
+    // explains: true when one did.
+    bool landUntold(const std::string& table, Key key, const Row& row);
 
     // oracle_rights.cpp: whose descriptions may be changed.
     bool restricted() const { return institutes_.has_value(); }
@@ -118,6 +135,8 @@ private:
     std::vector<std::string> endedThisStep_;
     std::vector<std::pair<std::string, std::optional<Key>>> storedThisStep_;
     std::optional<std::set<long long>> institutes_;
+    std::vector<Untold> untold_;
+    std::set<Key> landedCopies_;
     Stored stored_;
     // Units, languages and staff by key, as the lookups show them (the staff
     // lookup puts its delimiter and a space between the names); they never change.

@@ -154,6 +154,9 @@ std::string Oracle::causeOf(const Step& step, const Box& box) const {
                        ? ""
                        : "nothing pending holds a value that " + std::string(m[1]) +
                              " cannot take";
+    // A warning whose words could not be read (the link lost on the way).
+    if (matches(text, "The server changed the values it was given"))
+        return refusedValuePending(step, "", "") ? "" : "nothing pending holds a value to change";
     if (matches(text, "^'(.*)' is not a valid integer value", &m))
         return refusedValuePending(step, "", m[1]) ? "" : "nobody typed " + show(m[1].str());
 

@@ -2,6 +2,7 @@
 // between them, each step judged by an oracle with its own account of the
 // catalogue. DORV_MODEL_SEEDS (comma-separated) and DORV_MODEL_STEPS choose
 // other runs than the fixed ones; a seed gives the same run every time.
+// DORV_MODEL_TRACE=1 prints every step and fault as it happens.
 
 #include "data/modul_danych.h"
 #include "tests/model/actions.h"
@@ -101,7 +102,10 @@ protected:
         actions.dictionaryPending = [&] { return oracle.dictionaryPending(); };
         actions.loggedIn = [&](const model::User& user) { oracle.loggedIn(user); };
         std::deque<std::string> log;
+        const bool trace = std::getenv("DORV_MODEL_TRACE") != nullptr;
         auto note = [&](const std::string& line) {
+            if (trace)
+                std::fprintf(stderr, "%s\n", line.c_str());
             log.push_back(line);
             if (log.size() > logLength)
                 log.pop_front();
