@@ -35,6 +35,10 @@ public:
     // Follows `master` on `masterField` = `detailField`; null ends it.
     void setMaster(DataSource* master, std::string masterField, std::string detailField);
     DataSource* master() const;
+    // Whether the rows of the master's current key are held: not after they
+    // could not be read once the master's row was stored or dropped (they
+    // show none then), until the master's next move reads them.
+    bool masterRowsRead() const { return !masterLink_ || holdsRowsOf(masterKey()); }
 
     // The rows the table may write: those whose `column` holds one of
     // `allowed`, or, with `via`, names (by `via.key`) a row of `via.table`

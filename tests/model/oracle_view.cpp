@@ -7,6 +7,7 @@
 #include "data/modul_danych.h"
 #include "platform/db/data_set.h"
 #include "platform/db/field.h"
+#include "platform/db/table.h"
 #include "platform/ui/db_grid.h"
 #include "platform/ui/db_lookup_combo.h"
 #include "platform/ui/filter_combo_box.h"
@@ -253,6 +254,11 @@ std::string Oracle::checkDetails() const {
                        " of description " + show(of) + " while description " +
                        std::to_string(*master) + " is shown";
         }
+        // Rows that could not be read after a store or a cancel show as
+        // none, until the next move reads them.
+        auto* detail = dynamic_cast<platform::db::Table*>(set);
+        if (shown.empty() && detail && !detail->masterRowsRead())
+            continue;
         for (const auto& [k, row] : catalogue_.rows(d.table))
             if (row.at("id_opisu") == owner &&
                 std::find(shown.begin(), shown.end(), k) == shown.end() &&
