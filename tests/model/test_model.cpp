@@ -26,10 +26,11 @@
 
 namespace {
 
-// Chosen so that the fixed runs take about a minute under the sanitizers;
-// each of these seeds met a different fault of the program when written.
-const std::uint64_t fixedSeeds[] = {66, 123, 115, 42, 104, 140, 126, 7};
-constexpr int fixedSteps = 150;
+// Chosen so that the fixed runs take under a minute under the sanitizers
+// and catch every fault that scripts/mutants.sh plants; each of them caught
+// one that others missed when chosen.
+const std::uint64_t fixedSeeds[] = {1, 2, 4, 7, 10, 12, 24, 29};
+constexpr int fixedSteps = 200;
 constexpr double faultChance = 0.12;
 constexpr std::size_t logLength = 20;
 
