@@ -1,5 +1,6 @@
 #include "tests/support/private_server.h"
 
+#include <errmsg.h>
 #include <mysql.h>
 
 #include <cstdlib>
@@ -82,8 +83,16 @@ MYSQL* PrivateServer::admin() {
 
 std::string PrivateServer::query(std::string_view sql) {
     admin();
-    if (mysql_real_query(admin_, sql.data(), sql.size()) != 0)
-        throw std::runtime_error("private server: " + std::string(mysql_error(admin_)));
+    if (mysql_real_query(admin_, sql.data(), sql.size()) != 0) {
+        // As in rows(): a lost link of the harness's own is made anew once.
+        const unsigned code = mysql_errno(admin_);
+        if (code != CR_SERVER_GONE_ERROR && code != CR_SERVER_LOST)
+            throw std::runtime_error("private server: " + std::string(mysql_error(admin_)));
+        closeAdmin();
+        admin();
+        if (mysql_real_query(admin_, sql.data(), sql.size()) != 0)
+            throw std::runtime_error("private server: " + std::string(mysql_error(admin_)));
+    }
     std::string value;
     for (;;) {
         if (MYSQL_RES* result = mysql_store_result(admin_)) {
@@ -100,24 +109,36 @@ std::string PrivateServer::query(std::string_view sql) {
 }
 
 std::vector<PrivateServer::Row> PrivateServer::rows(std::string_view sql) {
-    MYSQL* m = admin();
-    if (mysql_real_query(m, sql.data(), sql.size()) != 0)
-        throw std::runtime_error("private server: " + std::string(mysql_error(m)));
-    MYSQL_RES* result = mysql_store_result(m);
-    if (!result)
-        throw std::runtime_error("private server: no result for " + std::string(sql));
-    std::vector<Row> out;
-    unsigned columns = mysql_num_fields(result);
-    while (MYSQL_ROW row = mysql_fetch_row(result)) {
-        // Lengths, not C strings: a value may hold NUL characters.
-        unsigned long* lengths = mysql_fetch_lengths(result);
-        Row& r = out.emplace_back();
-        for (unsigned c = 0; c < columns; ++c)
-            r.push_back(row[c] ? std::optional<std::string>(std::string(row[c], lengths[c]))
-                               : std::nullopt);
+    // The administrator's link is the harness's own: one lost (the server
+    // busy restarting, an idle timeout) is made anew once.
+    for (int attempt = 0;; ++attempt) {
+        MYSQL* m = admin();
+        MYSQL_RES* result = nullptr;
+        if (mysql_real_query(m, sql.data(), sql.size()) == 0)
+            result = mysql_store_result(m);
+        if (!result) {
+            const unsigned code = mysql_errno(m);
+            const std::string error = mysql_error(m);
+            if (attempt == 0 && (code == CR_SERVER_GONE_ERROR || code == CR_SERVER_LOST)) {
+                closeAdmin();
+                continue;
+            }
+            throw std::runtime_error("private server: no result for " + std::string(sql) + ": " +
+                                     error);
+        }
+        std::vector<Row> out;
+        unsigned columns = mysql_num_fields(result);
+        while (MYSQL_ROW row = mysql_fetch_row(result)) {
+            // Lengths, not C strings: a value may hold NUL characters.
+            unsigned long* lengths = mysql_fetch_lengths(result);
+            Row& r = out.emplace_back();
+            for (unsigned c = 0; c < columns; ++c)
+                r.push_back(row[c] ? std::optional<std::string>(std::string(row[c], lengths[c]))
+                                   : std::nullopt);
+        }
+        mysql_free_result(result);
+        return out;
     }
-    mysql_free_result(result);
-    return out;
 }
 
 void PrivateServer::shell(const std::string& commands) const {
