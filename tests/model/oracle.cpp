@@ -469,6 +469,16 @@ std::string Oracle::goneRows(const Step& step, const Catalogue& actual) {
             if (!actual.has(def.name, key))
                 gone.push_back(key);
         for (Key key : gone) {
+            // A delete whose outcome could not be told: the program cannot
+            // know the row is gone, so it may go on showing it.
+            auto untold = std::find_if(untold_.begin(), untold_.end(), [&](const Untold& u) {
+                return u.remove && u.table == def.name && u.key == key;
+            });
+            if (untold != untold_.end()) {
+                untold_.erase(untold);
+                catalogue_.remove(def.name, key, Origin::Other);
+                continue;
+            }
             if (step.deleted && step.deleted->first == def.name && step.deleted->second == key) {
                 std::vector<Key> held = heldKeys(def.name);
                 if (std::find(held.begin(), held.end(), key) != held.end())
@@ -478,14 +488,6 @@ std::string Oracle::goneRows(const Step& step, const Catalogue& actual) {
                            ", a row of a description outside his institutes";
                 catalogue_.remove(def.name, key, Origin::User);
                 ++stored_.deletes;
-                continue;
-            }
-            auto untold = std::find_if(untold_.begin(), untold_.end(), [&](const Untold& u) {
-                return u.remove && u.table == def.name && u.key == key;
-            });
-            if (untold != untold_.end()) {
-                untold_.erase(untold);
-                catalogue_.remove(def.name, key, Origin::User);
                 continue;
             }
             return rowName(def.name, key) +
