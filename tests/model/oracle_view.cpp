@@ -173,6 +173,10 @@ std::string Oracle::checkLookups() const {
                                 typing->typed.at(name).value == Value(shown));
                 }
             }
+        // A form whose delete the program was not told of keeps its name.
+        if (l.column == std::string("forma_zajec") && !ok && key)
+            if (auto k = wholeKey(*key))
+                ok = catalogue_.removedByOther("ects_formy_zajec", *k);
         // The institute lookup offers the units the filter leaves.
         if (l.column == std::string("id_instytutu"))
             ok = ok || shown.empty();
