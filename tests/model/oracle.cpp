@@ -108,7 +108,12 @@ std::string Oracle::judge(const Step& step) {
 std::string Oracle::followPending(const Step& step, std::vector<Inserted>& inserted) {
     endedThisStep_.clear();
     storedThisStep_.clear();
-    if (!step.posts.empty())
+    // A store the keeper's rights refuse was never possible: it proves nothing either way.
+    const bool refusedForRights =
+        std::any_of(step.boxes.begin(), step.boxes.end(), [](const Box& b) {
+            return b.text.rfind("Opis musi należeć do jednego z Twoich instytutów", 0) == 0;
+        });
+    if (!step.posts.empty() && !refusedForRights)
         ++stored_.posts;
     for (const TableDef& def : tables()) {
         const std::string& t = def.name;
