@@ -69,14 +69,32 @@ private:
 
 } // namespace
 
+namespace {
+
+// A text frame's margins are given in the text layout's own units, which it
+// scales by the device's resolution against the screen's; an empty frame
+// shows by how much.
+qreal skala_marginesow(QPaintDevice& urzadzenie) {
+    QTextDocument proba;
+    proba.documentLayout()->setPaintDevice(&urzadzenie);
+    proba.setPlainText("x");
+    proba.setDocumentMargin(1000);
+    return proba.documentLayout()->blockBoundingRect(proba.begin()).top() / 1000;
+}
+
+} // namespace
+
 struct TMalarz_arkuszy::Stan {
     QPainter malarz;
     bool pierwsza_strona = true;
+    qreal skala_marginesow = 1;
 };
 
 TMalarz_arkuszy::TMalarz_arkuszy(QPagedPaintDevice& urzadzenie)
     : urzadzenie_(urzadzenie)
-    , stan_(std::make_unique<Stan>()) {}
+    , stan_(std::make_unique<Stan>()) {
+    stan_->skala_marginesow = skala_marginesow(urzadzenie_);
+}
 
 TMalarz_arkuszy::~TMalarz_arkuszy() {
     if (stan_->malarz.isActive())
@@ -101,14 +119,16 @@ void TMalarz_arkuszy::dodaj(const TArkusz& arkusz) {
     dokument.documentLayout()->setPaintDevice(&urzadzenie_);
     dokument.setDefaultFont(QFont("DejaVu Sans", 10));
     dokument.setHtml(html_arkusza(arkusz));
-    // The header's and footer's room is kept as every page's margin, so that
-    // a line of the page before, which the text layout paints too, falls
-    // off the page rather than under the header.
+    // The header's and footer's room is kept as every page's margin. Below
+    // each page's text the layout keeps a page's height empty besides: with
+    // a page it paints the last line of the page before, clipped away yet
+    // its text in the PDF; so that line falls far off the page.
+    const qreal przerwa = strona.height();
     QTextFrameFormat ramka = dokument.rootFrame()->frameFormat();
-    ramka.setTopMargin(wiersz + odstep);
-    ramka.setBottomMargin(wiersz + odstep);
+    ramka.setTopMargin((wiersz + odstep) / stan_->skala_marginesow);
+    ramka.setBottomMargin((wiersz + odstep + przerwa) / stan_->skala_marginesow);
     dokument.rootFrame()->setFrameFormat(ramka);
-    dokument.setPageSize(strona);
+    dokument.setPageSize(QSizeF(strona.width(), strona.height() + przerwa));
     const int stron = dokument.pageCount();
 
     const QString prawy =
@@ -132,7 +152,7 @@ void TMalarz_arkuszy::dodaj(const TArkusz& arkusz) {
         p.drawText(dol, Qt::AlignHCenter | Qt::AlignVCenter, stopka(arkusz, i + 1, stron));
         p.restore();
 
-        const QRectF wycinek(0, i * strona.height(), strona.width(), strona.height());
+        const QRectF wycinek(0, i * (strona.height() + przerwa), strona.width(), strona.height());
         p.save();
         p.translate(0, -wycinek.top());
         dokument.drawContents(&p, wycinek);

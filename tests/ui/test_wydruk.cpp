@@ -533,6 +533,7 @@ TEST_F(Wydruk, PrintingGoesToThePrinterChosenAndNowhereWhenTheUserGivesUp) {
     }
     QString text = pdfText(out);
     EXPECT_EQ(field(text, QString::fromUtf8("Wykładowca")), "Nowak Jan");
+    EXPECT_EQ(text.count('\f'), 1) << text.toStdString();
     EXPECT_TRUE(boxes.empty());
 }
 
