@@ -3,7 +3,8 @@
 # program on a virtual display with a small window manager, walked through by
 # xdotool as a person would: the progress window, the login window, the
 # message of the day, the catalogue window on each of its four pages, the
-# first page of the course sheet it saves as a PDF, the dictionary and the
+# first page of the course sheet it saves as a PDF (of a Polish and of an
+# English description), the dictionary and the
 # error box of a start whose server cannot be reached.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -115,20 +116,30 @@ for page in organisational:458 aims:556 additional:645; do
 done
 
 # The sheet of the description shown, saved through "Wydruk" > "Zapisz
-# PDF..." (the menu's third title, its second item), and its first page.
-xdotool mousemove --window "$id" 143 10 click 1
-xdotool key Down Down Return
-wait_window '^Zapisz PDF$' >/dev/null
-xdotool type --delay 20 "$work/sheet.pdf"
-xdotool key Return
-park
-for _ in $(seq 100); do
-    [ -s "$work/sheet.pdf" ] && break
-    sleep 0.1
-done
-pdftoppm -png -r 80 -f 1 -l 1 -singlefile "$work/sheet.pdf" "$work/sheet"
-convert "$work/sheet.png" -strip "$out/sheet.png"
-echo "  $out/sheet.png"
+# PDF..." (the menu's third title, its second item), and its first page;
+# then that of the English "Databases", found with the find box (Ctrl+F).
+sheet() {
+    xdotool mousemove --window "$id" 143 10 click 1
+    xdotool key Down Down Return
+    wait_window '^Zapisz PDF$' >/dev/null
+    # The proposed name is selected: typing replaces it.
+    xdotool type --delay 20 "$work/$1.pdf"
+    xdotool key Return
+    park
+    for _ in $(seq 100); do
+        [ -s "$work/$1.pdf" ] && break
+        sleep 0.1
+    done
+    pdftoppm -png -r 80 -f 1 -l 1 -singlefile "$work/$1.pdf" "$work/$1"
+    convert "$work/$1.png" -strip "$out/$1.png"
+    echo "  $out/$1.png"
+}
+sheet sheet
+xdotool key ctrl+f
+xdotool type --delay 40 Databases
+sleep 1
+sheet sheet-en
+xdotool key Escape
 
 xdotool mousemove --window "$id" 30 10 click 1
 park

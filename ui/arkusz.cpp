@@ -6,6 +6,8 @@
 #include "platform/db/sql_text.h"
 #include "platform/ui/utf8.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <functional>
 #include <stdexcept>
@@ -15,12 +17,18 @@ using platform::ui::fromUtf8;
 
 namespace {
 
-// The five detail lists, page by page in the order the pages show them.
+// A sheet's text in its two languages.
+struct Napis {
+    const char* pl;
+    const char* en;
+    QString w(bool angielski) const { return QString::fromUtf8(angielski ? en : pl); }
+};
+
+// The five detail lists, in the order the editor's pages show them.
 struct Lista_szczegolow {
-    const char* naglowek;
+    Napis naglowek;
     Table TModulDanych::*tabela;
     const char* kolumna;
-    bool organizacyjna;
 
     // Where the stored rows' reader keeps this list's rows.
     std::size_t tabela_szczegolow() const {
@@ -31,25 +39,34 @@ struct Lista_szczegolow {
     }
 };
 
-const Lista_szczegolow listy_szczegolow[] = {
-    {"Formy zaliczania", &TModulDanych::ZT_ects_wyst_form_zalicz, "forma", true},
-    {"Wymagania wstępne", &TModulDanych::ZT_ects_wyst_wym, "wymaganie", true},
-    {"Języki prowadzenia zajęć", &TModulDanych::ZT_ects_wyst_jezyka, "jezyk", true},
-    {"Literatura towarzysząca", &TModulDanych::ZT_ects_wyst_lektury, "lektura", false},
-    {"Informacje dodatkowe", &TModulDanych::ZT_ects_wyst_dodatkowe, "dodatkowe", false},
+const Lista_szczegolow formy_zaliczania{
+    {"Formy zaliczania", "Assessment methods"}, &TModulDanych::ZT_ects_wyst_form_zalicz, "forma"};
+const Lista_szczegolow wymagania{
+    {"Wymagania wstępne", "Prerequisites"}, &TModulDanych::ZT_ects_wyst_wym, "wymaganie"};
+const Lista_szczegolow jezyki_zajec{{"Języki prowadzenia zajęć", "Language of instruction"},
+                                    &TModulDanych::ZT_ects_wyst_jezyka,
+                                    "jezyk"};
+const Lista_szczegolow lektury{
+    {"Literatura", "Literature"}, &TModulDanych::ZT_ects_wyst_lektury, "lektura"};
+const Lista_szczegolow dodatkowe{{"Informacje dodatkowe", "Additional information"},
+                                 &TModulDanych::ZT_ects_wyst_dodatkowe,
+                                 "dodatkowe"};
+
+const Napis n_ogolne{"Informacje ogólne", "General information"},
+    n_organizacyjne{"Informacje organizacyjne", "Organisational information"},
+    n_cele_tresci{"Cele i treści nauczania", "Aims and content"}, n_cele{"Cele nauczania", "Aims"},
+    n_tresci{"Treści nauczania", "Content"},
+    n_podstawowa{"Literatura podstawowa", "Basic literature"},
+    n_uzupelniajaca{"Literatura uzupełniająca", "Supplementary literature"};
+
+bool z_lekturami(const Lista_szczegolow& l) { return l.tabela == lektury.tabela; }
+
+// A detail row: its text and, for literature, its "Podstaw." flag as stored.
+struct Wiersz_szczegolow {
+    QString tekst;
+    std::string podstawowa;
 };
-
-bool z_lekturami(const Lista_szczegolow& l) {
-    return l.tabela == &TModulDanych::ZT_ects_wyst_lektury;
-}
-
-// A detail row as the list shows it; basic reading carries the editor's mark.
-QString wiersz_szczegolow(std::string_view tekst, std::string_view podstawowa) {
-    QString w = fromUtf8(tekst);
-    if (podstawowa == "1")
-        w += " (Podstaw.)";
-    return w;
-}
+using Wiersze_szczegolow = std::vector<Wiersz_szczegolow>;
 
 QString szukaj(const std::map<std::string, QString>& slownik, const std::string& klucz) {
     auto it = slownik.find(klucz);
@@ -70,39 +87,63 @@ void czytaj_slownik(DataSet& zbior, const char* klucz, std::vector<const char*> 
     }
 }
 
+// The language versions' names as an English reader knows them.
+QString jezyk_po_angielsku(const QString& jezyk) {
+    if (jezyk == "Angielski")
+        return "English";
+    if (jezyk == "Polski")
+        return "Polish";
+    return jezyk;
+}
+
 using Pole_opisu = std::function<std::string(const char* kolumna)>;
 
 TArkusz arkusz_opisu(const Pole_opisu& pole, const TSlowniki_arkusza& s,
-                     const std::function<QStringList(const Lista_szczegolow&)>& wiersze) {
+                     const std::function<Wiersze_szczegolow(const Lista_szczegolow&)>& wiersze) {
     auto t = [&](const char* k) { return fromUtf8(pole(k)); };
-    std::string lato_zima = pole("lato_zima"), archiwalny = pole("archiwalny");
-    QString jezyk = s.jezyk(pole("id_jez"));
+    std::string lato_zima = pole("lato_zima");
+    const QString jezyk = s.jezyk(pole("id_jez"));
     TArkusz a;
+    const bool en = a.angielski = jezyk == "Angielski";
+    auto e = [en](const Napis& n) { return n.w(en); };
     a.nazwa = t("nazwa");
+    a.kod = t("kod_przedmiotu");
+    a.instytut = s.instytut(pole("id_instytutu"));
+    a.jezyk = en ? jezyk_po_angielsku(jezyk) : jezyk;
+    // The archival flag is the keepers' own business, not the reader's.
     a.ogolne = {
-        {"Instytut", s.instytut(pole("id_instytutu"))},
-        {QString::fromUtf8("Wersja językowa"), jezyk},
-        {"Nazwa przedmiotu", t("nazwa")},
-        {"Typ przedmiotu", t("Typ_przedmiotu")},
-        {"Poziom", t("poziom")},
-        {QString::fromUtf8("Punkty za formę"), t("punkty")},
-        {"Punkty za przedmiot", t("punkty_za_przedmiot")},
-        {"Kod przedmiotu", t("kod_przedmiotu")},
-        {QString::fromUtf8("Semestr studiów"), t("sem")},
-        {"Semestr", lato_zima == "0"   ? "Letni"
-                    : lato_zima == "1" ? "Zimowy"
-                                       : ""},
-        {QString::fromUtf8("Wykładowca"), s.wykladowca(pole("wykladowca"))},
-        {QString::fromUtf8("Forma prowadzenia zajęć"), s.forma(pole("forma_zajec"), jezyk)},
-        {"Pozycja archiwalna", archiwalny == "1"   ? "tak"
-                               : archiwalny == "0" ? "nie"
-                                                   : ""},
+        {e({"Instytut", "Institute"}), a.instytut},
+        {e({"Wersja językowa", "Language version"}), a.jezyk},
+        {e({"Nazwa przedmiotu", "Course title"}), a.nazwa},
+        {e({"Typ przedmiotu", "Type of course"}), t("Typ_przedmiotu")},
+        {e({"Poziom", "Level of course"}), t("poziom")},
+        {e({"Punkty za formę", "ECTS credits for the teaching form"}), t("punkty")},
+        {e({"Punkty za przedmiot", "ECTS credits for the course"}), t("punkty_za_przedmiot")},
+        {e({"Kod przedmiotu", "Course code"}), a.kod},
+        {e({"Semestr studiów", "Semester of study"}), t("sem")},
+        {e({"Semestr", "Term"}), lato_zima == "0"   ? e({"Letni", "Summer"})
+                                 : lato_zima == "1" ? e({"Zimowy", "Winter"})
+                                                    : ""},
+        {e({"Wykładowca", "Lecturer"}), s.wykladowca(pole("wykladowca"))},
+        {e({"Forma prowadzenia zajęć", "Teaching form"}), s.forma(pole("forma_zajec"), jezyk)},
     };
     a.cele = t("cele");
     a.tresci = t("tresci");
-    for (const Lista_szczegolow& l : listy_szczegolow)
-        (l.organizacyjna ? a.organizacyjne : a.dodatkowe)
-            .push_back({QString::fromUtf8(l.naglowek), wiersze(l)});
+    auto lista = [&](const Lista_szczegolow& l) {
+        TArkusz::Lista wynik{e(l.naglowek), {}};
+        for (const Wiersz_szczegolow& w : wiersze(l))
+            wynik.wiersze << w.tekst;
+        return wynik;
+    };
+    for (const Lista_szczegolow* l : {&formy_zaliczania, &wymagania, &jezyki_zajec})
+        a.organizacyjne.push_back(lista(*l));
+    // Reading not marked basic (unticked, or never ticked either way) is
+    // supplementary.
+    a.podstawowa.naglowek = e(n_podstawowa);
+    a.uzupelniajaca.naglowek = e(n_uzupelniajaca);
+    for (const Wiersz_szczegolow& w : wiersze(lektury))
+        (w.podstawowa == "1" ? a.podstawowa : a.uzupelniajaca).wiersze << w.tekst;
+    a.dodatkowe = lista(dodatkowe);
     return a;
 }
 
@@ -111,42 +152,91 @@ QString akapit(const QString& tekst) {
     return tekst.toHtmlEscaped().replace("\r\n", "\n").replace('\n', "<br/>");
 }
 
-void html_listy(QString& h, const TArkusz::Lista& l) {
-    h += "<h3>" + l.naglowek.toHtmlEscaped() + "</h3>";
-    if (l.wiersze.isEmpty()) {
+void html_wierszy(QString& h, const QStringList& wiersze) {
+    if (wiersze.isEmpty()) {
         h += QString::fromUtf8("<p>–</p>");
         return;
     }
     h += "<ul>";
-    for (const QString& w : l.wiersze)
+    for (const QString& w : wiersze)
         h += "<li>" + akapit(w) + "</li>";
     h += "</ul>";
+}
+
+void html_listy(QString& h, const TArkusz::Lista& l) {
+    h += "<h3>" + l.naglowek.toHtmlEscaped() + "</h3>";
+    html_wierszy(h, l.wiersze);
 }
 
 } // namespace
 
 QString html_arkusza(const TArkusz& a) {
+    const bool en = a.angielski;
+    auto h2 = [en](const Napis& n) { return "<h2>" + n.w(en).toHtmlEscaped() + "</h2>"; };
+    auto h3 = [en](const Napis& n) { return "<h3>" + n.w(en).toHtmlEscaped() + "</h3>"; };
     QString h = "<html><head><style>"
-                "h1 { font-size: 16pt; } h2 { font-size: 13pt; margin-top: 14px; }"
-                "h3 { font-size: 11pt; margin-top: 8px; } td.e { font-weight: bold; }"
+                "h1 { font-size: 15pt; } h2 { font-size: 12pt; margin-top: 10px; }"
+                "h3 { font-size: 10pt; margin-top: 6px; margin-bottom: 2px; }"
+                "p, ul { margin-top: 0px; margin-bottom: 4px; } td.e { font-weight: bold; }"
                 "</style></head><body>";
     h += "<h1>" + a.nazwa.toHtmlEscaped() + "</h1>";
-    h += QString::fromUtf8("<h2>Inf. ogólne</h2>");
+    h += h2(n_ogolne);
     h += "<table cellspacing='0' cellpadding='2' width='100%'>";
     for (const TArkusz::Pole& p : a.ogolne)
-        h += "<tr><td class='e' width='35%'>" + p.etykieta.toHtmlEscaped() + "</td><td>" +
+        h += "<tr><td class='e' width='42%'>" + p.etykieta.toHtmlEscaped() + "</td><td>" +
              akapit(p.wartosc) + "</td></tr>";
     h += "</table>";
-    h += "<h2>Inf. organizacyjne</h2>";
+    h += h2(n_organizacyjne);
     for (const TArkusz::Lista& l : a.organizacyjne)
         html_listy(h, l);
-    h += QString::fromUtf8("<h2>Cele / Treści</h2>");
-    h += "<h3>Cele nauczania</h3><p>" + akapit(a.cele) + "</p>";
-    h += QString::fromUtf8("<h3>Treści nauczania</h3><p>") + akapit(a.tresci) + "</p>";
-    h += "<h2>Inf. dodatkowe</h2>";
-    for (const TArkusz::Lista& l : a.dodatkowe)
-        html_listy(h, l);
+    h += h2(n_cele_tresci);
+    h += h3(n_cele) + "<p>" + akapit(a.cele) + "</p>";
+    h += h3(n_tresci) + "<p>" + akapit(a.tresci) + "</p>";
+    h += h2(lektury.naglowek);
+    html_listy(h, a.podstawowa);
+    html_listy(h, a.uzupelniajaca);
+    h += h2(dodatkowe.naglowek);
+    html_wierszy(h, a.dodatkowe.wiersze);
     return h + "</body></html>";
+}
+
+QString naglowek_lewy(const TArkusz& a) {
+    return a.kod.isEmpty() || a.nazwa.isEmpty() ? a.kod + a.nazwa
+                                                : a.kod + QString::fromUtf8(" – ") + a.nazwa;
+}
+
+QString naglowek_prawy(const TArkusz& a) {
+    return a.instytut.isEmpty() || a.jezyk.isEmpty() ? a.instytut + a.jezyk
+                                                     : a.instytut + ", " + a.jezyk;
+}
+
+QString stopka(const TArkusz& a, int strona, int stron) {
+    return (a.angielski ? QString("page %1 of %2") : QString("strona %1 z %2"))
+        .arg(strona)
+        .arg(stron);
+}
+
+QString nazwa_pliku_pdf(const QString& kod_opisu, const QString& nazwa_opisu) {
+    const QString kod = kod_opisu.simplified(), nazwa = nazwa_opisu.simplified();
+    QString n = kod.isEmpty() || nazwa.isEmpty() ? kod + nazwa : kod + " - " + nazwa;
+    // What Windows, macOS or Linux refuse in a name, and a path's separators.
+    for (QChar& c : n)
+        if (c.unicode() < 32 || QStringView(u"<>:\"/\\|?*").contains(c))
+            c = '_';
+    // No hidden file, none that Windows trims, nothing too long for a name.
+    while (n.startsWith('.') || n.startsWith(' '))
+        n.remove(0, 1);
+    while (n.toUtf8().size() > 200)
+        n.chop(1);
+    while (n.endsWith('.') || n.endsWith(' '))
+        n.chop(1);
+    if (n.isEmpty())
+        n = "opis";
+    static const QRegularExpression urzadzenie("^(CON|PRN|AUX|NUL|COM[1-9]|LPT[1-9])$",
+                                               QRegularExpression::CaseInsensitiveOption);
+    if (urzadzenie.match(n).hasMatch())
+        n.prepend('_');
+    return n + ".pdf";
 }
 
 TSlowniki_arkusza::TSlowniki_arkusza(TModulDanych& modul) {
@@ -186,14 +276,14 @@ TArkusz arkusz_edytora(TModulDanych& modul, const TSlowniki_arkusza& slowniki) {
         // The rows as the detail grid shows them, a pending edit's typing
         // and a pending new row among them.
         Table& t = modul.*l.tabela;
-        QStringList w;
+        Wiersze_szczegolow w;
         if (!t.active())
             return w;
         int k = t.field(l.kolumna).index();
         int p = z_lekturami(l) ? t.field("podstawowa").index() : -1;
         for (int r = 0; r < t.displayCount(); ++r)
-            w << wiersz_szczegolow(t.displayCell(r, k).text,
-                                   p < 0 ? std::string_view() : t.displayCell(r, p).text);
+            w.push_back({fromUtf8(t.displayCell(r, k).text),
+                         p < 0 ? std::string() : std::string(t.displayCell(r, p).text)});
         return w;
     };
     return arkusz_opisu(pole, slowniki, wiersze);
@@ -243,9 +333,10 @@ TArkusz TArkusze_listy::arkusz(int wiersz) {
     };
     std::string klucz = pole("id_opisu");
     auto wiersze = [&](const Lista_szczegolow& l) {
-        QStringList w;
+        Wiersze_szczegolow w;
         for (const RowValues& r : szczegoly_->wiersze(l.tabela_szczegolow(), klucz))
-            w << wiersz_szczegolow(*r[1], z_lekturami(l) ? *r[2] : std::string());
+            w.push_back({r[1] ? fromUtf8(*r[1]) : QString(),
+                         z_lekturami(l) && r[2] ? *r[2] : std::string()});
         return w;
     };
     return arkusz_opisu(pole, slowniki_, wiersze);

@@ -11,8 +11,8 @@
 class TModulDanych;
 class TSzczegoly_opisow;
 
-// A printed course sheet: every field of the four editor pages under the
-// labels the pages show, with names in place of keys.
+// A printed course sheet: the fields of the four editor pages with names in
+// place of keys, under labels and headings in the description's language.
 struct TArkusz {
     struct Pole {
         QString etykieta, wartosc;
@@ -21,16 +21,27 @@ struct TArkusz {
         QString naglowek;
         QStringList wiersze;
     };
-    QString nazwa;
-    std::vector<Pole> ogolne;         // "Inf. ogólne"
-    std::vector<Lista> organizacyjne; // "Inf. organizacyjne"
-    QString cele, tresci;             // "Cele / Treści"
-    std::vector<Lista> dodatkowe;     // "Inf. dodatkowe"
+    // An English description ("Angielski") prints in English, any other in Polish.
+    bool angielski = false;
+    QString nazwa, kod, instytut, jezyk;
+    std::vector<Pole> ogolne;
+    std::vector<Lista> organizacyjne;
+    QString cele, tresci;
+    Lista podstawowa, uzupelniajaca; // literature, by its "Podstaw." flag
+    Lista dodatkowe;
 };
 
-// The sheet as HTML; every text from the catalogue is escaped, so it can
-// never change the sheet's markup.
+// The sheet's body as HTML; every text from the catalogue is escaped, so it
+// can never change the sheet's markup.
 QString html_arkusza(const TArkusz& arkusz);
+// What heads and foots every page of a sheet: the course's code and name on
+// the left, its institute and language on the right; "strona n z m".
+QString naglowek_lewy(const TArkusz& arkusz);
+QString naglowek_prawy(const TArkusz& arkusz);
+QString stopka(const TArkusz& arkusz, int strona, int stron);
+// The PDF's proposed file name, "KOD - nazwa.pdf": a bare name that any
+// system's file names can hold, whatever the code and name contain.
+QString nazwa_pliku_pdf(const QString& kod, const QString& nazwa);
 
 // The names that stand in for keys on a sheet, read once per printing.
 class TSlowniki_arkusza {

@@ -4,10 +4,12 @@
 #include "data/modul_danych.h"
 #include "platform/ui/application.h"
 #include "platform/ui/report_errors.h"
+#include "platform/ui/utf8.h"
 #include "ui/arkusz.h"
 #include "ui/pomocnicze/okno_postepu.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
@@ -16,16 +18,19 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QProgressDialog>
 #include <QSaveFile>
 #include <QTextDocument>
+#include <QTextFrame>
 
 #include <optional>
 #include <stdexcept>
 #include <string>
 
 using platform::ui::Application;
+using platform::ui::fromUtf8;
 using platform::ui::onAction;
 
 namespace {
@@ -64,38 +69,90 @@ private:
 
 } // namespace
 
+namespace {
+
+// A text frame's margins are given in the text layout's own units, which it
+// scales by the device's resolution against the screen's; an empty frame
+// shows by how much.
+qreal skala_marginesow(QPaintDevice& urzadzenie) {
+    QTextDocument proba;
+    proba.documentLayout()->setPaintDevice(&urzadzenie);
+    proba.setPlainText("x");
+    proba.setDocumentMargin(1000);
+    return proba.documentLayout()->blockBoundingRect(proba.begin()).top() / 1000;
+}
+
+} // namespace
+
 struct TMalarz_arkuszy::Stan {
     QPainter malarz;
     bool pierwsza_strona = true;
+    qreal skala_marginesow = 1;
 };
 
 TMalarz_arkuszy::TMalarz_arkuszy(QPagedPaintDevice& urzadzenie)
     : urzadzenie_(urzadzenie)
-    , stan_(std::make_unique<Stan>()) {}
+    , stan_(std::make_unique<Stan>()) {
+    stan_->skala_marginesow = skala_marginesow(urzadzenie_);
+}
 
 TMalarz_arkuszy::~TMalarz_arkuszy() {
     if (stan_->malarz.isActive())
         stan_->malarz.end();
 }
 
-void TMalarz_arkuszy::dodaj(const QString& html) {
+void TMalarz_arkuszy::dodaj(const TArkusz& arkusz) {
     QPainter& p = stan_->malarz;
     if (!p.isActive() && !p.begin(&urzadzenie_))
         throw std::runtime_error("Nie można rozpocząć wydruku.");
+    const QSizeF strona =
+        urzadzenie_.pageLayout().paintRectPixels(urzadzenie_.logicalDpiX()).size();
+    // The running header and the footer take a line each, with a rule and
+    // a line's gap between them and the sheet's text.
+    const QFont czcionka("DejaVu Sans", 8);
+    const QFontMetricsF miara(czcionka, &urzadzenie_);
+    const qreal wiersz = miara.height(), odstep = miara.height();
+
     QTextDocument dokument;
     // Laid out in the device's own resolution, so that what is measured is
     // what is painted.
     dokument.documentLayout()->setPaintDevice(&urzadzenie_);
     dokument.setDefaultFont(QFont("DejaVu Sans", 10));
-    dokument.setHtml(html);
-    const QSizeF strona =
-        urzadzenie_.pageLayout().paintRectPixels(urzadzenie_.logicalDpiX()).size();
-    dokument.setPageSize(strona);
-    for (int i = 0; i < dokument.pageCount(); ++i) {
+    dokument.setHtml(html_arkusza(arkusz));
+    // The header's and footer's room is kept as every page's margin. Below
+    // each page's text the layout keeps a page's height empty besides: with
+    // a page it paints the last line of the page before, clipped away yet
+    // its text in the PDF; so that line falls far off the page.
+    const qreal przerwa = strona.height();
+    QTextFrameFormat ramka = dokument.rootFrame()->frameFormat();
+    ramka.setTopMargin((wiersz + odstep) / stan_->skala_marginesow);
+    ramka.setBottomMargin((wiersz + odstep + przerwa) / stan_->skala_marginesow);
+    dokument.rootFrame()->setFrameFormat(ramka);
+    dokument.setPageSize(QSizeF(strona.width(), strona.height() + przerwa));
+    const int stron = dokument.pageCount();
+
+    const QString prawy =
+        miara.elidedText(naglowek_prawy(arkusz), Qt::ElideRight, strona.width() * 0.45);
+    const QString lewy = miara.elidedText(naglowek_lewy(arkusz), Qt::ElideRight,
+                                          strona.width() - miara.horizontalAdvance(prawy) -
+                                              miara.averageCharWidth() * 4);
+    for (int i = 0; i < stron; ++i) {
         if (!stan_->pierwsza_strona)
             urzadzenie_.newPage();
         stan_->pierwsza_strona = false;
-        const QRectF wycinek(0, i * strona.height(), strona.width(), strona.height());
+        p.save();
+        p.setFont(czcionka);
+        p.setPen(QPen(Qt::darkGray, miara.lineWidth()));
+        const QRectF gora(0, 0, strona.width(), wiersz),
+            dol(0, strona.height() - wiersz, strona.width(), wiersz);
+        p.drawText(gora, Qt::AlignLeft | Qt::AlignVCenter, lewy);
+        p.drawText(gora, Qt::AlignRight | Qt::AlignVCenter, prawy);
+        p.drawLine(QLineF(0, wiersz + odstep / 2, strona.width(), wiersz + odstep / 2));
+        p.drawLine(QLineF(0, dol.top() - odstep / 2, strona.width(), dol.top() - odstep / 2));
+        p.drawText(dol, Qt::AlignHCenter | Qt::AlignVCenter, stopka(arkusz, i + 1, stron));
+        p.restore();
+
+        const QRectF wycinek(0, i * (strona.height() + przerwa), strona.width(), strona.height());
         p.save();
         p.translate(0, -wycinek.top());
         dokument.drawContents(&p, wycinek);
@@ -115,11 +172,18 @@ TWydruk::TWydruk(QWidget& okno, QMenuBar& pasek) : QObject(&okno), okno_(okno) {
     ZapiszPDF1->setObjectName("ZapiszPDF1");
     ZapiszListePDF1 = Wydruk1->addAction(QString::fromUtf8("Zapisz listę PDF..."));
     ZapiszListePDF1->setObjectName("ZapiszListePDF1");
+    PodgladWydruku1 = Wydruk1->addAction(QString::fromUtf8("Podgląd wydruku..."));
+    PodgladWydruku1->setObjectName("PodgladWydruku1");
 
-    wybierz_plik = [this](const QString& tytul) {
-        QString sciezka = QFileDialog::getSaveFileName(&okno_, tytul, QString(), "PDF (*.pdf)");
+    wybierz_plik = [this](const QString& tytul, const QString& propozycja) {
+        const QString katalog = katalog_.isEmpty() ? QDir::currentPath() : katalog_;
+        QString sciezka = QFileDialog::getSaveFileName(
+            &okno_, tytul, propozycja.isEmpty() ? katalog : QDir(katalog).filePath(propozycja),
+            "PDF (*.pdf)");
         if (!sciezka.isEmpty() && QFileInfo(sciezka).suffix().isEmpty())
             sciezka += ".pdf";
+        if (!sciezka.isEmpty())
+            katalog_ = QFileInfo(sciezka).absolutePath();
         return sciezka;
     };
     wybierz_drukarke = [this](QPrinter& drukarka) {
@@ -130,6 +194,7 @@ TWydruk::TWydruk(QWidget& okno, QMenuBar& pasek) : QObject(&okno), okno_(okno) {
     onAction(Drukuj1, &QAction::triggered, this, [this] { Drukuj1Click(); });
     onAction(ZapiszPDF1, &QAction::triggered, this, [this] { ZapiszPDF1Click(); });
     onAction(ZapiszListePDF1, &QAction::triggered, this, [this] { ZapiszListePDF1Click(); });
+    onAction(PodgladWydruku1, &QAction::triggered, this, [this] { PodgladWydruku1Click(); });
 }
 
 void TWydruk::komunikat(const QString& tekst) {
@@ -152,15 +217,39 @@ void TWydruk::Drukuj1Click() {
         return;
     TSlowniki_arkusza slowniki(*ModulDanych);
     TMalarz_arkuszy malarz(drukarka);
-    malarz.dodaj(html_arkusza(arkusz_edytora(*ModulDanych, slowniki)));
+    malarz.dodaj(arkusz_edytora(*ModulDanych, slowniki));
     if (!malarz.zakoncz())
         komunikat(QString::fromUtf8("Nie udało się wydrukować opisu."));
+}
+
+void TWydruk::PodgladWydruku1Click() {
+    if (!sprawdz_opis())
+        return;
+    TSlowniki_arkusza slowniki(*ModulDanych);
+    // Read once: the preview lays the same sheet out again whenever its page
+    // set-up changes, and printing from it prints what was shown.
+    const TArkusz arkusz = arkusz_edytora(*ModulDanych, slowniki);
+    QPrinter drukarka(QPrinter::HighResolution);
+    QPrintPreviewDialog podglad(&drukarka, &okno_);
+    podglad.setObjectName("podglad");
+    podglad.setWindowTitle(QString::fromUtf8("Podgląd wydruku"));
+    connect(&podglad, &QPrintPreviewDialog::paintRequested, this, [&arkusz](QPrinter* d) {
+        platform::ui::reportErrors([&] {
+            TMalarz_arkuszy malarz(*d);
+            malarz.dodaj(arkusz);
+            malarz.zakoncz();
+        });
+    });
+    podglad.exec();
 }
 
 void TWydruk::ZapiszPDF1Click() {
     if (!sprawdz_opis())
         return;
-    QString sciezka = wybierz_plik("Zapisz PDF");
+    auto& opis = ModulDanych->ZT_ects_opis;
+    QString sciezka =
+        wybierz_plik("Zapisz PDF", nazwa_pliku_pdf(fromUtf8(opis.field("kod_przedmiotu").asText()),
+                                                   fromUtf8(opis.field("nazwa").asText())));
     if (!sciezka.isEmpty())
         zapisz_pdf(sciezka);
 }
@@ -171,7 +260,7 @@ void TWydruk::ZapiszListePDF1Click() {
         komunikat(QString::fromUtf8("Lista nie zawiera opisów."));
         return;
     }
-    QString sciezka = wybierz_plik(QString::fromUtf8("Zapisz listę PDF"));
+    QString sciezka = wybierz_plik(QString::fromUtf8("Zapisz listę PDF"), QString());
     if (!sciezka.isEmpty())
         zapisz_liste_pdf(sciezka);
 }
@@ -181,7 +270,7 @@ void TWydruk::zapisz_pdf(const QString& sciezka) {
     TArkusz arkusz = arkusz_edytora(*ModulDanych, slowniki);
     TPlik_pdf plik(sciezka, arkusz.nazwa);
     TMalarz_arkuszy malarz(plik.urzadzenie());
-    malarz.dodaj(html_arkusza(arkusz));
+    malarz.dodaj(arkusz);
     if (!malarz.zakoncz())
         throw std::runtime_error("Nie udało się zapisać opisu do PDF.");
     plik.zatwierdz();
@@ -212,7 +301,7 @@ bool TWydruk::zapisz_liste_pdf(const QString& sciezka) {
         if (lista.usuniety(w))
             pominiete << QString::fromStdString(opis_z_listy(*ModulDanych, w));
         else
-            malarz.dodaj(html_arkusza(lista.arkusz(w)));
+            malarz.dodaj(lista.arkusz(w));
     }
     postep->setValue(ile);
     postep.reset();

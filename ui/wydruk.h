@@ -12,10 +12,11 @@ class QMenuBar;
 class QPagedPaintDevice;
 class QPrinter;
 class QWidget;
+struct TArkusz;
 
-// The catalogue window's "Wydruk" menu: the description shown printed, or
-// saved as a PDF, and every listed description saved into one PDF, one
-// course sheet after another.
+// The catalogue window's "Wydruk" menu: the description shown printed,
+// previewed or saved as a PDF, and every listed description saved into one
+// PDF, one course sheet after another.
 class TWydruk : public QObject {
     Q_OBJECT
 
@@ -27,15 +28,18 @@ public:
     QAction* Drukuj1;
     QAction* ZapiszPDF1;
     QAction* ZapiszListePDF1;
+    QAction* PodgladWydruku1;
 
     // How the user picks the file and the printer; tests answer for him.
-    // An empty path, or false, means he gave up.
-    std::function<QString(const QString& tytul)> wybierz_plik;
+    // `propozycja` is the file name offered (may be empty). An empty path,
+    // or false, means he gave up.
+    std::function<QString(const QString& tytul, const QString& propozycja)> wybierz_plik;
     std::function<bool(QPrinter& drukarka)> wybierz_drukarke;
 
     void Drukuj1Click();
     void ZapiszPDF1Click();
     void ZapiszListePDF1Click();
+    void PodgladWydruku1Click();
     // The description the editor shows, into the file `sciezka`.
     void zapisz_pdf(const QString& sciezka);
     // Every listed description into the file `sciezka`; false when the user
@@ -47,10 +51,12 @@ private:
     void komunikat(const QString& tekst);
 
     QWidget& okno_;
+    // Where the last PDF went, so the next file is offered beside it.
+    QString katalog_;
 };
 
 // Paints course sheets one after another onto a paged device, each from a
-// new page.
+// new page, each page headed by its course and footed by its number.
 class TMalarz_arkuszy {
 public:
     explicit TMalarz_arkuszy(QPagedPaintDevice& urzadzenie);
@@ -58,7 +64,7 @@ public:
     TMalarz_arkuszy(const TMalarz_arkuszy&) = delete;
     TMalarz_arkuszy& operator=(const TMalarz_arkuszy&) = delete;
 
-    void dodaj(const QString& html);
+    void dodaj(const TArkusz& arkusz);
     // Finishes the device's output; false when it could not be written.
     bool zakoncz();
 

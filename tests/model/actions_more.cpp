@@ -137,7 +137,7 @@ void Actions::print(Step& step) {
     step.printFile = (folder_ / ("wydruk-" + std::to_string(step.number) + ".pdf")).string();
     std::filesystem::remove(step.printFile);
     const QString file = QString::fromStdString(step.printFile);
-    wydruk->wybierz_plik = [file](const QString&) { return file; };
+    wydruk->wybierz_plik = [file](const QString&, const QString&) { return file; };
     wydruk->wybierz_drukarke = [file](QPrinter& printer) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(file);
