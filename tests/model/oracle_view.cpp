@@ -155,7 +155,7 @@ std::string Oracle::checkLookups() const {
             judgeField("ects_opis", l.column, key, std::string(l.widget));
         if (!failure.empty())
             return failure;
-        const std::string shown = toStd(combo->currentText());
+        const std::string shown = toStd(combo->shownText());
         std::string want = lookupText(l.column, key, language);
         bool ok = shown == want;
         if (l.column == std::string("forma_zajec") && language != Value("1") &&
@@ -173,9 +173,6 @@ std::string Oracle::checkLookups() const {
                                 typing->typed.at(name).value == Value(shown));
                 }
             }
-        // The institute lookup offers the units the filter leaves.
-        if (l.column == std::string("id_instytutu"))
-            ok = ok || shown.empty();
         if (!ok)
             return std::string(l.widget) + " shows " + show(shown) + " for " +
                    l.column + " = " + show(key) + ", which is " + show(want);
