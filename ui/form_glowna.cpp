@@ -256,6 +256,7 @@ TForma_glowna::TForma_glowna() {
 
     stan_opisu_ = std::make_unique<StanOpisu>(*this);
     stan_opisu_->setDataSource(&m.DS_ZT_ects_opis);
+    buduj_znaczniki();
 
     onAction(Sowniki1, &QAction::triggered, this, [this] { Sowniki1Click(); });
     onAction(Import1, &QAction::triggered, this, [this] { Import1Click(); });
@@ -551,6 +552,8 @@ void TForma_glowna::FormCreate() { pole_sortowania.clear(); }
 void TForma_glowna::FormShow() {
     wypelnij_filtry();
     buduj_zapytanie();
+    // The keeper who has just logged in may hold other institutes.
+    ustaw_dostep();
     // Only on showing: after a filter change the focus stays where the user types.
     if (!combo_instytut->text().isEmpty() && PageControl1->currentWidget() == TabSheet1 &&
         DBLookupComboBox1->isEnabled())
@@ -820,7 +823,10 @@ void TForma_glowna::zapamietaj_wyglad() {
 // the focus away is aimed at what was shown when it began.
 bool TForma_glowna::eventFilter(QObject* watched, QEvent* event) {
     if (watched == MainMenu1 && event->type() == QEvent::Resize)
+    {
         e_szukaj->move(MainMenu1->width() - e_szukaj->width() - 2, 1);
+        uloz_pasek_menu();
+    }
     if (event->type() == QEvent::FocusOut) {
         for (DbGrid* siatka : siatki_szczegolow_) {
             if (watched != siatka || !siatka->dataSource())

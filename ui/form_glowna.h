@@ -31,6 +31,7 @@ class DbNavigator;
 class DbRadioGroup;
 class FilterComboBox;
 class FindBox;
+enum class NavigatorButton;
 } // namespace platform::ui
 
 // The catalogue window: finds descriptions with the filters and the list on
@@ -48,6 +49,10 @@ public:
     QAction* Import1;
     // Narrows the list to names and course codes containing its text.
     platform::ui::FindBox* e_szukaj;
+    // Beside the find box: where the list stands among the listed
+    // descriptions ("3 z 12"), and whether the description is being edited.
+    QLabel* l_pozycja;
+    QLabel* l_edycja;
 
     QFrame* Panel_dol;
     platform::ui::DbNavigator* DBNavigator1;
@@ -56,6 +61,9 @@ public:
     QSplitter* Splitter1;
     QFrame* Panel_prawy;
     QTabWidget* PageControl1;
+    // Above the pages while the description shown is not the keeper's to
+    // change: says so and why.
+    QLabel* l_tylko_do_odczytu;
     QWidget* TabSheet1;
     QWidget* TabSheet2;
     QWidget* TabSheet3;
@@ -130,6 +138,7 @@ protected:
 
 private:
     class StanOpisu;
+    class Znaczniki;
     struct Lista;
 
     void buduj_strone_ogolna();
@@ -146,7 +155,21 @@ private:
     void zapamietaj_wyglad();
     void blokuj_dodawanie(bool blokuj);
 
+    // form_glowna_stan.cpp: the marks beside the find box, a description
+    // outside the keeper's institutes shown read-only, and the list and the
+    // editor put on a description just stored as new.
+    void buduj_znaczniki();
+    void uloz_pasek_menu();
+    void pokaz_pozycje();
+    void pokaz_stan_opisu();
+    void ustaw_dostep();
+    void po_przycisku_opisu(platform::ui::NavigatorButton przycisk);
+
     std::unique_ptr<StanOpisu> stan_opisu_;
+    struct UsunZnaczniki {
+        void operator()(Znaczniki* z) const;
+    };
+    std::unique_ptr<Znaczniki, UsunZnaczniki> znaczniki_;
     std::vector<platform::ui::DbGrid*> siatki_szczegolow_;
     std::vector<platform::ui::DbNavigator*> nawigatory_szczegolow_;
     bool pokazane_ = false;

@@ -767,6 +767,19 @@ RowStore::Cell DataSet::heldDisplayCell(int row, int column) const {
     return rows_.cell(view_.storeRow(presented), std::size_t(column));
 }
 
+std::optional<RowValues> DataSet::heldRowWithKey(int keyColumn, std::string_view key) const {
+    if (!active() || keyColumn < 0 || std::size_t(keyColumn) >= rows_.columns())
+        return std::nullopt;
+    for (std::size_t r = 0; r < rows_.size(); ++r) {
+        if (rows_.partial(r))
+            continue;
+        RowStore::Cell cell = rows_.cell(r, std::size_t(keyColumn));
+        if (!cell.null && cell.text == key)
+            return rows_.values(r);
+    }
+    return std::nullopt;
+}
+
 void DataSet::fetchDisplayRows(int first, int last, const std::vector<int>& columns) {
     if (!active())
         return;

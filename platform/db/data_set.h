@@ -129,6 +129,11 @@ public:
     // onto it, or reading a value it lacks, fails with RowGoneError.
     bool displayRowGone(int row) const;
     void moveToDisplayRow(int row);
+    // The first row held whose column holds `key`, whether the filter and the
+    // limit present it or not, as it was read: for naming a key that the
+    // presented rows leave out. Fetches nothing; a row held without one of its
+    // columns is not found.
+    std::optional<RowValues> heldRowWithKey(int keyColumn, std::string_view key) const;
 
 protected:
     // Reads the rows afresh: the columns and every row, in order.

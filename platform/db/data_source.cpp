@@ -59,6 +59,15 @@ bool DataSource::stillLinked(DataLink* link) const {
     return std::find(links_.begin(), links_.end(), link) != links_.end();
 }
 
+void DataSource::setReadOnly(bool on) {
+    if (on == readOnly_)
+        return;
+    readOnly_ = on;
+    for (DataLink* link : orderedLinks())
+        if (stillLinked(link))
+            link->readOnlyChanged();
+}
+
 void DataSource::prepareMove() {
     for (DataLink* link : orderedLinks())
         if (stillLinked(link))

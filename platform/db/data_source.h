@@ -39,6 +39,8 @@ public:
     // The current row became another of the same rows. A link that shows
     // many rows need not read them again; by default it is a change of rows.
     virtual void rowMoved() { dataChanged(nullptr); }
+    // The data source became read-only, or writable again.
+    virtual void readOnlyChanged() {}
 
 private:
     DataSource* source_ = nullptr;
@@ -57,6 +59,11 @@ public:
     void setDataSet(DataSet* dataSet);
     // Inactive while there is no dataset.
     DataSetState state() const;
+    // A read-only data source shows its rows but lets nothing change them
+    // through it: its controls and navigators keep to that. The dataset
+    // itself stays writable for the program's own code.
+    bool readOnly() const { return readOnly_; }
+    void setReadOnly(bool on);
 
     std::function<void(DataSource&)> onStateChange;
     std::function<void(DataSource&, Field*)> onDataChange;
@@ -79,6 +86,7 @@ private:
 
     DataSet* dataSet_ = nullptr;
     std::vector<DataLink*> links_;
+    bool readOnly_ = false;
 };
 
 } // namespace platform::db

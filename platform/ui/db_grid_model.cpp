@@ -116,7 +116,8 @@ Qt::ItemFlags DbGridModel::flags(const QModelIndex& index) const {
     if (!index.isValid())
         return Qt::NoItemFlags;
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (!readOnly_ && fieldIndex(index.column()) >= 0 && dataSet()->canModify())
+    if (!readOnly_ && !dataSource()->readOnly() && fieldIndex(index.column()) >= 0 &&
+        dataSet()->canModify())
         flags |= Qt::ItemIsEditable;
     return flags;
 }

@@ -32,6 +32,12 @@ DbLookupCombo::DbLookupCombo(QWidget* parent)
     , items_(new QStandardItemModel(this)) {
     setModel(items_);
     setEditable(false);
+    // A value the list does not offer is shown as the placeholder: in the
+    // colour of any shown value, not as a greyed hint.
+    QPalette colours = palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        colours.setColor(group, QPalette::PlaceholderText, colours.color(group, QPalette::ButtonText));
+    setPalette(colours);
     connect(this, &QComboBox::activated, this, &DbLookupCombo::pick);
     showValue();
 }
@@ -112,10 +118,47 @@ void DbLookupCombo::rebuildList() {
 void DbLookupCombo::showValue() {
     db::Field* field = link_.load();
     int index = -1;
-    if (field && !field->isNull())
+    QString outside;
+    if (field && !field->isNull()) {
         index = rowOfKey_.value(QString::fromStdString(field->asText()), -1);
+        if (index < 0)
+            outside = textOfHeldRow(field->asText());
+    }
+    setPlaceholderText(outside);
     setCurrentIndex(index);
     setEnabled(link_.active());
+}
+
+void DbLookupCombo::showPopup() {
+    if (link_.canWrite())
+        QComboBox::showPopup();
+}
+
+QString DbLookupCombo::shownText() const {
+    return currentIndex() >= 0 ? currentText() : placeholderText();
+}
+
+QString DbLookupCombo::textOfHeldRow(const std::string& key) const {
+    db::DataSet* set = list_->dataSource() ? list_->dataSource()->dataSet() : nullptr;
+    db::Field* keyField = set && set->active() ? set->findField(keyField_) : nullptr;
+    if (!keyField)
+        return {};
+    std::optional<db::RowValues> row = set->heldRowWithKey(keyField->index(), key);
+    if (!row)
+        return {};
+    QString text;
+    bool first = true;
+    for (const std::string& name : listFields_) {
+        db::Field* shown = set->findField(name);
+        if (!shown)
+            continue;
+        if (!first)
+            text += delimiter_ + QLatin1Char(' ');
+        first = false;
+        const db::Value& value = (*row)[std::size_t(shown->index())];
+        text += fromUtf8(value.value_or(std::string()));
+    }
+    return text;
 }
 
 void DbLookupCombo::pick(int index) {

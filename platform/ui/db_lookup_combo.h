@@ -23,7 +23,8 @@ namespace platform::ui {
 // several display fields the texts are joined by the field delimiter followed
 // by one space: surname, delimiter " " and first name give "Nowak  Jan".
 // The list offers the rows the list dataset presents (after its row filter);
-// a value that none of them holds shows an empty text.
+// a value that none of them holds still shows its row's text, read from the
+// rows the list dataset holds beside those it presents, without offering it.
 class DbLookupCombo : public QComboBox, public FieldControl {
     Q_OBJECT
 
@@ -43,6 +44,12 @@ public:
     void setListFields(std::vector<std::string> names);
     const QString& fieldDelimiter() const { return delimiter_; }
     void setFieldDelimiter(QString delimiter);
+    // What the closed box shows: the picked item's text, or the text of a
+    // stored value that the list does not offer.
+    QString shownText() const;
+
+    // A box that cannot write offers nothing to pick.
+    void showPopup() override;
 
 private:
     class ListLink;
@@ -50,6 +57,9 @@ private:
     void rebuildList();
     void showValue();
     void pick(int index);
+    // The text of the list dataset's held row with this key; empty when it
+    // holds none.
+    QString textOfHeldRow(const std::string& key) const;
 
     std::unique_ptr<ListLink> list_;
     std::string keyField_;

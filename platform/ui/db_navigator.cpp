@@ -31,6 +31,7 @@ public:
     explicit Link(DbNavigator& owner) : owner_(owner) {}
     void stateChanged() override { owner_.updateButtons(); }
     void dataChanged(db::Field*) override { owner_.updateButtons(); }
+    void readOnlyChanged() override { owner_.updateButtons(); }
 
 private:
     DbNavigator& owner_;
@@ -145,6 +146,11 @@ void DbNavigator::setFlat(bool on) {
         button->setAutoRaise(on);
 }
 
+void DbNavigator::setInsertWhileReadOnly(bool on) {
+    insertWhileReadOnly_ = on;
+    updateButtons();
+}
+
 bool DbNavigator::isButtonBlocked(NavigatorButton which) const { return blocked_[at(which)]; }
 
 void DbNavigator::setButtonBlocked(NavigatorButton which, bool on) {
@@ -158,6 +164,7 @@ void DbNavigator::updateButtons() {
     bool editing = active && (set->state() == db::DataSetState::Edit ||
                               set->state() == db::DataSetState::Insert);
     bool canModify = active && set->canModify();
+    bool readOnly = link_->dataSource() && link_->dataSource()->readOnly();
     int rows = active ? set->recordCount() : 0;
     int current = active ? set->recNo() : -1;
     bool atStart = !active || set->bof() || current <= 0;
@@ -168,10 +175,10 @@ void DbNavigator::updateButtons() {
     enabled[at(NavigatorButton::Prior)] = !atStart;
     enabled[at(NavigatorButton::Next)] = !atEnd;
     enabled[at(NavigatorButton::Last)] = !atEnd;
-    enabled[at(NavigatorButton::Insert)] = canModify;
-    enabled[at(NavigatorButton::Delete)] = canModify && rows > 0;
-    enabled[at(NavigatorButton::Edit)] = canModify && !editing;
-    enabled[at(NavigatorButton::Post)] = editing;
+    enabled[at(NavigatorButton::Insert)] = canModify && (!readOnly || insertWhileReadOnly_);
+    enabled[at(NavigatorButton::Delete)] = canModify && rows > 0 && !readOnly;
+    enabled[at(NavigatorButton::Edit)] = canModify && !editing && !readOnly;
+    enabled[at(NavigatorButton::Post)] = editing && !readOnly;
     enabled[at(NavigatorButton::Cancel)] = editing;
     enabled[at(NavigatorButton::Refresh)] = canModify;
     for (std::size_t i = 0; i < buttons_.size(); ++i)
@@ -225,6 +232,8 @@ void DbNavigator::act(NavigatorButton which) {
     }
     // Moves that find nothing to do report nothing, yet bof or eof changed.
     updateButtons();
+    if (afterAction)
+        afterAction(which);
 }
 
 void DbNavigator::changeEvent(QEvent* event) {

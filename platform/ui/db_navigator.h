@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <vector>
@@ -57,6 +58,12 @@ public:
     bool isButtonBlocked(NavigatorButton which) const;
     void setButtonBlocked(NavigatorButton which, bool on);
 
+    // While the data source is read-only, Insert, Delete, Edit and Post are
+    // disabled; with this on, Insert stays enabled, for an owner that makes
+    // a new row writable.
+    bool insertWhileReadOnly() const { return insertWhileReadOnly_; }
+    void setInsertWhileReadOnly(bool on);
+
     // Whether Delete asks "Delete record?" first.
     bool confirmDelete() const { return confirmDelete_; }
     void setConfirmDelete(bool on) { confirmDelete_ = on; }
@@ -69,6 +76,10 @@ public:
     bool hasShortcuts() const { return !shortcuts_.empty(); }
 
     void updateButtons();
+
+    // Run after a button's action (clicked or keyed) has done its work
+    // without an error.
+    std::function<void(NavigatorButton)> afterAction;
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -90,6 +101,7 @@ private:
     bool showHints_ = true;
     bool flat_ = false;
     bool confirmDelete_ = true;
+    bool insertWhileReadOnly_ = false;
 };
 
 } // namespace platform::ui

@@ -36,7 +36,9 @@ db::Field* FieldLink::load() {
     return field();
 }
 
-bool FieldLink::canWrite() const { return field() && dataSet()->canModify(); }
+bool FieldLink::canWrite() const {
+    return field() && dataSet()->canModify() && !dataSource()->readOnly();
+}
 
 void FieldLink::beginClick() { clickRow_ = loadedRow_; }
 
@@ -51,7 +53,7 @@ bool FieldLink::writeText(std::string_view text) {
     db::DataSet* set = dataSet();
     if (!set)
         return false;
-    if (set != loadedSet_ || set->rowToken() != loadedRow_ ||
+    if (dataSource()->readOnly() || set != loadedSet_ || set->rowToken() != loadedRow_ ||
         (clickRow && *clickRow != loadedRow_)) {
         refresh_();
         return false;

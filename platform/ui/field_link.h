@@ -39,7 +39,8 @@ public:
     // The field, for showing it: the control's contents are from now on
     // tied to the row it is read from.
     db::Field* load();
-    // Whether a write could succeed: active, the field exists, modifiable.
+    // Whether a write could succeed: active, the field exists, modifiable,
+    // and the data source is not read-only.
     bool canWrite() const;
 
     // Puts the dataset into edit state and writes the field. Refused, and
@@ -57,6 +58,7 @@ public:
 
     void stateChanged() override;
     void dataChanged(db::Field* field) override;
+    void readOnlyChanged() override { refresh_(); }
 
 private:
     std::function<void()> refresh_;

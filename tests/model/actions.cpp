@@ -368,6 +368,9 @@ void Actions::tick(Step& step) {
         if (!box->isEnabled())
             return;
         QTest::mouseClick(box, Qt::LeftButton);
+        // Another institute's description: the click must change nothing.
+        if (box->dataSource()->readOnly())
+            return;
         w.shown = shownBy(controls()[w.table == "ects_opis" ? 9 : 15]);
     } else {
         showPage(Forma_glowna->TabSheet1);
@@ -383,6 +386,8 @@ void Actions::tick(Step& step) {
         if (!radio->isEnabled())
             return;
         QTest::mouseClick(radio, Qt::LeftButton);
+        if (Forma_glowna->DBRadioGroup1->dataSource()->readOnly())
+            return;
         w.shown = shownBy(controls()[10]);
     }
     step.writes.push_back(w);
@@ -406,7 +411,8 @@ void Actions::choose(Step& step) {
     int before = combo->currentIndex();
     combo->setFocus();
     QTest::keyClick(combo, down ? Qt::Key_Down : Qt::Key_Up);
-    if (combo->currentIndex() == before || combo->currentIndex() < 0)
+    if (combo->currentIndex() == before || combo->currentIndex() < 0 ||
+        combo->dataSource()->readOnly())
         return;
     w.value = combo->itemData(combo->currentIndex()).toString().toStdString();
     w.shown = combo->currentText().toStdString();

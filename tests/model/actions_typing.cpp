@@ -113,10 +113,16 @@ void Actions::typeInto(Step& step, const std::string& table, const std::string& 
                 box->objectName().toStdString();
     if (!box->isEnabled() || !box->isVisible())
         return;
-    if (auto* edit = qobject_cast<QLineEdit*>(box); edit && edit->isReadOnly())
+    // A box that cannot be written (another institute's description) is
+    // typed into all the same: it must change nothing and store nothing.
+    auto* edit = qobject_cast<QLineEdit*>(box);
+    auto* memo = qobject_cast<QPlainTextEdit*>(box);
+    if ((edit && edit->isReadOnly()) || (memo && memo->isReadOnly())) {
+        step.what += " (read-only)";
+        box->setFocus();
+        typeCharacters(box, QString::fromStdString(text));
         return;
-    if (auto* memo = qobject_cast<QPlainTextEdit*>(box); memo && memo->isReadOnly())
-        return;
+    }
     Write w;
     w.table = table;
     w.column = column;

@@ -97,6 +97,8 @@ std::string Oracle::judge(const Step& step) {
              [&] { return checkDetails(); },
              [&] { return checkList(step); },
              [&] { return checkPrint(step); },
+             [&] { return checkReadOnly(); },
+             [&] { return checkNewDescription(step); },
          }) {
         std::string failure = check();
         if (!failure.empty())

@@ -118,6 +118,9 @@ private:
     std::string checkDetails() const;
     std::string checkList(const Step& step) const;
     std::string checkPrint(const Step& step) const;
+    // oracle_reach.cpp: the description in reach.
+    std::string checkReadOnly() const;
+    std::string checkNewDescription(const Step& step) const;
     // "" when `value`, held by the current row's field, is what the account
     // expects there, else what differs.
     std::string judgeField(const std::string& table, const std::string& column,

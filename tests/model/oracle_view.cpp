@@ -155,7 +155,7 @@ std::string Oracle::checkLookups() const {
             judgeField("ects_opis", l.column, key, std::string(l.widget));
         if (!failure.empty())
             return failure;
-        const std::string shown = toStd(combo->currentText());
+        const std::string shown = toStd(combo->shownText());
         std::string want = lookupText(l.column, key, language);
         bool ok = shown == want;
         if (l.column == std::string("forma_zajec") && language != Value("1") &&
@@ -177,9 +177,6 @@ std::string Oracle::checkLookups() const {
         if (l.column == std::string("forma_zajec") && !ok && key)
             if (auto k = wholeKey(*key))
                 ok = catalogue_.removedByOther("ects_formy_zajec", *k);
-        // The institute lookup offers the units the filter leaves.
-        if (l.column == std::string("id_instytutu"))
-            ok = ok || shown.empty();
         if (!ok)
             return std::string(l.widget) + " shows " + show(shown) + " for " +
                    l.column + " = " + show(key) + ", which is " + show(want);

@@ -19,7 +19,9 @@
 #include <QKeySequence>
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -557,26 +559,132 @@ TEST_F(Katalog, AKeeperWorksOnHisInstitutesOnly) {
         click(f->DBNavigator1, NavigatorButton::Next);
     ASSERT_EQ(m->ZT_ects_opis.field("id_opisu").asInteger(), 4);
     f->PageControl1->setCurrentIndex(0);
+    EXPECT_EQ(f->DBLookupComboBox1->shownText(), "Instytut Filologii");
+    EXPECT_TRUE(f->l_tylko_do_odczytu->isVisible());
     f->DBEdit2->end(false);
     type(f->DBEdit2, " X");
-    click(f->DBNavigator1, NavigatorButton::Post);
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_NE(boxes[0].line().find("Opis musi należeć do jednego z Twoich instytutów - zmiany nie "
-                                   "zostały zapisane."),
-              std::string::npos)
-        << boxes[0];
-    EXPECT_EQ(f->DBEdit2->text(), "Poetyka X") << "the typing is kept";
+    EXPECT_EQ(f->DBEdit2->text(), "Poetyka") << "shown, not his to change";
+    EXPECT_FALSE(f->DBNavigator1->button(NavigatorButton::Post)->isEnabled());
     EXPECT_EQ(queryValue("SELECT nazwa FROM www.ects_opis WHERE id_opisu = 4"), "Poetyka");
-    click(f->DBNavigator1, NavigatorButton::Cancel);
+    EXPECT_TRUE(boxes.empty());
 
     f->Import1->trigger();
-    ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_EQ(boxes[1].line(),
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].line(),
               (Application::instance()->title() +
                QString::fromUtf8("|Nie masz uprawnień do instytutu, do którego Import "
                                  "kopiuje opisy. Nic nie zostało skopiowane."))
                   .toStdString());
     EXPECT_EQ(queryValue("SELECT COUNT(*) FROM www.ects_opis"), "5");
+}
+
+// The institute box shows the description's institute whatever the filter
+// leaves it to offer; a keeper of every institute edits every description.
+TEST_F(Katalog, TheInstituteBoxNamesTheDescriptionsInstituteThoughItOffersOnlyTheFiltersOne) {
+    for (const char* login : {"k", "r"}) {
+        SCOPED_TRACE(login);
+        showAs(login);
+        f->combo_instytut->setFocus();
+        f->combo_instytut->lineEdit()->selectAll();
+        type(f->combo_instytut, "Instytut M");
+        ASSERT_EQ(f->combo_instytut->text(), "Instytut Matematyki");
+        EXPECT_EQ(items(f->DBLookupComboBox1), QStringList{"Instytut Matematyki"});
+        f->PageControl1->setCurrentIndex(0);
+        click(f->DBNavigator1, NavigatorButton::Last);
+        for (int i = 0; i < 2 && m->ZT_ects_opis.field("id_opisu").asInteger() != 4; ++i)
+            click(f->DBNavigator1, NavigatorButton::Prior);
+        ASSERT_EQ(m->ZT_ects_opis.field("id_opisu").asInteger(), 4);
+        EXPECT_EQ(f->DBLookupComboBox1->shownText(), "Instytut Filologii");
+        EXPECT_EQ(items(f->DBLookupComboBox1), QStringList{"Instytut Matematyki"})
+            << "still offers only the filter's institute";
+        EXPECT_FALSE(f->l_tylko_do_odczytu->isVisible()) << "his institute: nothing changes";
+        EXPECT_FALSE(f->DBEdit2->isReadOnly());
+        f->close();
+    }
+}
+
+// "n z m" and the editing mark stand beside the find box and follow the
+// list and the description's state.
+TEST_F(Katalog, TheMenuBarTellsWhereTheListStandsAndWhetherTheDescriptionIsEdited) {
+    showAs("r");
+    EXPECT_EQ(f->l_pozycja->text(), "1 z 2");
+    EXPECT_FALSE(f->l_edycja->isVisible());
+    QTest::mouseClick(f->grid_opisy->viewport(), Qt::LeftButton, {},
+                      f->grid_opisy->visualRect(f->grid_opisy->model()->index(1, 1)).center());
+    EXPECT_EQ(f->l_pozycja->text(), "2 z 2");
+    QTest::mouseClick(f->check_pokaz_archiwalne, Qt::LeftButton);
+    EXPECT_EQ(f->l_pozycja->text(), "1 z 4") << "built anew, on its first row";
+
+    f->PageControl1->setCurrentIndex(0);
+    type(f->DBEdit2, "x");
+    EXPECT_TRUE(f->l_edycja->isVisible());
+    EXPECT_EQ(f->l_edycja->text(), "edycja");
+    QTest::keyClick(f->DBEdit2, Qt::Key_Escape);
+    EXPECT_FALSE(f->l_edycja->isVisible());
+    click(f->DBNavigator1, NavigatorButton::Insert);
+    EXPECT_EQ(f->l_edycja->text(), "nowy opis");
+    EXPECT_TRUE(f->l_edycja->isVisible());
+
+    // Right to left: find box, position, mark, each clear of the others and
+    // of the menu's commands, within the bar.
+    const QRect szukaj = f->e_szukaj->geometry(), pozycja = f->l_pozycja->geometry(),
+                edycja = f->l_edycja->geometry();
+    EXPECT_LT(pozycja.right(), szukaj.left());
+    EXPECT_LT(edycja.right(), pozycja.left());
+    const QList<QAction*> polecenia = f->MainMenu1->actions();
+    EXPECT_LT(f->MainMenu1->actionGeometry(polecenia.last()).right(), edycja.left());
+    EXPECT_GE(edycja.top(), 0);
+    EXPECT_LE(edycja.bottom(), f->MainMenu1->height());
+    click(f->DBNavigator1, NavigatorButton::Cancel);
+    EXPECT_FALSE(f->l_edycja->isVisible());
+
+    QTest::mouseClick(f->check_pokaz_archiwalne, Qt::LeftButton);
+    f->combo_semestr->setFocus();
+    QTest::keyClicks(f->combo_semestr, "7");
+    EXPECT_EQ(f->l_pozycja->text(), "0 z 0");
+}
+
+// Stored with the navigator, a new description is where the keeper goes on:
+// list and editor stand on it; when the filters keep it off the list, the
+// focus leaves the editor, which is back on the list's description.
+TEST_F(Katalog, ANewDescriptionStoredWithTheNavigatorIsWhereListAndEditorStand) {
+    showAs("r");
+    f->PageControl1->setCurrentIndex(0);
+    auto nowy = [&](const QString& nazwa) {
+        click(f->DBNavigator1, NavigatorButton::Insert);
+        f->DBLookupComboBox1->setFocus();
+        QTest::keyClick(f->DBLookupComboBox1, Qt::Key_Down);
+        type(f->DBEdit2, nazwa);
+        type(f->e_ects_opis_rok, "3");
+        click(f->DBNavigator1, NavigatorButton::Post);
+        ASSERT_EQ(m->ZT_ects_opis.state(), DataSetState::Browse) << lines().size();
+    };
+    nowy("Nowy");
+    const int klucz = std::atoi(queryValue("SELECT MAX(id_opisu) FROM www.ects_opis").c_str());
+    ASSERT_GT(klucz, 5);
+    EXPECT_EQ(m->ZQ_ects_opis.field("id_opisu").asInteger(), klucz);
+    EXPECT_EQ(m->ZT_ects_opis.field("id_opisu").asInteger(), klucz);
+    EXPECT_EQ(f->DBEdit2->text(), "Nowy");
+    EXPECT_EQ(f->l_pozycja->text(), "3 z 3");
+    f->DBEdit2->end(false);
+    type(f->DBEdit2, " 2");
+    click(f->DBNavigator1, NavigatorButton::Post);
+    EXPECT_EQ(queryValue("SELECT nazwa FROM www.ects_opis WHERE id_opisu = " +
+                         std::to_string(klucz)),
+              "Nowy 2")
+        << "typing goes on in the new description";
+    EXPECT_EQ(queryValue("SELECT nazwa FROM www.ects_opis WHERE id_opisu = 1"), "Bazy danych");
+
+    f->combo_semestr->setFocus();
+    QTest::keyClicks(f->combo_semestr, "1");
+    QTest::mouseClick(f->check_pokaz_archiwalne, Qt::LeftButton);
+    ASSERT_EQ(listed(), (std::vector<int>{3}));
+    f->DBEdit2->setFocus();
+    nowy("Inny"); // semester 3: not listed
+    EXPECT_EQ(m->ZT_ects_opis.field("id_opisu").asInteger(), 3) << "back on the list's description";
+    EXPECT_EQ(f->focusWidget(), f->grid_opisy) << "not left in a field of another description";
+    EXPECT_EQ(queryValue("SELECT COUNT(*) FROM www.ects_opis WHERE nazwa = 'Inny'"), "1");
+    EXPECT_TRUE(boxes.empty()) << (boxes.empty() ? "" : boxes[0].line());
 }
 
 // A key as a person presses it, on the control that has the focus.

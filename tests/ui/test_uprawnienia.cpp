@@ -1,5 +1,9 @@
 #include "data/modul_danych.h"
+#include "platform/ui/db_check_box.h"
 #include "platform/ui/db_edit.h"
+#include "platform/ui/db_lookup_combo.h"
+#include "platform/ui/db_memo.h"
+#include "platform/ui/db_radio_group.h"
 #include "platform/ui/db_grid.h"
 #include "platform/ui/db_navigator.h"
 #include "tests/support/program_fixture.h"
@@ -8,8 +12,11 @@
 #include "ui/form_glowna.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -38,7 +45,8 @@ const char* catalogue =
     " (4, 3, 1, 'Własny C', 0);"
     "INSERT INTO www.ects_wyst_lektury (id_opisu, lektura) VALUES"
     " (1, 'A1'), (2, 'B1'), (3, 'O1'), (4, 'C1');"
-    "INSERT INTO www.ects_users VALUES (1, 's', PASSWORD('h'), '2.1', 1, '');"
+    "INSERT INTO www.ects_users VALUES (1, 's', PASSWORD('h'), '2.1', 1, ''),"
+    " (2, 'w', PASSWORD('h'), '2.1', 1, '');"
     "INSERT INTO www.ects_users_upr VALUES (1, 3)";
 
 const char* refusal =
@@ -137,6 +145,10 @@ std::string after(int key) {
 TEST_P(Uprawnienia, ALiteratureChangeIsJudgedByItsOwnDescription) {
     const Route& r = GetParam();
     walkTo(r.from);
+    // The editor shows another institute's description read-only; past it,
+    // as a keeper cannot go, storing must still refuse the change.
+    for (auto* zrodlo : {&m->DS_ZT_ects_opis, &m->DS_ZT_ects_wyst_lektury})
+        zrodlo->setReadOnly(false);
     if (r.ready)
         r.ready(*this);
     auto& lektury = m->ZT_ects_wyst_lektury;
@@ -181,6 +193,104 @@ TEST_P(Uprawnienia, ALiteratureChangeIsJudgedByItsOwnDescription) {
         EXPECT_EQ(lektury.field("id_opisu").asInteger(), r.from);
     }
     EXPECT_EQ(queryValue("SELECT COUNT(*) FROM www.ects_opis"), "4") << "no description added";
+}
+
+// The enabled buttons of a navigator, as their first letters in button
+// order (First, Prior, Next, Last, Insert, Delete, Edit, Post, Cancel,
+// Refresh); a dot for a disabled or hidden one.
+std::string buttons(platform::ui::DbNavigator* n) {
+    std::string out;
+    for (int i = 0; i < platform::ui::navigatorButtonCount; ++i) {
+        QToolButton* b = n->button(NavigatorButton(i));
+        out += b->isEnabled() && !b->isHidden() ? "FPNLIDEPCR"[i] : '.';
+    }
+    return out;
+}
+
+// Another institute's description, reached with the editor's navigator, is
+// shown and not changed: every control and key leaves it as it is, a note
+// says why, and his own next description is his to change again.
+TEST_F(Uprawnienia, AnotherInstitutesDescriptionIsShownReadOnly) {
+    const std::string before =
+        queryValue("SELECT CONCAT_WS('|', nazwa, IFNULL(cele, '-'), IFNULL(lato_zima, '-'), "
+                   "IFNULL(archiwalny, '-'), IFNULL(id_instytutu, '-')) FROM www.ects_opis "
+                   "WHERE id_opisu = 3");
+    walkTo(3);
+    f->PageControl1->setCurrentWidget(f->TabSheet1);
+    EXPECT_TRUE(f->l_tylko_do_odczytu->isVisible());
+    EXPECT_EQ(f->l_tylko_do_odczytu->text(),
+              QString::fromUtf8("Opis instytutu Instytut Filologii — tylko do odczytu: nie masz "
+                                "uprawnień do tego instytutu."));
+    EXPECT_EQ(f->DBLookupComboBox1->shownText(), "Instytut Filologii");
+
+    f->DBEdit2->end(false);
+    type(f->DBEdit2, " X");
+    QTest::keyClick(f->DBEdit2, Qt::Key_F2);
+    QTest::mouseClick(f->DBCheckBox2, Qt::LeftButton);
+    QTest::mouseClick(f->DBRadioGroup1->button(1), Qt::LeftButton);
+    f->DBLookupComboBox1->setFocus();
+    QTest::keyClick(f->DBLookupComboBox1, Qt::Key_Down);
+    QTest::keyClick(f->DBLookupComboBox1, Qt::Key_Up);
+    EXPECT_EQ(f->DBEdit2->text(), "Obcy");
+    f->PageControl1->setCurrentWidget(f->TabSheet3);
+    type(f->DBMemo1, "cel");
+    f->PageControl1->setCurrentWidget(f->TabSheet4);
+    type(f->DBEdit5, "Z");
+    QTest::keyClick(f->DBEdit5, Qt::Key_N, Qt::ControlModifier);
+    QTest::keyClick(f->DBEdit5, Qt::Key_Delete, Qt::ControlModifier);
+    QTest::keyClick(f->DBEdit5, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(f->DBEdit5->text(), "O1");
+    EXPECT_TRUE(f->DBMemo1->isReadOnly());
+    EXPECT_EQ(m->ZT_ects_opis.state(), DataSetState::Browse);
+    EXPECT_EQ(m->ZT_ects_wyst_lektury.state(), DataSetState::Browse);
+    EXPECT_FALSE(m->ZT_ects_wyst_lektury.field("lektura").asText().empty());
+    EXPECT_EQ(buttons(f->DBNavigator1), "FPNLI....R") << "a new description may be started";
+    for (auto* n : {f->DBNavigator2, f->DBNavigator4, f->DBNavigator5, f->DBNavigator6,
+                    f->DBNavigator7})
+        EXPECT_EQ(buttons(n), ".........R") << n->objectName().toStdString();
+    EXPECT_TRUE(boxes.empty()) << (boxes.empty() ? "" : boxes[0].line());
+    EXPECT_EQ(readingsOf(3), "O1");
+    EXPECT_EQ(queryValue("SELECT CONCAT_WS('|', nazwa, IFNULL(cele, '-'), IFNULL(lato_zima, '-'), "
+                         "IFNULL(archiwalny, '-'), IFNULL(id_instytutu, '-')) FROM "
+                         "www.ects_opis WHERE id_opisu = 3"),
+              before);
+
+    press(NavigatorButton::Next);
+    ASSERT_EQ(editorKey(), 4);
+    EXPECT_FALSE(f->l_tylko_do_odczytu->isVisible());
+    EXPECT_EQ(buttons(f->DBNavigator6), "....IDE..R");
+    f->DBEdit5->end(false);
+    type(f->DBEdit5, "Z");
+    EXPECT_EQ(m->ZT_ects_wyst_lektury.state(), DataSetState::Edit) << "his own again";
+    press(NavigatorButton::Prior);
+    EXPECT_EQ(readingsOf(4), "C1Z");
+
+    ASSERT_EQ(editorKey(), 3);
+    EXPECT_TRUE(f->l_tylko_do_odczytu->isVisible());
+    press(NavigatorButton::Insert);
+    EXPECT_FALSE(f->l_tylko_do_odczytu->isVisible()) << "the new description is his";
+    f->PageControl1->setCurrentWidget(f->TabSheet1);
+    type(f->DBEdit2, "Nowy");
+    EXPECT_EQ(f->DBEdit2->text(), "Nowy");
+    press(NavigatorButton::Cancel);
+    EXPECT_EQ(editorKey(), 1) << "back on the list's description, his";
+    EXPECT_FALSE(f->l_tylko_do_odczytu->isVisible());
+    EXPECT_FALSE(f->DBEdit2->isReadOnly());
+}
+
+// A keeper without permission rows may change every description: nothing is
+// read-only for him.
+TEST_F(Uprawnienia, AKeeperOfEveryInstituteSeesNoDescriptionReadOnly) {
+    f->close();
+    showCatalogue("w", "h");
+    walkTo(3);
+    EXPECT_FALSE(f->l_tylko_do_odczytu->isVisible());
+    EXPECT_EQ(buttons(f->DBNavigator1).substr(4), "I.E..R");
+    f->PageControl1->setCurrentWidget(f->TabSheet1);
+    f->DBEdit2->end(false);
+    type(f->DBEdit2, " X");
+    press(NavigatorButton::Post);
+    EXPECT_EQ(queryValue("SELECT nazwa FROM www.ects_opis WHERE id_opisu = 3"), "Obcy X");
 }
 
 using U = Uprawnienia;

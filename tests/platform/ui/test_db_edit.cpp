@@ -169,6 +169,40 @@ TEST_F(DbEditTest, ReadOnlyDatasetCannotBeTypedInto) {
     EXPECT_EQ(query.state(), DataSetState::Browse);
 }
 
+TEST_F(DbEditTest, AReadOnlyDataSourceKeepsTheBoxesFromWritingUntilItIsWritableAgain) {
+    openTable(formy, "ects_formy_zajec");
+    Table opis;
+    openTable(opis, "ects_opis");
+    DataSource opisSource(&opis);
+    DbMemo memo;
+    memo.setDataSource(&opisSource);
+    memo.setFieldName("cele");
+    source.setReadOnly(true);
+    opisSource.setReadOnly(true);
+    EXPECT_TRUE(edit.isReadOnly());
+    EXPECT_TRUE(memo.isReadOnly());
+
+    for (QWidget* box : {static_cast<QWidget*>(&edit), static_cast<QWidget*>(&memo)}) {
+        test_support::showActive(*box);
+        box->setFocus();
+        typeText(box, "abc");
+        QTest::keyClick(box, Qt::Key_Backspace);
+    }
+    EXPECT_EQ(edit.text(), QString::fromUtf8("wykład"));
+    EXPECT_EQ(memo.toPlainText(), QString::fromUtf8("Cel pierwszy\nCel drugi"));
+    EXPECT_EQ(formy.state(), DataSetState::Browse);
+    EXPECT_EQ(opis.state(), DataSetState::Browse);
+
+    source.setReadOnly(false);
+    EXPECT_FALSE(edit.isReadOnly());
+    test_support::showActive(edit);
+    edit.setFocus();
+    edit.end(false);
+    typeText(&edit, "X");
+    EXPECT_EQ(formy.field("forma").asText(), "wykładX");
+    EXPECT_TRUE(memo.isReadOnly()) << "each data source keeps its own state";
+}
+
 TEST_F(DbEditTest, UnknownFieldShowsNothingAndTakesNoTyping) {
     openTable(formy, "ects_formy_zajec");
     edit.setFieldName("nie_ma");

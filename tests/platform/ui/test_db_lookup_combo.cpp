@@ -147,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(Delimiters, DbLookupComboJoinTest,
                                            JoinCase{";", "Nowak; Jan", "Żak; "},
                                            JoinCase{"", "Nowak Jan", "Żak "}));
 
-TEST_F(DbLookupComboTest, AFilteredListOffersOnlyItsRowsAndShowsNothingForOtherKeys) {
+TEST_F(DbLookupComboTest, AFilteredListOffersOnlyItsRowsYetShowsTheNameOfAnyStoredKey) {
     DbLookupCombo box;
     box.setDataSource(&opisSource);
     box.setFieldName("id_instytutu");
@@ -159,13 +159,48 @@ TEST_F(DbLookupComboTest, AFilteredListOffersOnlyItsRowsAndShowsNothingForOtherK
     jednostki.setFilter("id_j", "7");
     jednostki.setFiltered(true);
     EXPECT_EQ(items(box), (QStringList{"Instytut B"}));
-    EXPECT_EQ(box.currentText(), "") << "unit 3 is filtered out of the list";
+    EXPECT_EQ(box.shownText(), "Instytut A") << "unit 3 is filtered out of the list, not its name";
+    EXPECT_EQ(box.currentIndex(), -1) << "and it is not offered";
+    EXPECT_EQ(box.palette().color(QPalette::PlaceholderText),
+              box.palette().color(QPalette::ButtonText))
+        << "drawn as any shown value, not as a greyed hint";
     opis.next();
+    EXPECT_EQ(box.shownText(), "Instytut B");
     EXPECT_EQ(box.currentText(), "Instytut B");
 
+    jednostki.setLimit("id_j", std::vector<long long>{7});
+    jednostki.setFilter("id_j", "99");
+    opis.first();
+    EXPECT_TRUE(items(box).isEmpty());
+    EXPECT_EQ(box.shownText(), "Instytut A") << "a limit does not hide the name either";
+
+    jednostki.setLimit("id_j", std::nullopt);
     jednostki.setFiltered(false);
     EXPECT_EQ(items(box), (QStringList{"Instytut A", "Instytut B"}));
-    EXPECT_EQ(box.currentText(), "Instytut B");
+    EXPECT_EQ(box.currentText(), "Instytut A");
+    opis.edit();
+    opis.field("id_instytutu").setText("99");
+    EXPECT_EQ(box.shownText(), "") << "a key no unit holds shows nothing";
+}
+
+TEST_F(DbLookupComboTest, AReadOnlyDataSourceOffersNothingToPick) {
+    DbLookupCombo box;
+    bindToForms(box);
+    test_support::showActive(box);
+    const QString before = box.currentText();
+    opisSource.setReadOnly(true);
+
+    box.showPopup();
+    EXPECT_FALSE(box.view()->isVisible()) << "the list does not open";
+    box.setFocus();
+    QTest::keyClick(&box, Qt::Key_Down);
+    QTest::keyClick(&box, Qt::Key_Up);
+    EXPECT_EQ(box.currentText(), before);
+    EXPECT_EQ(opis.state(), DataSetState::Browse);
+
+    opisSource.setReadOnly(false);
+    pickFromList(box, 1);
+    EXPECT_EQ(opis.state(), DataSetState::Edit) << "writable again";
 }
 
 TEST_F(DbLookupComboTest, PickingAnItemWritesItsKeyAndShowsItBeforeTheDataChangeHandler) {

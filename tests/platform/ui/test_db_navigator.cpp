@@ -155,6 +155,34 @@ INSTANTIATE_TEST_SUITE_P(
                                     t.navigator.setButtonBlocked(NavigatorButton::Insert, true);
                                 },
                                 "..NL.DE..R"},
+                      StateCase{"readOnlySource",
+                                [](DbNavigatorTest& t) {
+                                    t.openForms();
+                                    t.formy.next();
+                                    t.source.setReadOnly(true);
+                                },
+                                "FPNL.....R"},
+                      StateCase{"readOnlySourceInsertKept",
+                                [](DbNavigatorTest& t) {
+                                    t.openForms();
+                                    t.navigator.setInsertWhileReadOnly(true);
+                                    t.source.setReadOnly(true);
+                                },
+                                "..NLI....R"},
+                      StateCase{"readOnlySourceWhileEditing",
+                                [](DbNavigatorTest& t) {
+                                    t.openForms();
+                                    t.formy.edit();
+                                    t.source.setReadOnly(true);
+                                },
+                                "..NL....CR"},
+                      StateCase{"writableAgain",
+                                [](DbNavigatorTest& t) {
+                                    t.openForms();
+                                    t.source.setReadOnly(true);
+                                    t.source.setReadOnly(false);
+                                },
+                                "..NLIDE..R"},
                       StateCase{"closedAgain",
                                 [](DbNavigatorTest& t) {
                                     t.openForms();
