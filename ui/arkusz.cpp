@@ -2,6 +2,7 @@
 
 #include "data/modul_danych.h"
 #include "data/szczegoly_opisow.h"
+#include "platform/db/number_text.h"
 #include "platform/db/server_call.h"
 #include "platform/db/sql_text.h"
 #include "platform/ui/utf8.h"
@@ -86,7 +87,7 @@ TArkusz arkusz_opisu(const Pole_opisu& pole, const TSlowniki_arkusza& s,
         {"Typ przedmiotu", t("Typ_przedmiotu")},
         {"Poziom", t("poziom")},
         {QString::fromUtf8("Punkty za formę"), t("punkty")},
-        {"Punkty za przedmiot", t("punkty_za_przedmiot")},
+        {"Punkty za przedmiot", fromUtf8(platform::db::shownNumber(pole("punkty_za_przedmiot")))},
         {"Kod przedmiotu", t("kod_przedmiotu")},
         {QString::fromUtf8("Semestr studiów"), t("sem")},
         {"Semestr", lato_zima == "0"   ? "Letni"

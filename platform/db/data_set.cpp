@@ -473,6 +473,8 @@ void DataSet::post() {
     bool writes = previous == DataSetState::Insert ||
                   (previous == DataSetState::Edit &&
                    std::find(assigned_.begin(), assigned_.end(), true) != assigned_.end());
+    if (writes)
+        eachSource([](DataSource& source) { source.checkValues(); });
     if (writes && beforePost)
         beforePost();
     if (writes)

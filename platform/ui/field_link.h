@@ -57,6 +57,10 @@ public:
 
     void stateChanged() override;
     void dataChanged(db::Field* field) override;
+    void checkValues() override;
+
+    // Refuses, by throwing, what the control holds before its row is stored.
+    std::function<void()> checkBeforeStore;
 
 private:
     std::function<void()> refresh_;

@@ -158,7 +158,7 @@ TEST_F(Wydruk, TheSheetShowsEveryFieldInTheDescriptionsLanguage) {
           {"Typ przedmiotu", "obowiązkowy"},
           {"Poziom", "pierwszy stopień"},
           {"Punkty za formę", "5"},
-          {"Punkty za przedmiot", "5.5"},
+          {"Punkty za przedmiot", "5,5"},
           {"Kod przedmiotu", "BD-1"},
           {"Semestr studiów", "3"},
           {"Semestr", "Zimowy"},
@@ -175,7 +175,7 @@ TEST_F(Wydruk, TheSheetShowsEveryFieldInTheDescriptionsLanguage) {
           {"Wykładowca", "Adamska Ewa"},
           {"Forma prowadzenia zajęć", "classes"},
           {"Semestr", "Letni"},
-          {"Punkty za przedmiot", "6.0"}},
+          {"Punkty za przedmiot", "6,0"}},
          {"written exam", "English", "Date (en) (Podstaw.)", "Learning SQL", "Relations and keys"}},
     };
     for (const Case& c : cases) {
