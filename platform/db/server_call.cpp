@@ -272,7 +272,7 @@ void fetchPrepared(Connection& connection, MYSQL* m, const std::string& sql,
 // A statement that left a warning did not do what was asked (a value cut,
 // rounded or changed): it fails with the server's words for the first one.
 [[noreturn]] void raiseFirstWarning(MYSQL* m) {
-    std::string text = "The server changed the values it was given";
+    std::string text = "Serwer zmienił przekazane mu wartości";
     unsigned code = 0;
     if (mysql_real_query(m, "SHOW WARNINGS LIMIT 1", 21) == 0) {
         if (MYSQL_RES* result = mysql_store_result(m)) {
@@ -373,7 +373,7 @@ void endSession(Connection& connection, unsigned long id) {
         if (rows.size() == 1 && rows.cell(0, 0).text == "0")
             return;
         if (std::chrono::steady_clock::now() >= until)
-            throw DatabaseError("The session that committed does not end");
+            throw DatabaseError("Sesja, która zatwierdzała zmiany, nie kończy się");
         std::this_thread::sleep_for(sessionEndPoll);
     }
 }
@@ -399,10 +399,10 @@ void commitChecked(Connection& connection, const StoredCheck& stored) {
         if (reached == true)
             return;
         if (reached == false)
-            throw DatabaseError(e.what() + std::string("; the changes were not stored"),
+            throw DatabaseError(e.what() + std::string("; zmiany nie zostały zapisane"),
                                 e.serverCode());
         throw OutcomeUnknownError(
-            e.what() + std::string("; whether the changes were stored could not be told"),
+            e.what() + std::string("; nie da się stwierdzić, czy zmiany zostały zapisane"),
             e.serverCode(), session);
     }
 }
