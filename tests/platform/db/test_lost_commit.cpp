@@ -123,7 +123,7 @@ TEST_F(LostCommit, ACommitSentLateIsDecidedBeforeItIsLookedFor) {
             EXPECT_EQ(held(), c.stored);
             continue;
         }
-        EXPECT_NE(error.find("not stored"), std::string::npos) << error;
+        EXPECT_NE(error.find("nie zostały zapisane"), std::string::npos) << error;
         expectPending(c);
         c.store(forms);
         EXPECT_EQ(held(), c.stored);
@@ -180,7 +180,7 @@ TEST_F(LostCommit, ACommitThatCannotBeDecidedIsReportedUnknownNotFailed) {
     relay.loseCommitAnswer(5s);
     const std::string error = errorOf([&] { forms.post(); });
     EXPECT_NE(error.find("nie da się stwierdzić"), std::string::npos) << error;
-    EXPECT_EQ(error.find("not stored"), std::string::npos) << error;
+    EXPECT_EQ(error.find("nie zostały zapisane"), std::string::npos) << error;
     EXPECT_EQ(forms.state(), DataSetState::Insert);
     EXPECT_EQ(forms.field("forma").asText(), "seminarium");
     relay.setAway(true); // the late commit never comes

@@ -219,7 +219,7 @@ TEST_F(MasterDetail, DroppingTheEditOfADeletedMasterKeepsMasterAndDetailsTogethe
     runAsAdmin("DELETE FROM www.ects_opis WHERE id_opisu = 1");
     EXPECT_EQ(
         test_support::errorOf([&] { opis.post(); }),
-        "Ten wpis zmienił w międzyczasie inny użytkownik - Twoje zmiany nie zostały zapisane");
+        "Ten wpis usunął w międzyczasie inny użytkownik - Twoje zmiany nie zostały zapisane");
     opis.cancel();
     EXPECT_EQ(opis.field("id_opisu").asInteger(), 1);
     EXPECT_EQ(opis.field("nazwa").asText(), "A");

@@ -78,9 +78,8 @@ TEST_F(TableWrites, ARowGoneFromTheServerIsReportedNotIgnored) {
     runAsAdmin("DELETE FROM www.ects_opis WHERE id_opisu = 3");
     opis.edit();
     opis.field("nazwa").setText("x");
-    EXPECT_EQ(
-        errorOf([&] { opis.post(); }),
-        "Ten wpis zmienił w międzyczasie inny użytkownik - Twoje zmiany nie zostały zapisane");
+    EXPECT_EQ(errorOf([&] { opis.post(); }),
+              "Ten wpis usunął w międzyczasie inny użytkownik - Twoje zmiany nie zostały zapisane");
     EXPECT_EQ(opis.state(), DataSetState::Edit);
 }
 
@@ -467,9 +466,8 @@ TEST_F(TableWrites, ARowAnotherUserDeletedCanStillBeDeletedAndNothingElseIs) {
     forms.moveTo(1);
     forms.edit();
     forms.field("forma").setText("projekt zespołowy");
-    EXPECT_EQ(
-        errorOf([&] { forms.post(); }),
-        "Ten wpis zmienił w międzyczasie inny użytkownik - Twoje zmiany nie zostały zapisane");
+    EXPECT_EQ(errorOf([&] { forms.post(); }),
+              "Ten wpis usunął w międzyczasie inny użytkownik - Twoje zmiany nie zostały zapisane");
     forms.edit();
     forms.field("forma").setText("projekt zespołowy II");
     forms.remove();
@@ -523,6 +521,8 @@ TEST_F(TableWrites, AWriteLimitDecidesByWhatTheServerHolds) {
     };
     const std::string changed =
         "Ten wpis zmienił w międzyczasie inny użytkownik - Twoje zmiany nie zostały zapisane";
+    const std::string deleted =
+        "Ten wpis usunął w międzyczasie inny użytkownik - Twoje zmiany nie zostały zapisane";
     const char* descriptions =
         "SELECT GROUP_CONCAT(CONCAT(id_opisu, ':', IFNULL(id_instytutu, '-'),"
         " ':', nazwa) ORDER BY id_opisu) FROM www.ects_opis";
@@ -574,7 +574,7 @@ TEST_F(TableWrites, AWriteLimitDecidesByWhatTheServerHolds) {
         {"deleting a detail of an allowed row", "", drop(lektury, 4), "", readings,
          "1:3:A2,2:10:B,3:3:C"},
         {"a detail another client deleted", "DELETE FROM www.ects_wyst_lektury WHERE id = 3",
-         set(lektury, 3, "lektura", "C2"), changed, readings, "1:3:A2,2:10:B"},
+         set(lektury, 3, "lektura", "C2"), deleted, readings, "1:3:A2,2:10:B"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
