@@ -38,8 +38,8 @@ unsigned liczba_z_ustawien(const std::string& tekst, unsigned domyslna, unsigned
     unsigned liczba = 0;
     auto [koniec, blad] = std::from_chars(tekst.data(), tekst.data() + tekst.size(), liczba);
     if (blad != std::errc() || koniec != tekst.data() + tekst.size() || liczba > najwiecej)
-        throw DatabaseError(std::string("dorv.ini: ") + co + " '" + tekst + "' is not " +
-                            (najwiecej == 65535 ? "a port number" : "a number of seconds"));
+        throw DatabaseError(std::string("dorv.ini: ") + co + " '" + tekst + "' nie jest " +
+                            (najwiecej == 65535 ? "numerem portu" : "liczbą sekund"));
     return liczba;
 }
 
@@ -62,7 +62,7 @@ Connection::TlsMode tryb_tls(const std::string& tekst, const std::string& ca) {
     if (tryb == "off")
         return Connection::TlsMode::Off;
     throw DatabaseError("dorv.ini: tls '" + tekst +
-                        "' is not one of preferred, required, verify, off");
+                        "' nie jest żadną z wartości preferred, required, verify, off");
 }
 
 bool zmieniany(const Table& tabela) {
@@ -172,7 +172,7 @@ void TModulDanych::DataModuleCreate() {
         std::string uzytkownik = czytaj_ini_tekst(sciezka, sekcja, "uzytkownik");
         std::string haslo = czytaj_ini(sciezka, sekcja, "haslo");
         unsigned port =
-            liczba_z_ustawien(czytaj_ini_tekst(sciezka, sekcja, "port"), 0, 65535, "the port");
+            liczba_z_ustawien(czytaj_ini_tekst(sciezka, sekcja, "port"), 0, 65535, "port");
         // How long one read or write may wait for the server (0: for ever).
         constexpr unsigned doba = 24 * 3600;
         unsigned odczyt = liczba_z_ustawien(czytaj_ini_tekst(sciezka, sekcja, "czas_odczytu"),

@@ -2,6 +2,7 @@
 
 #include "data/modul_danych.h"
 #include "data/szczegoly_opisow.h"
+#include "platform/db/number_text.h"
 #include "platform/db/server_call.h"
 #include "platform/db/sql_text.h"
 #include "platform/ui/utf8.h"
@@ -118,7 +119,10 @@ TArkusz arkusz_opisu(const Pole_opisu& pole, const TSlowniki_arkusza& s,
         {e({"Typ przedmiotu", "Type of course"}), t("Typ_przedmiotu")},
         {e({"Poziom", "Level of course"}), t("poziom")},
         {e({"Punkty za formę", "ECTS credits for the teaching form"}), t("punkty")},
-        {e({"Punkty za przedmiot", "ECTS credits for the course"}), t("punkty_za_przedmiot")},
+        // An English reader writes a decimal point, a Polish one a comma.
+        {e({"Punkty za przedmiot", "ECTS credits for the course"}),
+         en ? t("punkty_za_przedmiot")
+            : fromUtf8(platform::db::shownNumber(pole("punkty_za_przedmiot")))},
         {e({"Kod przedmiotu", "Course code"}), a.kod},
         {e({"Semestr studiów", "Semester of study"}), t("sem")},
         {e({"Semestr", "Term"}), lato_zima == "0"   ? e({"Letni", "Summer"})

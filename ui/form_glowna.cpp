@@ -286,7 +286,7 @@ void TForma_glowna::buduj_strone_ogolna() {
     e_ects_opis_typ = pole(s, "e_ects_opis_typ", opis, "Typ_przedmiotu", 16, 143, 145);
     etykieta(s, "Label5", "Poziom", 200, 127, 34);
     e_ects_opis_poziom = pole(s, "e_ects_opis_poziom", opis, "poziom", 192, 143, 145);
-    etykieta(s, "Label8", fromUtf8("Semestr studiów"), 8, 207, 79);
+    QLabel* semestr_studiow = etykieta(s, "Label8", fromUtf8("Semestr studiów"), 8, 207, 79);
     e_ects_opis_rok = pole(s, "e_ects_opis_rok", opis, "sem", 16, 223, 25);
     QLabel* punkty_za_forme = etykieta(s, "Label6", fromUtf8("Punkty za formę"), 8, 167, 78);
     e_ects_opis_punkty = pole(s, "e_ects_opis_punkty", opis, "punkty", 16, 183, 33);
@@ -324,6 +324,10 @@ void TForma_glowna::buduj_strone_ogolna() {
         punkty_calosc->move(punkty_za_forme->geometry().right() + 6, punkty_calosc->y());
     e_ects_opis_punkty_calosc =
         pole(s, "e_ects_opis_punkty_calosc", opis, "punkty_za_przedmiot", 104, 183, 33);
+    // A number box's refusal names the field by its label.
+    semestr_studiow->setBuddy(e_ects_opis_rok);
+    punkty_za_forme->setBuddy(e_ects_opis_punkty);
+    punkty_calosc->setBuddy(e_ects_opis_punkty_calosc);
 
     QWidget* kolejnosc[] = {DBLookupComboBox1,
                             e_ects_opis_kod,

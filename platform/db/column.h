@@ -12,6 +12,10 @@ namespace platform::db {
 // client library may make it.
 enum class FieldKind { Text, WideText, Int16, Int32, Other };
 
+// What a number column holds, so that a value typed for it can be checked
+// before it is sent.
+enum class NumberKind { None, Whole, Fixed, Approximate };
+
 struct Column {
     std::string name;
     FieldKind kind = FieldKind::Other;
@@ -21,6 +25,10 @@ struct Column {
     bool approximate = false;  // FLOAT, DOUBLE: the text read gives no value back exactly
     bool longOrBinary = false; // long texts and binary data: never used to find a row
     bool binary = false;       // no character set: bytes (and dates, numbers) as they are
+    NumberKind number = NumberKind::None;
+    // Whole: the range. Fixed: low is 0 when no value below 0 is taken.
+    long long low = 0, high = 0;
+    int digits = 0, scale = 0; // Fixed: digits in all, and after the point
 };
 
 bool hasPrimaryKey(const std::vector<Column>& columns);

@@ -16,8 +16,8 @@ namespace platform::db {
 namespace {
 
 constexpr const char* lostWorkText =
-    "SQL Error: The connection to the server was lost before the changes were committed; "
-    "they were not stored";
+    "SQL Error: Połączenie z serwerem zostało zerwane przed zatwierdzeniem zmian; zmiany nie "
+    "zostały zapisane";
 constexpr unsigned connectTimeoutSeconds = 15;
 // The library's own words for a server without TLS where TLS is demanded.
 constexpr const char* noTlsText =

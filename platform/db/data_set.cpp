@@ -85,7 +85,7 @@ void DataSet::eachActiveSource(const std::function<void(DataSource&)>& action) {
 
 void DataSet::checkActive() const {
     if (!active())
-        throw DatabaseError("Cannot perform this operation on a closed dataset");
+        throw DatabaseError("Tej operacji nie można wykonać na zamkniętym zbiorze danych");
 }
 
 void DataSet::installColumns(std::vector<Column> columns) {
@@ -100,7 +100,7 @@ void DataSet::open() {
     if (active())
         return;
     if (!connection_)
-        throw DatabaseError("The dataset has no connection");
+        throw DatabaseError("Zbiór danych nie ma połączenia z serwerem");
     std::vector<Column> columns;
     RowStore rows;
     readRows(columns, rows);
@@ -309,12 +309,12 @@ Field* DataSet::findField(std::string_view name) {
 Field& DataSet::field(std::string_view name) {
     if (Field* f = findField(name))
         return *f;
-    throw DatabaseError("Field '" + std::string(name) + "' not found");
+    throw DatabaseError("Nie ma pola „" + std::string(name) + "”");
 }
 
 Field& DataSet::fieldByNumber(int number) {
     if (number < 1 || number > fieldCount())
-        throw DatabaseError("Field index out of range");
+        throw DatabaseError("Numer pola spoza zakresu");
     return *fields_[std::size_t(number - 1)];
 }
 
@@ -363,7 +363,7 @@ bool DataSet::displayRowGone(int row) const {
 }
 
 void DataSet::completeRows(RowStore&, const std::vector<std::size_t>&) {
-    throw DatabaseError("The dataset cannot fetch rows");
+    throw DatabaseError("Ten zbiór danych nie pobiera wierszy");
 }
 
 void DataSet::fetchWholeRows(RowStore& rows, const std::vector<std::size_t>& which,
@@ -372,7 +372,7 @@ void DataSet::fetchWholeRows(RowStore& rows, const std::vector<std::size_t>& whi
         return;
     const std::size_t key = soleKey(columns_);
     if (key == columns_.size())
-        throw DatabaseError("Rows of " + table + " cannot be fetched without a key");
+        throw DatabaseError("Wierszy tabeli " + table + " nie można pobrać bez klucza");
     RowValues keys;
     std::string marks;
     for (std::size_t r : which) {
@@ -399,7 +399,7 @@ void DataSet::fetchWholeRows(RowStore& rows, const std::vector<std::size_t>& whi
     if (!same)
         tableColumnsChanged();
     if (std::find(at.begin(), at.end(), fetchedColumns.size()) != at.end())
-        throw DatabaseError("The columns of table " + table + " have changed");
+        throw DatabaseError("Kolumny tabeli " + table + " zostały zmienione");
     std::unordered_map<std::string_view, std::size_t> byKey;
     for (std::size_t f = 0; f < fetched.size(); ++f)
         byKey.emplace(fetched.cell(f, at[key]).text, f);
@@ -420,7 +420,7 @@ void DataSet::fetchWholeRows(RowStore& rows, const std::vector<std::size_t>& whi
 
 void DataSet::writeField(int column, Value value) {
     if (state_ != DataSetState::Edit && state_ != DataSetState::Insert)
-        throw DatabaseError("Dataset not in edit or insert mode");
+        throw DatabaseError("Zbiór danych nie jest w trakcie edycji ani dodawania");
     editValues_[std::size_t(column)] = std::move(value);
     assigned_[std::size_t(column)] = true;
     modified_ = true;
@@ -435,7 +435,7 @@ void DataSet::presetValue(int column, Value value) {
 void DataSet::insert() {
     checkActive();
     if (!canModify())
-        throw DatabaseError("Cannot modify a read-only dataset");
+        throw DatabaseError("Tego zbioru danych nie można zmieniać");
     checkBrowseMode();
     int at = std::max(cursor_, 0);
     editValues_.assign(columns_.size(), std::nullopt);
@@ -453,7 +453,7 @@ void DataSet::edit() {
     if (state_ == DataSetState::Edit || state_ == DataSetState::Insert)
         return;
     if (!canModify())
-        throw DatabaseError("Cannot modify a read-only dataset");
+        throw DatabaseError("Tego zbioru danych nie można zmieniać");
     if (cursor_ < 0) {
         insert();
         return;
@@ -473,6 +473,8 @@ void DataSet::post() {
     bool writes = previous == DataSetState::Insert ||
                   (previous == DataSetState::Edit &&
                    std::find(assigned_.begin(), assigned_.end(), true) != assigned_.end());
+    if (writes)
+        eachSource([](DataSource& source) { source.checkValues(); });
     if (writes && beforePost)
         beforePost();
     if (writes)
@@ -497,8 +499,9 @@ void DataSet::post() {
             RowValues stored = editValues_;
             try {
                 writeUpdate(rows_.values(row), stored, assigned_);
-            } catch (const RowChangedError&) {
+            } catch (RowChangedError& e) {
                 staleRow_ = true;
+                e.setDataSet(this);
                 throw;
             } catch (const WriteRefusedError&) {
                 // What the server holds kept it out: dropping the edit shows that.
@@ -536,6 +539,25 @@ void DataSet::cancel() {
     raiseStateChange(previous);
 }
 
+bool DataSet::takeStoredAsRead() {
+    if (state_ != DataSetState::Edit || cursor_ < 0)
+        return false;
+    std::size_t row = view_.storeRow(cursor_);
+    RowValues values = rows_.values(row);
+    if (!rereadRow(values))
+        return false;
+    RowValues before = editValues_;
+    rows_.replace(row, values);
+    for (std::size_t c = 0; c < columns_.size(); ++c)
+        if (!assigned_[c])
+            editValues_[c] = values[c];
+    staleRow_ = false;
+    for (std::size_t c = 0; c < columns_.size(); ++c)
+        if (editValues_[c] != before[c])
+            raiseDataChange(fields_[c].get());
+    return true;
+}
+
 // Another user changed the current row: it shows what the server now holds.
 // A row the server no longer has, or cannot give now, stays as it was read.
 void DataSet::reloadCurrentRow() {
@@ -565,12 +587,12 @@ void DataSet::remove() {
         return;
     }
     if (!canModify())
-        throw DatabaseError("Cannot modify a read-only dataset");
+        throw DatabaseError("Tego zbioru danych nie można zmieniać");
     if (cursor_ >= 0 && beforeDelete)
         beforeDelete();
     cancel();
     if (cursor_ < 0)
-        throw DatabaseError("Cannot perform this operation on an empty dataset");
+        throw DatabaseError("Tej operacji nie można wykonać na pustym zbiorze danych");
     try {
         writeDelete(rows_.values(view_.storeRow(cursor_)));
     } catch (const RowChangedError&) {
@@ -819,17 +841,17 @@ void DataSet::moveToDisplayRow(int row) {
 }
 
 void DataSet::writeInsert(RowValues&, const std::vector<bool>&) {
-    throw DatabaseError("Cannot modify a read-only dataset");
+    throw DatabaseError("Tego zbioru danych nie można zmieniać");
 }
 
 void DataSet::writeUpdate(const RowValues&, RowValues&, const std::vector<bool>&) {
-    throw DatabaseError("Cannot modify a read-only dataset");
+    throw DatabaseError("Tego zbioru danych nie można zmieniać");
 }
 
 bool DataSet::rereadRow(RowValues&) { return true; }
 
 void DataSet::writeDelete(const RowValues&) {
-    throw DatabaseError("Cannot modify a read-only dataset");
+    throw DatabaseError("Tego zbioru danych nie można zmieniać");
 }
 
 } // namespace platform::db

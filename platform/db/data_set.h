@@ -85,6 +85,12 @@ public:
     // they are the newer ones, and the dataset goes back to its former row
     // among them.
     void refresh(bool firstWhenGone = false);
+    // After a post refused because another user changed the row: the row
+    // as the server holds it now becomes the one the edit began from, the
+    // edit's own values kept, so that the next post stores them over it and
+    // is refused again only by a change stored after this. False when the
+    // row is gone or the edit is no edit of a stored row.
+    bool takeStoredAsRead();
     // Whether a field was written since edit or insert began.
     bool modified() const { return modified_; }
     // Ends a pending edit or insert: posts it when a field was changed,

@@ -80,6 +80,12 @@ void DataSource::rowEnding() {
             link->rowEnding();
 }
 
+void DataSource::checkValues() {
+    for (DataLink* link : orderedLinks())
+        if (stillLinked(link))
+            link->checkValues();
+}
+
 void DataSource::notifyStateChange() {
     for (DataLink* link : orderedLinks())
         if (stillLinked(link))

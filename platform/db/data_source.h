@@ -33,6 +33,10 @@ public:
     // with it (a detail list's pending edit) first. An error here stops the
     // post before anything is stored.
     virtual void rowEnding() {}
+    // The dataset's row is about to be stored: refuse, by throwing, a value
+    // the link holds that cannot be stored (text typed where a number
+    // belongs). Asked before anything of the row is written.
+    virtual void checkValues() {}
     // `field` names the field whose value changed; null when the rows may
     // have changed (read, added, removed, filtered) and the row with them.
     virtual void dataChanged(Field* field) { (void)field; }
@@ -72,6 +76,7 @@ public:
     // links hear of it but the handler is not run again.
     void prepareMove();
     void rowEnding();
+    void checkValues();
     void notifyStateChange();
     void notifyDataChange(Field* field);
     void notifyMove();

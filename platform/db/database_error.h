@@ -19,10 +19,26 @@ private:
     unsigned serverCode_;
 };
 
+class DataSet;
+
 // A change whose row another user changed or deleted since it was read.
+// The dataset whose post it refused names itself on the way out, so that
+// the keeper can be asked what to do with the edit it keeps.
 class RowChangedError : public DatabaseError {
 public:
-    RowChangedError() : DatabaseError("The row was changed or deleted by another user") {}
+    explicit RowChangedError(bool deleted = false)
+        : DatabaseError(deleted ? "Ten wpis usunął w międzyczasie inny użytkownik - Twoje "
+                                  "zmiany nie zostały zapisane"
+                                : "Ten wpis zmienił w międzyczasie inny użytkownik - Twoje "
+                                  "zmiany nie zostały zapisane")
+        , deleted_(deleted) {}
+    bool deleted() const { return deleted_; }
+    DataSet* dataSet() const { return dataSet_; }
+    void setDataSet(DataSet* dataSet) { dataSet_ = dataSet; }
+
+private:
+    bool deleted_;
+    DataSet* dataSet_ = nullptr;
 };
 
 // A write that a table's limit keeps out (see Table::WriteLimit).
@@ -35,7 +51,7 @@ public:
 // it is all there is, and it is not made up into a whole row.
 class RowGoneError : public DatabaseError {
 public:
-    RowGoneError() : DatabaseError("The row was deleted by another user") {}
+    RowGoneError() : DatabaseError("Ten wpis usunął w międzyczasie inny użytkownik") {}
 };
 
 // A commit whose answer was lost, when whether it took effect could not be

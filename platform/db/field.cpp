@@ -15,7 +15,7 @@ int parseInteger(std::string_view text) {
         ++begin;
     auto [stop, error] = std::from_chars(begin, end, value);
     if (text.empty() || error != std::errc() || stop != end)
-        throw DatabaseError("'" + std::string(text) + "' is not a valid integer value");
+        throw DatabaseError("„" + std::string(text) + "” nie jest liczbą całkowitą");
     return value;
 }
 

@@ -23,6 +23,7 @@ public:
     FieldKind kind() const { return column_.kind; }
     bool isPrimaryKey() const { return column_.primaryKey; }
     bool isAutoIncrement() const { return column_.autoIncrement; }
+    const Column& column() const { return column_; }
     // Position among the dataset's fields, from 0.
     int index() const { return index_; }
 

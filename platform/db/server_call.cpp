@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <thread>
 
@@ -54,6 +55,48 @@ FieldKind kindOf(const MYSQL_FIELD& f) {
     }
 }
 
+void describeNumber(const MYSQL_FIELD& f, Column& column) {
+    const bool isUnsigned = f.flags & UNSIGNED_FLAG;
+    auto whole = [&](int bits) {
+        column.number = NumberKind::Whole;
+        if (bits == 64) {
+            // The unsigned top half is not taken: a value typed past the
+            // signed range is refused as too large.
+            column.low = isUnsigned ? 0 : std::numeric_limits<long long>::min();
+            column.high = std::numeric_limits<long long>::max();
+            return;
+        }
+        column.low = isUnsigned ? 0 : -(1LL << (bits - 1));
+        column.high = isUnsigned ? (1LL << bits) - 1 : (1LL << (bits - 1)) - 1;
+    };
+    switch (f.type) {
+    case MYSQL_TYPE_TINY:
+        return whole(8);
+    case MYSQL_TYPE_SHORT:
+        return whole(16);
+    case MYSQL_TYPE_INT24:
+        return whole(24);
+    case MYSQL_TYPE_LONG:
+        return whole(32);
+    case MYSQL_TYPE_LONGLONG:
+        return whole(64);
+    case MYSQL_TYPE_DECIMAL:
+    case MYSQL_TYPE_NEWDECIMAL:
+        // The length counts the sign and the point besides the digits.
+        column.number = NumberKind::Fixed;
+        column.scale = int(f.decimals);
+        column.digits = int(f.length) - (f.decimals > 0 ? 1 : 0) - (isUnsigned ? 0 : 1);
+        column.low = isUnsigned ? 0 : -1;
+        return;
+    case MYSQL_TYPE_FLOAT:
+    case MYSQL_TYPE_DOUBLE:
+        column.number = NumberKind::Approximate;
+        return;
+    default:
+        return;
+    }
+}
+
 std::vector<Column> describe(MYSQL_RES* meta) {
     unsigned count = mysql_num_fields(meta);
     MYSQL_FIELD* fields = mysql_fetch_fields(meta);
@@ -67,6 +110,7 @@ std::vector<Column> describe(MYSQL_RES* meta) {
         columns[i].numeric = IS_NUM(f.type);
         columns[i].approximate = f.type == MYSQL_TYPE_FLOAT || f.type == MYSQL_TYPE_DOUBLE;
         columns[i].binary = f.charsetnr == binaryCharset;
+        describeNumber(f, columns[i]);
         columns[i].longOrBinary =
             isBlob(f.type) || (f.charsetnr == binaryCharset && kindOf(f) == FieldKind::Other &&
                                (f.type == MYSQL_TYPE_STRING || f.type == MYSQL_TYPE_VAR_STRING ||
@@ -228,7 +272,7 @@ void fetchPrepared(Connection& connection, MYSQL* m, const std::string& sql,
 // A statement that left a warning did not do what was asked (a value cut,
 // rounded or changed): it fails with the server's words for the first one.
 [[noreturn]] void raiseFirstWarning(MYSQL* m) {
-    std::string text = "The server changed the values it was given";
+    std::string text = "Serwer zmienił przekazane mu wartości";
     unsigned code = 0;
     if (mysql_real_query(m, "SHOW WARNINGS LIMIT 1", 21) == 0) {
         if (MYSQL_RES* result = mysql_store_result(m)) {
@@ -329,7 +373,7 @@ void endSession(Connection& connection, unsigned long id) {
         if (rows.size() == 1 && rows.cell(0, 0).text == "0")
             return;
         if (std::chrono::steady_clock::now() >= until)
-            throw DatabaseError("The session that committed does not end");
+            throw DatabaseError("Sesja, która zatwierdzała zmiany, nie kończy się");
         std::this_thread::sleep_for(sessionEndPoll);
     }
 }
@@ -355,10 +399,10 @@ void commitChecked(Connection& connection, const StoredCheck& stored) {
         if (reached == true)
             return;
         if (reached == false)
-            throw DatabaseError(e.what() + std::string("; the changes were not stored"),
+            throw DatabaseError(e.what() + std::string("; zmiany nie zostały zapisane"),
                                 e.serverCode());
         throw OutcomeUnknownError(
-            e.what() + std::string("; whether the changes were stored could not be told"),
+            e.what() + std::string("; nie da się stwierdzić, czy zmiany zostały zapisane"),
             e.serverCode(), session);
     }
 }

@@ -259,7 +259,7 @@ void Table::initNewRow() {
         return;
     // A row added now would be stored with no master, and lost from view.
     if (source->state() == DataSetState::Insert)
-        throw DatabaseError("Save the new master row before adding rows to it");
+        throw DatabaseError("Najpierw zapisz nowy wpis, a potem dodawaj do niego wiersze");
     if (Field* f = findField(masterLink_->detailField()))
         presetValue(f->index(), masterKey());
 }
@@ -288,17 +288,19 @@ std::string Table::limitCondition(const std::optional<Value>& newValue,
 }
 
 void Table::failNoRow(const RowValues& original, const std::optional<Value>& newValue) {
-    if (!writeLimit_)
-        throw RowChangedError();
-    // Rare, so worth the read that tells the two apart.
+    // Rare, so worth the read that tells them apart: the row gone, changed,
+    // or kept out by the limit. Without a key a changed row cannot be told
+    // from a deleted one: it counts as changed.
     RowValues parameters;
-    std::string condition = limitCondition(newValue, parameters);
+    std::string condition = writeLimit_ ? limitCondition(newValue, parameters) : "1";
     std::string where = whereRowIs(original, parameters);
     std::vector<Column> found;
     RowStore rows;
     fetchAll(*connection(), "SELECT " + condition + " FROM " + quoteIdentifier(tableName_) + where,
              parameters, found, rows);
-    if (rows.size() == 0 || rows.cell(0, 0).text == "1")
+    if (rows.size() == 0)
+        throw RowChangedError(hasPrimaryKey(columns()));
+    if (!writeLimit_ || rows.cell(0, 0).text == "1")
         throw RowChangedError();
     throw WriteRefusedError(writeLimit_->refusal);
 }

@@ -1,11 +1,15 @@
 #include "platform/ui/application.h"
 
+#include "platform/db/database_error.h"
 #include "platform/ui/error_box_format.h"
+#include "platform/ui/row_conflict.h"
 
 #include <QLibraryInfo>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTranslator>
 
+#include <optional>
 #include <utility>
 
 namespace platform::ui {
@@ -13,7 +17,7 @@ namespace platform::ui {
 namespace {
 
 // Said of an exception that is no std::exception and so carries no message.
-const char* const unknownError = "Unknown error";
+const char* const unknownError = "Nieznany błąd";
 
 QMessageBox::Icon qtIcon(Application::Icon icon) {
     switch (icon) {
@@ -51,14 +55,20 @@ bool Application::notify(QObject* receiver, QEvent* event) {
     // The box is shown after the handler, so the exception is gone before the
     // box's own event loop runs.
     QString message;
+    std::optional<RowConflict> conflict;
     try {
         return QApplication::notify(receiver, event);
+    } catch (const db::RowChangedError& error) {
+        conflict = RowConflict::of(error);
     } catch (const std::exception& error) {
         message = QString::fromUtf8(error.what());
     } catch (...) {
-        message = QString::fromLatin1(unknownError);
+        message = QString::fromUtf8(unknownError);
     }
-    showError(message);
+    if (conflict)
+        conflict->ask();
+    else
+        showError(message);
     return false;
 }
 
@@ -67,6 +77,8 @@ Application::Button Application::messageBox(const QString& caption, const QStrin
     if (recorder_)
         return recorder_(caption, text, icon, buttons);
 
+    if (buttons == Buttons::TheirsMineLater || buttons == Buttons::TheirsLater)
+        return choiceBox(caption, text, icon, buttons);
     QMessageBox box(qtIcon(icon), caption, text, qtButtons(buttons), activeWindow());
     // The text may be the server's or a keeper's (a message of the day, an
     // error quoting a value): shown as written, never as markup that could
@@ -82,6 +94,32 @@ Application::Button Application::messageBox(const QString& caption, const QStrin
     default:
         return Button::Ok;
     }
+}
+
+Application::Button Application::choiceBox(const QString& caption, const QString& text, Icon icon,
+                                           Buttons buttons) {
+    QMessageBox box(qtIcon(icon), caption, text, QMessageBox::NoButton, activeWindow());
+    box.setTextFormat(Qt::PlainText);
+    QPushButton* theirs = box.addButton(QString::fromUtf8(buttons == Buttons::TheirsMineLater
+                                                              ? "Pokaż zapisaną wersję"
+                                                              : "Porzuć moje zmiany"),
+                                        QMessageBox::DestructiveRole);
+    QPushButton* mine =
+        buttons == Buttons::TheirsMineLater
+            ? box.addButton(QString::fromUtf8("Zapisz moją wersję"), QMessageBox::AcceptRole)
+            : nullptr;
+    QPushButton* later =
+        box.addButton(QString::fromUtf8("Wróć do edycji"), QMessageBox::RejectRole);
+    // Enter and Escape both keep the typing: nothing is lost or overwritten
+    // by a key pressed in passing.
+    box.setDefaultButton(later);
+    box.setEscapeButton(later);
+    box.exec();
+    if (box.clickedButton() == theirs)
+        return Button::Theirs;
+    if (mine && box.clickedButton() == mine)
+        return Button::Mine;
+    return Button::Later;
 }
 
 void Application::setMessageBoxRecorder(MessageBoxRecorder recorder) {

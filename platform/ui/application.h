@@ -17,8 +17,11 @@ class Application : public QApplication {
 
 public:
     enum class Icon { None, Error, Information, Warning, Question };
-    enum class Buttons { Ok, OkCancel, YesNoCancel };
-    enum class Button { Ok, Cancel, Yes, No };
+    // Besides the standard ones, the choices after another user changed
+    // (TheirsMineLater) or deleted (TheirsLater) the row being stored:
+    // show what is stored now, store mine over it, go on editing.
+    enum class Buttons { Ok, OkCancel, YesNoCancel, TheirsMineLater, TheirsLater };
+    enum class Button { Ok, Cancel, Yes, No, Theirs, Mine, Later };
 
     // Stands in for the modal box: gets what the box would show and returns
     // the button to "press".
@@ -50,6 +53,8 @@ public:
     void showError(const QString& message);
 
 private:
+    Button choiceBox(const QString& caption, const QString& text, Icon icon, Buttons buttons);
+
     MessageBoxRecorder recorder_;
     QString qtLanguage_;
 };

@@ -3,6 +3,7 @@
 #include "platform/db/data_set.h"
 #include "platform/db/data_source.h"
 #include "platform/db/field.h"
+#include "platform/db/number_text.h"
 #include "platform/ui/report_errors.h"
 #include "platform/ui/utf8.h"
 
@@ -91,12 +92,17 @@ QVariant DbGridModel::data(const QModelIndex& index, int role) const {
         return {};
     switch (role) {
     case Qt::DisplayRole:
+        // A decimal comma, as the keeper writes numbers.
+        if (set->fieldByNumber(field + 1).column().number != db::NumberKind::None)
+            return fromUtf8(db::shownNumber(set->heldDisplayCell(index.row(), field).text));
+        [[fallthrough]];
     case Qt::EditRole:
         // As held: the grid fetches the rows it shows before it paints them.
         return fromUtf8(set->heldDisplayCell(index.row(), field).text);
     case Qt::TextAlignmentRole: {
         db::FieldKind kind = set->fieldByNumber(field + 1).kind();
-        bool number = kind == db::FieldKind::Int16 || kind == db::FieldKind::Int32;
+        bool number = kind == db::FieldKind::Int16 || kind == db::FieldKind::Int32 ||
+                      set->fieldByNumber(field + 1).column().number != db::NumberKind::None;
         return QVariant::fromValue(Qt::AlignVCenter | (number ? Qt::AlignRight : Qt::AlignLeft));
     }
     default:

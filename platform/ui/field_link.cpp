@@ -76,4 +76,9 @@ void FieldLink::dataChanged(db::Field* changed) {
     refresh_();
 }
 
+void FieldLink::checkValues() {
+    if (checkBeforeStore)
+        checkBeforeStore();
+}
+
 } // namespace platform::ui

@@ -59,6 +59,10 @@ public:
     void stateChanged() override;
     void dataChanged(db::Field* field) override;
     void readOnlyChanged() override { refresh_(); }
+    void checkValues() override;
+
+    // Refuses, by throwing, what the control holds before its row is stored.
+    std::function<void()> checkBeforeStore;
 
 private:
     std::function<void()> refresh_;

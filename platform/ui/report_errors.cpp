@@ -1,23 +1,34 @@
 #include "platform/ui/report_errors.h"
 
+#include "platform/db/database_error.h"
 #include "platform/ui/application.h"
+#include "platform/ui/row_conflict.h"
 
 #include <exception>
+#include <optional>
 
 namespace platform::ui {
 
 bool reportErrors(const std::function<void()>& action) {
     // The box is shown after the catch, once the exception is gone.
     QString message;
+    std::optional<RowConflict> conflict;
     try {
         action();
         return true;
+    } catch (const db::RowChangedError& error) {
+        if (!Application::instance())
+            throw;
+        conflict = RowConflict::of(error);
     } catch (const std::exception& error) {
         if (!Application::instance())
             throw;
         message = QString::fromUtf8(error.what());
     }
-    Application::instance()->showError(message);
+    if (conflict)
+        conflict->ask();
+    else
+        Application::instance()->showError(message);
     return false;
 }
 

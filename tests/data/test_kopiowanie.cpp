@@ -373,7 +373,7 @@ TEST_F(Kopiowanie, ACopyWhoseCommitAnswerIsLostIsCountedRightAndNeverStoredTwice
         if (error == "no error") {
             EXPECT_EQ(copied, all);
         } else {
-            EXPECT_NE(error.find("not stored"), std::string::npos) << error;
+            EXPECT_NE(error.find("nie zostały zapisane"), std::string::npos) << error;
             EXPECT_EQ(copied, "Drugi");
             EXPECT_EQ(m->ZQ_ects_opis.recNo(), 2) << "on the description whose copy failed";
             kopiuj_opisy(*m, 15);

@@ -156,7 +156,7 @@ TEST_F(ModulDanychTest, AnEmptyHostIsEmptyAndABadPortIsReported) {
     errors_.clear();
     writeSettings("[polaczenie]\nhost=127.0.0.1\nport=trzy\n");
     start();
-    EXPECT_EQ(errors_, (Texts{"dorv.ini: the port 'trzy' is not a port number"}));
+    EXPECT_EQ(errors_, (Texts{"dorv.ini: port 'trzy' nie jest numerem portu"}));
 }
 
 // A dorv.ini saved by a Windows tool: the account whose password was set
@@ -187,7 +187,7 @@ TEST_F(ModulDanychTest, ASettingsFileInWindows1250) {
         {"[polaczenie]\nhost=" + s.host +
              "\nport=\xB3\xF3"
              "d\x9F\n",
-         "dorv.ini: the port 'łódź' is not a port number"},
+         "dorv.ini: port 'łódź' nie jest numerem portu"},
         {"[polaczenie]\nhost=\xA3\xF3"
          "d\x9F.invalid\nuzytkownik=x\nhaslo=y\n",
          "host 'Łódź.invalid'"},
@@ -216,7 +216,7 @@ TEST_F(ModulDanychTest, ReadAndWriteTimeoutsComeFromTheSettingsOrTheirDefault) {
         {"czas_odczytu=7\nCZAS_ZAPISU = 0\n", 7, 0, nullptr},
         {"czas_odczytu=\n", 30, 30, nullptr},
         {"czas_odczytu=pol minuty\n", 30, 30,
-         "dorv.ini: czas_odczytu 'pol minuty' is not a number of seconds"},
+         "dorv.ini: czas_odczytu 'pol minuty' nie jest liczbą sekund"},
     };
     for (const Case& k : cases) {
         errors_.clear();
@@ -256,9 +256,9 @@ TEST_F(ModulDanychTest, BothConnectionsTakeTheTlsSettings) {
         {"tls=verify\ntls_ca=" + s.otherCa + "\n", Tls::Verify, s.otherCa, false,
          "SQL Error: TLS/SSL error: self-signed certificate in certificate chain"},
         {"tls=yes\n", Tls::Preferred, "", false,
-         "dorv.ini: tls 'yes' is not one of preferred, required, verify, off"},
+         "dorv.ini: tls 'yes' nie jest żadną z wartości preferred, required, verify, off"},
         {"tls=verfy\ntls_ca=" + s.tlsCa + "\n", Tls::Preferred, "", false,
-         "dorv.ini: tls 'verfy' is not one of preferred, required, verify, off"},
+         "dorv.ini: tls 'verfy' nie jest żadną z wartości preferred, required, verify, off"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.lines);
@@ -427,7 +427,7 @@ TEST_F(Synchronizacja, ADescriptionStoredByAnotherClientIsReadWhenPicked) {
     test_support::runAsAdmin("DELETE FROM www.ects_opis WHERE id_opisu = 8");
     m->ZQ_ects_opis.locate("id_opisu", 3);
     EXPECT_EQ(test_support::errorOf([&] { m->ZQ_ects_opis.last(); }), // the list still holds 8
-              "The row was deleted by another user");
+              "Ten wpis usunął w międzyczasie inny użytkownik");
     EXPECT_EQ(listKey(), 3);
     EXPECT_EQ(editorKey(), 3);
 }

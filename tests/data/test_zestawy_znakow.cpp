@@ -151,7 +151,9 @@ TEST_P(ZestawyZnakow, AChangeByAnotherUserIsStillSeen) {
         runAsAdmin(std::string("UPDATE www.ects_opis SET nazwa = ") + inna + " WHERE id_opisu = 1");
         opis.edit();
         opis.field("nazwa").setText(zazolc);
-        EXPECT_EQ(errorOf([&] { opis.post(); }), "The row was changed or deleted by another user")
+        EXPECT_EQ(
+            errorOf([&] { opis.post(); }),
+            "Ten wpis zmienił w międzyczasie inny użytkownik - Twoje zmiany nie zostały zapisane")
             << inna;
         opis.cancel();
     }

@@ -69,6 +69,12 @@ std::string answerName(Application::Button b) {
         return "Yes";
     case Application::Button::No:
         return "No";
+    case Application::Button::Theirs:
+        return "Theirs";
+    case Application::Button::Mine:
+        return "Mine";
+    case Application::Button::Later:
+        return "Later";
     }
     return "?";
 }
@@ -78,10 +84,15 @@ std::string answerName(Application::Button b) {
 Actions::Actions(ModelFixture& fixture, std::mt19937_64& random, std::filesystem::path folder)
     : f_(fixture)
     , random_(random)
+    , conflictRandom_(std::mt19937_64(random)() ^ 0x9e3779b97f4a7c15ULL)
     , folder_(std::move(folder)) {}
 
 void Actions::perform(Step& step) {
     f_.answer = Application::Button::Ok;
+    step.conflictAnswer = Conflict(std::uniform_int_distribution<int>(0, 2)(conflictRandom_));
+    f_.conflictAnswer = step.conflictAnswer == Conflict::Theirs ? Application::Button::Theirs
+                        : step.conflictAnswer == Conflict::Mine ? Application::Button::Mine
+                                                                : Application::Button::Later;
     if (!ModulDanych || !Forma_glowna) {
         startAndLogIn(step);
         return;
@@ -150,6 +161,7 @@ void Actions::perform(Step& step) {
 
 bool Actions::finish(Step& step) {
     f_.answer = Application::Button::Ok;
+    f_.conflictAnswer = Application::Button::Later;
     if (!ModulDanych)
         return false;
     if (Forma_slowniki->isVisible()) {

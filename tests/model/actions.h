@@ -78,6 +78,9 @@ private:
 
     ModelFixture& f_;
     std::mt19937_64& random_;
+    // The answers to conflict boxes, drawn apart from random_ so that the
+    // run's other choices stay as each seed made them.
+    std::mt19937_64 conflictRandom_;
     std::filesystem::path folder_;
 };
 

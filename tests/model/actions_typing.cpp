@@ -9,6 +9,8 @@
 
 #include <QPlainTextEdit>
 
+#include <algorithm>
+
 namespace model {
 
 namespace {
@@ -146,8 +148,16 @@ void Actions::typeInto(Step& step, const std::string& table, const std::string& 
         return;
     w.expectedShown = toStd(append ? before + kept : kept);
     w.shown = toStd(f_.contents(box));
-    // A number box left empty stores NULL; an empty text stays "".
+    // A number box left empty stores NULL; an empty text stays "". A number
+    // typed with a decimal comma goes with a point; what is no number for
+    // the column goes as typed, to be refused before it is stored.
     w.value = numeric && w.expectedShown.empty() ? Value() : Value(w.expectedShown);
+    if (numeric && w.value && model::table(table).column(column).kind == Kind::Decimal) {
+        std::string pointed = *w.value;
+        std::replace(pointed.begin(), pointed.end(), ',', '.');
+        if (refusal(model::table(table).column(column), Value(pointed)).empty())
+            w.value = pointed;
+    }
     step.writes.push_back(w);
 }
 

@@ -15,6 +15,7 @@ public:
     using ProgramFixture::answer;
     using ProgramFixture::boxes;
     using ProgramFixture::click;
+    using ProgramFixture::conflictAnswer;
     using ProgramFixture::contents;
     using ProgramFixture::end;
     using ProgramFixture::enter;
@@ -34,6 +35,8 @@ public:
                 {b.caption.toStdString(), b.text.toStdString(),
                  b.buttons != Application::Buttons::Ok,
                  b.buttons == Application::Buttons::YesNoCancel, b.icon == Application::Icon::Error,
+                 b.buttons == Application::Buttons::TheirsMineLater ||
+                     b.buttons == Application::Buttons::TheirsLater,
                  told.hasMatch() ? std::optional(told.captured(1).toInt()) : std::nullopt});
         }
         return out;

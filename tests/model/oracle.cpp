@@ -117,6 +117,15 @@ std::string Oracle::followPending(const Step& step, std::vector<Inserted>& inser
         });
     if (!step.posts.empty() && !refusedForRights)
         ++stored_.posts;
+    const std::optional<std::string> conflicted = conflictedEdit(step);
+    if (conflicted && step.conflictAnswer == Conflict::Mine) {
+        // Stored over what the other keeper stored: that is now what it was
+        // read as. A row gone cannot be stored over: the edit stays.
+        Pending& p = *pending_.at(*conflicted);
+        if (catalogue_.has(*conflicted, *p.key))
+            for (auto& [column, w] : p.typed)
+                w.original = catalogue_.rows(*conflicted).at(*p.key).at(column);
+    }
     for (const TableDef& def : tables()) {
         const std::string& t = def.name;
         platform::db::DataSet* set = dataSetOf(t);
@@ -130,7 +139,9 @@ std::string Oracle::followPending(const Step& step, std::vector<Inserted>& inser
             same = inserting && !(step.inserts.count(t) && !set->modified());
         else if (p)
             same = set && set->state() == DataSetState::Edit && key == p->key;
-        const bool declined = step.declines.count(t) > 0;
+        // "Show the stored version" drops the edit.
+        const bool declined = step.declines.count(t) > 0 ||
+                              (conflicted == t && step.conflictAnswer == Conflict::Theirs);
         if (p && !same) {
             std::string failure = endPending(step, t, *p, declined, inserted);
             if (!failure.empty())
@@ -158,6 +169,47 @@ std::string Oracle::followPending(const Step& step, std::vector<Inserted>& inser
         }
         if (p && edits)
             p->modified = set->modified();
+    }
+    return conflictOutcome(step, conflicted);
+}
+
+// What the keeper chose in a conflict box is what happened: the stored
+// version shown and the edit dropped, his edit stored over it, or the edit
+// still pending.
+std::string Oracle::conflictOutcome(const Step& step,
+                                    const std::optional<std::string>& conflicted) const {
+    if (!conflicted)
+        return "";
+    const std::string& t = *conflicted;
+    const Pending& was = *pendingBefore_.at(t);
+    const std::string what = rowName(t, *was.key);
+    const bool ended = std::count(endedThisStep_.begin(), endedThisStep_.end(), t) > 0;
+    bool otherBox = step.faultInside();
+    for (const Box& b : step.boxes)
+        otherBox = otherBox || (!b.conflict && (b.error || !b.question));
+    const bool gone = !catalogue_.has(t, *was.key);
+    switch (step.conflictAnswer) {
+    case Conflict::Later:
+        if (ended && !otherBox)
+            return "\"Wróć do edycji\" after another keeper's change ended the edit of " + what;
+        return "";
+    case Conflict::Mine:
+        if (!gone && !ended && !otherBox)
+            return "\"Zapisz moją wersję\" left the edit of " + what + " pending, not stored";
+        return "";
+    case Conflict::Theirs:
+        if (!ended)
+            return "\"Pokaż zapisaną wersję\" kept the edit of " + what + " pending";
+        // The row shows what the other keeper stored, not what was read.
+        if (!gone && currentKey(t) == was.key)
+            for (const auto& [column, w] : was.typed) {
+                const Value stored = catalogue_.rows(t).at(*was.key).at(column);
+                const Value shown = fieldValue(t, column);
+                if (!same(table(t).column(column), shown, stored))
+                    return "\"Pokaż zapisaną wersję\" shows " + what + "." + column + " = " +
+                           show(shown) + ", but the other keeper stored " + show(stored);
+            }
+        return "";
     }
     return "";
 }
@@ -192,6 +244,28 @@ std::string Oracle::takeWrite(const Step& step, const std::string& t, const Writ
     return std::string(w.typing ? "typing " : "the tick or choice of ") + show(w.value) +
            " into " + w.widget + " was neither taken nor refused: the field holds " + show(held) +
            (edits ? "" : " and the row is not being edited");
+}
+
+// The pending edit a conflict box of the step asked about: one whose row
+// another keeper changed or deleted. A description's detail lists are
+// stored before it, so their conflict comes first.
+std::optional<std::string> Oracle::conflictedEdit(const Step& step) const {
+    if (!step.conflictShown())
+        return std::nullopt;
+    std::vector<std::string> order;
+    for (const TableDef& def : tables())
+        if (isDetail(def.name))
+            order.push_back(def.name);
+    for (const TableDef& def : tables())
+        if (!isDetail(def.name))
+            order.push_back(def.name);
+    for (const std::string& t : order) {
+        auto p = pending_.find(t);
+        if (p != pending_.end() && p->second && p->second->modified && !p->second->insert &&
+            p->second->key && changedSinceRead(t, *p->second))
+            return t;
+    }
+    return std::nullopt;
 }
 
 // Whether another user changed, or deleted, what this pending edit read.

@@ -113,19 +113,33 @@ std::string Oracle::causeOf(const Step& step, const Box& box) const {
                                                            step.deleted->second)));
         return cause ? "" : "nothing pending or deleted belongs to another institute";
     }
-    if (text == "The row was deleted by another user.") {
+    // A pending edit's row another keeper changed or deleted: the store
+    // asks what to do; a row gone from under a move says so.
+    auto pendingRow = [&](bool deleted) {
+        return anyPending([&](const std::string& t, const Pending& p) {
+            return p.modified && !p.insert && p.key && changedSinceRead(t, p) &&
+                   deleted == !catalogue_.has(t, *p.key);
+        });
+    };
+    if (matches(text, "^Ten wpis zmienił w międzyczasie inny użytkownik - Twoje zmiany nie "
+                      "zostały zapisane\\.\n\nPokazać wersję zapisaną przez tamtego użytkownika")) {
+        if (!box.conflict)
+            return "another keeper's change was told without asking what to do with the edit";
+        return pendingRow(false) ? "" : "no pending edit's row was changed by another keeper";
+    }
+    if (matches(text, "^Ten wpis usunął w międzyczasie inny użytkownik - Twoje zmiany nie "
+                      "zostały zapisane\\.\n\nPorzucić Twoje zmiany")) {
+        if (!box.conflict)
+            return "another keeper's deletion was told without asking what to do with the edit";
+        return pendingRow(true) ? "" : "no pending edit's row was deleted by another keeper";
+    }
+    if (text == "Ten wpis usunął w międzyczasie inny użytkownik.") {
         bool gone = false;
         for (Key k : heldKeys("ects_opis"))
             gone = gone || catalogue_.removedByOther("ects_opis", k);
         return gone || goneListed() ? "" : "no description was deleted by another keeper";
     }
-    if (text == "The row was changed or deleted by another user.")
-        return anyPending([this](const std::string& t, const Pending& p) {
-                   return p.modified && changedSinceRead(t, p);
-               })
-                   ? ""
-                   : "no pending edit's row was changed or deleted by another user";
-    if (text == "Save the new master row before adding rows to it.") {
+    if (text == "Najpierw zapisz nowy wpis, a potem dodawaj do niego wiersze.") {
         platform::db::DataSet* opis = dataSetOf("ects_opis");
         bool newDescription =
             (opis && opis->state() == DataSetState::Insert) ||
@@ -140,13 +154,27 @@ std::string Oracle::causeOf(const Step& step, const Box& box) const {
         return m[1] == shown && !isWholeNumber(shown) ? "" : "the semester box holds " + show(shown);
     }
 
-    // The server's refusals of a value name the column.
+    // A number box refuses what is no number its column takes, naming the
+    // box by its label and quoting the typing.
+    if (matches(text,
+                "^„(Semestr studiów|Punkty za formę|Punkty za przedmiot)”: (?:liczba )?„(.*)” "
+                "(?:nie jest liczbą|nie jest liczbą całkowitą|jest poza zakresem pola \\(od "
+                "-?[0-9,]+ do [0-9,]+\\)|ma za dużo cyfr po przecinku \\(pole mieści "
+                "najwyżej 1 cyfrę\\))\\.$",
+                &m)) {
+        const std::string column = m[1] == "Semestr studiów"   ? "sem"
+                                   : m[1] == "Punkty za formę" ? "punkty"
+                                                               : "punkty_za_przedmiot";
+        return refusedValuePending(step, column, m[2])
+                   ? ""
+                   : "nothing pending in " + column + " holds " + show(m[2].str()) +
+                         ", a value it cannot take";
+    }
+
+    // The server's refusals of a value name the column. A number the
+    // program can tell is none is refused before it is sent.
     static const char* const refusals[] = {
         "Data too long for column '([a-z_]+)'",
-        "Incorrect integer value: .* for column `[a-z_]+`\\.`[a-z_]+`\\.`([a-z_]+)`",
-        "Incorrect decimal value: .* for column `[a-z_]+`\\.`[a-z_]+`\\.`([a-z_]+)`",
-        "Out of range value for column '([a-z_]+)'",
-        "Data truncated for column '([a-z_]+)'",
     };
     for (const char* pattern : refusals)
         if (matches(text, pattern, &m))
@@ -155,15 +183,16 @@ std::string Oracle::causeOf(const Step& step, const Box& box) const {
                        : "nothing pending holds a value that " + std::string(m[1]) +
                              " cannot take";
     // A warning whose words could not be read (the link lost on the way).
-    if (matches(text, "The server changed the values it was given"))
+    if (matches(text, "Serwer zmienił przekazane mu wartości"))
         return refusedValuePending(step, "", "") ? "" : "nothing pending holds a value to change";
-    if (matches(text, "^'(.*)' is not a valid integer value", &m))
+    if (matches(text, "^„(.*)” nie jest liczbą całkowitą\\.$", &m))
         return refusedValuePending(step, "", m[1]) ? "" : "nobody typed " + show(m[1].str());
 
     static const char* const lostLink =
-        "Lost connection|gone away|Can't connect|Can not connect|Connection was killed|connection to the server "
-        "was lost|Connection refused|server handshake|reading initial communication packet|"
-        "Unknown MySQL error|could not be told|session that committed does not end|TLS/SSL error";
+        "Lost connection|gone away|Can't connect|Can not connect|Connection was killed|"
+        "Połączenie z serwerem zostało zerwane|Connection refused|server handshake|reading "
+        "initial communication packet|Unknown MySQL error|nie da się stwierdzić, czy zmiany "
+        "zostały zapisane|Sesja, która zatwierdzała zmiany, nie kończy się|TLS/SSL error";
     if (matches(text, lostLink))
         return step.faultInside() ? "" : "no fault struck inside this step";
 
@@ -205,7 +234,7 @@ std::string Oracle::checkSequence(const Step& step) const {
     for (const std::string& t : step.posts)
         if (std::count_if(storedThisStep_.begin(), storedThisStep_.end(),
                           [&](const auto& s) { return s.first == t; }) &&
-            step.errorShown() && alone(t) && !step.faultInside())
+            step.failureShown() && alone(t) && !step.faultInside())
             return "Post stored the edit of " + t + " and then reported a failure: " + box;
     for (const std::string& t : step.cancels)
         if (step.errorShown() && alone(t) && !step.faultInside())

@@ -8,7 +8,7 @@ namespace model {
 void Oracle::noteUntold(const Step& step) {
     bool untold = false;
     for (const Box& b : step.boxes)
-        untold = untold || b.text.find("could not be told") != std::string::npos;
+        untold = untold || b.text.find("nie da się stwierdzić") != std::string::npos;
     if (!untold)
         return;
     // Which write it was the message does not say: any the step tried.

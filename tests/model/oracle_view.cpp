@@ -35,8 +35,13 @@ std::string displayed(ControlKind kind, const Value& v) {
 
 bool shownAs(const ColumnDef& c, ControlKind kind, const std::string& shown, const Value& v) {
     const std::string want = displayed(kind, v);
-    if (c.kind != Kind::Text && kind == ControlKind::Edit)
-        return canonical(c, Value(shown)) == canonical(c, Value(want));
+    if (c.kind != Kind::Text && kind == ControlKind::Edit) {
+        // A decimal comma, as the keeper writes numbers.
+        std::string pointed = shown;
+        if (c.kind == Kind::Decimal)
+            std::replace(pointed.begin(), pointed.end(), ',', '.');
+        return canonical(c, Value(pointed)) == canonical(c, Value(want));
+    }
     return shown == want;
 }
 
@@ -117,8 +122,13 @@ std::string Oracle::checkControls() const {
         const std::string shown = shownBy(c);
         const Value field = fieldValue(c.table, c.column);
         if (!shownAs(table(c.table).column(c.column), c.kind, shown, field))
-            return std::string(c.widget) + " shows " + show(shown) + ", but its field " +
-                   c.column + " holds " + show(field) + explainMarkers(shown);
+            return std::string(c.widget) + " shows " + show(shown) + ", but its field " + c.column +
+                   " holds " + show(field) + explainMarkers(shown);
+        const auto& typing = pending_.at(c.table);
+        if (table(c.table).column(c.column).kind == Kind::Decimal &&
+            shown.find('.') != std::string::npos && !(typing && typing->typed.count(c.column)))
+            return std::string(c.widget) + " shows " + show(shown) +
+                   " with a decimal point, not the comma a Polish keeper writes";
         std::string failure = judgeField(c.table, c.column, field, c.widget);
         if (!failure.empty())
             return failure;

@@ -16,6 +16,8 @@ struct Box {
     bool question = false; // more than an Ok button
     bool yesNoCancel = false;
     bool error = false; // shown with the error icon
+    // Asked what to do with an edit whose row another user changed or deleted.
+    bool conflict = false;
     // How many descriptions Import copied, when the box tells that.
     std::optional<int> copiedCount;
 };
@@ -35,9 +37,14 @@ struct Write {
     bool typing = true;        // typed text, not a tick or a choice from a list
 };
 
+// The keeper's answer when another user changed or deleted the row being
+// stored: show what is stored (drop mine), store mine over it, decide later.
+enum class Conflict { Theirs, Mine, Later };
+
 // What the driver did in one step and what the oracle needs to judge it.
 struct Step {
     int number = 0;
+    Conflict conflictAnswer = Conflict::Later;
     std::string what;
     std::vector<Box> boxes;
 
@@ -82,6 +89,20 @@ struct Step {
     bool errorShown() const {
         for (const Box& b : boxes)
             if (b.error || (!b.question && !b.copiedCount))
+                return true;
+        return false;
+    }
+    // An error other than a conflict the keeper settled by storing his edit.
+    bool failureShown() const {
+        for (const Box& b : boxes)
+            if ((b.error || (!b.question && !b.copiedCount)) &&
+                !(b.conflict && conflictAnswer == Conflict::Mine))
+                return true;
+        return false;
+    }
+    bool conflictShown() const {
+        for (const Box& b : boxes)
+            if (b.conflict)
                 return true;
         return false;
     }

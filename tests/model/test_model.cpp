@@ -57,6 +57,10 @@ std::string boxesOf(const model::Step& step) {
         std::string text = b.text.size() > 120 ? b.text.substr(0, 120) + "..." : b.text;
         out += (out.empty() ? "" : "; ") + std::string(b.question ? "question " : "box ") + "\"" +
                text + "\"";
+        if (b.conflict)
+            out += step.conflictAnswer == model::Conflict::Theirs ? ", answered Theirs"
+                   : step.conflictAnswer == model::Conflict::Mine ? ", answered Mine"
+                                                                  : ", answered Later";
     }
     return out.empty() ? "" : " -> " + out;
 }

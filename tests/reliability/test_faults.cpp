@@ -374,7 +374,7 @@ TEST_F(Faults, TwoInstancesEditingOneDescriptionStoreTheirOwnColumnsAndNeverOver
     theirs.field("cele").setText("Cele z drugiego");
     EXPECT_TRUE(postName("Nazwa z pierwszego").empty()) << boxes[0];
     EXPECT_EQ(test_support::errorOf([&] { theirs.post(); }),
-              "The row was changed or deleted by another user")
+              "Ten wpis zmienił w międzyczasie inny użytkownik - Twoje zmiany nie zostały zapisane")
         << "the aims the first keeper stored are not overwritten unseen";
     EXPECT_EQ(theirs.state(), DataSetState::Edit) << "the second keeper's typing is kept";
     EXPECT_EQ(theirs.field("cele").asText(), "Cele z drugiego");

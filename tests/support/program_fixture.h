@@ -49,6 +49,9 @@ protected:
                                                               Application::Icon i,
                                                               Application::Buttons b) {
             boxes.push_back({c, t, i, b});
+            if (b == Application::Buttons::TheirsMineLater ||
+                b == Application::Buttons::TheirsLater)
+                return conflictAnswer;
             return answer;
         });
         started_ = true;
@@ -126,6 +129,8 @@ protected:
 
     std::vector<Box> boxes;
     Application::Button answer = Application::Button::Ok;
+    // The answer when another user changed or deleted the row being stored.
+    Application::Button conflictAnswer = Application::Button::Later;
 
 private:
     static bool typeable(const QString& text) {

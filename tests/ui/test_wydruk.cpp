@@ -258,7 +258,7 @@ TEST_F(Wydruk, TheSheetSpeaksTheDescriptionsLanguage) {
           {"Typ przedmiotu", "obowiązkowy"},
           {"Poziom", "pierwszy stopień"},
           {"Punkty za formę", "5"},
-          {"Punkty za przedmiot", "5.5"},
+          {"Punkty za przedmiot", "5,5"},
           {"Kod przedmiotu", "BD-1"},
           {"Semestr studiów", "3"},
           {"Semestr", "Zimowy"},

@@ -62,10 +62,11 @@ TEST_F(DataSetTest, TableReadsEveryColumnAndRowInTheServersOrder) {
     EXPECT_TRUE(table.bof());
     EXPECT_EQ(table.recNo(), 0);
 
-    EXPECT_EQ(errorOf([&] { table.field("nie_ma"); }), "Field 'nie_ma' not found");
+    EXPECT_EQ(errorOf([&] { table.field("nie_ma"); }), "Nie ma pola „nie_ma”");
     table.close();
     EXPECT_EQ(table.fieldCount(), 0);
-    EXPECT_EQ(errorOf([&] { table.next(); }), "Cannot perform this operation on a closed dataset");
+    EXPECT_EQ(errorOf([&] { table.next(); }),
+              "Tej operacji nie można wykonać na zamkniętym zbiorze danych");
 }
 
 TEST_F(DataSetTest, OpeningConnectsAClosedConnection) {
@@ -87,7 +88,7 @@ TEST_F(DataSetTest, ReadsIntegersAndTexts) {
     EXPECT_EQ(table.field("kod_przedmiotu").asText(), "");
     EXPECT_EQ(table.field("nazwa").asText(), "Teacher's Workshop");
     EXPECT_EQ(errorOf([&] { table.field("nazwa").asInteger(); }),
-              "'Teacher's Workshop' is not a valid integer value");
+              "„Teacher's Workshop” nie jest liczbą całkowitą");
 
     Query q;
     q.setConnection(&www);
@@ -95,10 +96,9 @@ TEST_F(DataSetTest, ReadsIntegersAndTexts) {
     q.open();
     EXPECT_EQ(q.field("a").asInteger(), 12);
     EXPECT_EQ(q.field("b").asInteger(), -7);
-    EXPECT_EQ(errorOf([&] { q.field("c").asInteger(); }),
-              "'3000000000' is not a valid integer value");
-    EXPECT_EQ(errorOf([&] { q.field("d").asInteger(); }), "'' is not a valid integer value");
-    EXPECT_EQ(errorOf([&] { q.field("e").asInteger(); }), "' 4' is not a valid integer value");
+    EXPECT_EQ(errorOf([&] { q.field("c").asInteger(); }), "„3000000000” nie jest liczbą całkowitą");
+    EXPECT_EQ(errorOf([&] { q.field("d").asInteger(); }), "„” nie jest liczbą całkowitą");
+    EXPECT_EQ(errorOf([&] { q.field("e").asInteger(); }), "„ 4” nie jest liczbą całkowitą");
 }
 
 TEST_F(DataSetTest, FieldKindsFollowTheRangeAColumnHolds) {
@@ -184,7 +184,7 @@ TEST_F(DataSetTest, QueryResultsAreReadOnly) {
     q.setSql("SELECT * FROM ects_opis");
     q.open();
     for (auto action : {&DataSet::edit, &DataSet::insert, &DataSet::remove})
-        EXPECT_EQ(errorOf([&] { (q.*action)(); }), "Cannot modify a read-only dataset");
+        EXPECT_EQ(errorOf([&] { (q.*action)(); }), "Tego zbioru danych nie można zmieniać");
     EXPECT_EQ(q.state(), DataSetState::Browse);
     EXPECT_EQ(q.recordCount(), 3);
 }

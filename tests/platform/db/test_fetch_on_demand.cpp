@@ -165,18 +165,19 @@ TEST_F(FetchOnDemand, ARowGoneFromTheServerIsNeitherMovedOntoNorMadeUp) {
     lazy.open();
     ASSERT_TRUE(lazy.locate("id_opisu", 10));
     runAsAdmin("DELETE FROM www.ects_opis WHERE id_opisu = 90");
-    EXPECT_EQ(errorOf([&] { lazy.locate("id_opisu", 90); }), "The row was deleted by another user");
+    EXPECT_EQ(errorOf([&] { lazy.locate("id_opisu", 90); }),
+              "Ten wpis usunął w międzyczasie inny użytkownik");
     EXPECT_EQ(lazy.field("id_opisu").asInteger(), 10) << "the cursor stays";
     EXPECT_EQ(lazy.field("nazwa").asText(), "Przedmiot 10");
     EXPECT_TRUE(lazy.displayRowGone(89));
     EXPECT_FALSE(lazy.displayRowGone(88));
     EXPECT_EQ(errorOf([&] { lazy.displayCell(89, lazy.field("nazwa").index()); }),
-              "The row was deleted by another user")
+              "Ten wpis usunął w międzyczasie inny użytkownik")
         << "nothing made up for a value it lacks";
     EXPECT_EQ(lazy.heldDisplayCell(89, lazy.field("id_opisu").index()).text, "90");
     lazy.fetchDisplayRows(80, 100);
     EXPECT_TRUE(lazy.displayRowGone(89)) << "not fetched again into a whole row";
-    EXPECT_EQ(errorOf([&] { lazy.moveTo(89); }), "The row was deleted by another user");
+    EXPECT_EQ(errorOf([&] { lazy.moveTo(89); }), "Ten wpis usunął w międzyczasie inny użytkownik");
     EXPECT_EQ(lazy.recNo(), 9);
     lazy.refresh();
     ASSERT_TRUE(lazy.locate("id_opisu", 91));
@@ -274,7 +275,8 @@ TEST_F(FetchOnDemand, AQueryReadsTheRestOfARowWhenItIsFirstNeeded) {
     EXPECT_EQ(q.displayCell(49, q.field("sem").index()).text, "4");
 
     runAsAdmin("DELETE FROM www.ects_opis WHERE id_opisu = 80");
-    EXPECT_EQ(errorOf([&] { q.locate("id_opisu", 80); }), "The row was deleted by another user");
+    EXPECT_EQ(errorOf([&] { q.locate("id_opisu", 80); }),
+              "Ten wpis usunął w międzyczasie inny użytkownik");
     EXPECT_EQ(q.field("id_opisu").asInteger(), 100);
     EXPECT_TRUE(q.displayRowGone(79));
     EXPECT_EQ(q.heldDisplayCell(79, q.field("nazwa").index()).text, "Przedmiot 80")

@@ -123,7 +123,7 @@ TEST_F(LostCommit, ACommitSentLateIsDecidedBeforeItIsLookedFor) {
             EXPECT_EQ(held(), c.stored);
             continue;
         }
-        EXPECT_NE(error.find("not stored"), std::string::npos) << error;
+        EXPECT_NE(error.find("nie zostały zapisane"), std::string::npos) << error;
         expectPending(c);
         c.store(forms);
         EXPECT_EQ(held(), c.stored);
@@ -157,7 +157,7 @@ TEST_F(LostCommit, ACutAtAnyCommandOfAPostIsReportedAsItEnded) {
                     EXPECT_EQ(forms.state(), DataSetState::Browse);
                     continue;
                 }
-                EXPECT_EQ(error.find("could not be told"), std::string::npos) << error;
+                EXPECT_EQ(error.find("nie da się stwierdzić"), std::string::npos) << error;
                 expectPending(c);
                 c.store(forms);
                 EXPECT_EQ(held(), c.stored) << "the next post stores once";
@@ -179,8 +179,8 @@ TEST_F(LostCommit, ACommitThatCannotBeDecidedIsReportedUnknownNotFailed) {
     changes[0].start(forms);
     relay.loseCommitAnswer(5s);
     const std::string error = errorOf([&] { forms.post(); });
-    EXPECT_NE(error.find("could not be told"), std::string::npos) << error;
-    EXPECT_EQ(error.find("not stored"), std::string::npos) << error;
+    EXPECT_NE(error.find("nie da się stwierdzić"), std::string::npos) << error;
+    EXPECT_EQ(error.find("nie zostały zapisane"), std::string::npos) << error;
     EXPECT_EQ(forms.state(), DataSetState::Insert);
     EXPECT_EQ(forms.field("forma").asText(), "seminarium");
     relay.setAway(true); // the late commit never comes
@@ -205,7 +205,7 @@ TEST_F(LostCommit, AnUntoldCommitIsDecidedBeforeThePostIsRepeated) {
             c.start(forms);
             relay.loseCommitAnswer(300ms);
             const std::string error = errorOf([&] { c.store(forms); });
-            ASSERT_NE(error.find("could not be told"), std::string::npos) << error;
+            ASSERT_NE(error.find("nie da się stwierdzić"), std::string::npos) << error;
             if (lands)
                 std::this_thread::sleep_for(800ms);
             else

@@ -217,8 +217,9 @@ TEST_F(MasterDetail, DroppingTheEditOfADeletedMasterKeepsMasterAndDetailsTogethe
     lektury.edit();
     lektury.field("lektura").setText("a1 poprawione");
     runAsAdmin("DELETE FROM www.ects_opis WHERE id_opisu = 1");
-    EXPECT_EQ(test_support::errorOf([&] { opis.post(); }),
-              "The row was changed or deleted by another user");
+    EXPECT_EQ(
+        test_support::errorOf([&] { opis.post(); }),
+        "Ten wpis usunął w międzyczasie inny użytkownik - Twoje zmiany nie zostały zapisane");
     opis.cancel();
     EXPECT_EQ(opis.field("id_opisu").asInteger(), 1);
     EXPECT_EQ(opis.field("nazwa").asText(), "A");

@@ -78,7 +78,8 @@ TEST_F(TableWrites, ARowGoneFromTheServerIsReportedNotIgnored) {
     runAsAdmin("DELETE FROM www.ects_opis WHERE id_opisu = 3");
     opis.edit();
     opis.field("nazwa").setText("x");
-    EXPECT_EQ(errorOf([&] { opis.post(); }), "The row was changed or deleted by another user");
+    EXPECT_EQ(errorOf([&] { opis.post(); }),
+              "Ten wpis usunął w międzyczasie inny użytkownik - Twoje zmiany nie zostały zapisane");
     EXPECT_EQ(opis.state(), DataSetState::Edit);
 }
 
@@ -135,7 +136,7 @@ TEST_F(TableWrites, DeleteRemovesTheKeyedRowOrReportsTheRefusal) {
     forms.remove();
     EXPECT_TRUE(forms.isEmpty());
     EXPECT_EQ(errorOf([&] { forms.remove(); }),
-              "Cannot perform this operation on an empty dataset");
+              "Tej operacji nie można wykonać na pustym zbiorze danych");
 }
 
 TEST_F(TableWrites, WithoutAPrimaryKeyEveryOrdinaryColumnFindsOneRow) {
@@ -193,13 +194,13 @@ TEST_F(TableWrites, CancelDropsTheChangeAndTheNewRow) {
 
 TEST_F(TableWrites, WritingNeedsEditOrInsertState) {
     EXPECT_EQ(errorOf([&] { opis.field("nazwa").setText("x"); }),
-              "Dataset not in edit or insert mode");
+              "Zbiór danych nie jest w trakcie edycji ani dodawania");
     Table units;
     units.setConnection(&www);
     units.setTableName("ects_users");
     units.setReadOnly(true);
     units.open();
-    EXPECT_EQ(errorOf([&] { units.insert(); }), "Cannot modify a read-only dataset");
+    EXPECT_EQ(errorOf([&] { units.insert(); }), "Tego zbioru danych nie można zmieniać");
 }
 
 TEST_F(TableWrites, APostOnALinkKilledWhileIdleStoresOnceOnANewLink) {
@@ -274,7 +275,10 @@ TEST_F(TableWrites, AnUpdateFindsItsRowOnlyWhileTheChangedColumnsHoldWhatWasRead
                 << k.name << ": the row shows what the server then holds";
             continue;
         }
-        EXPECT_EQ(error, "The row was changed or deleted by another user") << k.name;
+        EXPECT_EQ(
+            error,
+            "Ten wpis zmienił w międzyczasie inny użytkownik - Twoje zmiany nie zostały zapisane")
+            << k.name;
         EXPECT_EQ(opis.state(), DataSetState::Edit) << k.name;
         EXPECT_EQ(opis.field("nazwa").asText(), "Analiza mat.") << k.name << ": the typing is kept";
         opis.cancel();
@@ -335,8 +339,9 @@ TEST_F(TableWrites, FloatingPointColumnsFindTheirRowByWhatWasRead) {
         runAsAdmin("UPDATE www.zmienne SET f = 3.76 WHERE id = " + id);
         zmienne.edit();
         zmienne.field("f").setText("5");
-        EXPECT_EQ(errorOf([&] { zmienne.post(); }),
-                  "The row was changed or deleted by another user")
+        EXPECT_EQ(
+            errorOf([&] { zmienne.post(); }),
+            "Ten wpis zmienił w międzyczasie inny użytkownik - Twoje zmiany nie zostały zapisane")
             << id;
         zmienne.cancel();
     }
@@ -461,7 +466,8 @@ TEST_F(TableWrites, ARowAnotherUserDeletedCanStillBeDeletedAndNothingElseIs) {
     forms.moveTo(1);
     forms.edit();
     forms.field("forma").setText("projekt zespołowy");
-    EXPECT_EQ(errorOf([&] { forms.post(); }), "The row was changed or deleted by another user");
+    EXPECT_EQ(errorOf([&] { forms.post(); }),
+              "Ten wpis usunął w międzyczasie inny użytkownik - Twoje zmiany nie zostały zapisane");
     forms.edit();
     forms.field("forma").setText("projekt zespołowy II");
     forms.remove();
@@ -513,7 +519,10 @@ TEST_F(TableWrites, AWriteLimitDecidesByWhatTheServerHolds) {
             t.remove();
         };
     };
-    const std::string changed = "The row was changed or deleted by another user";
+    const std::string changed =
+        "Ten wpis zmienił w międzyczasie inny użytkownik - Twoje zmiany nie zostały zapisane";
+    const std::string deleted =
+        "Ten wpis usunął w międzyczasie inny użytkownik - Twoje zmiany nie zostały zapisane";
     const char* descriptions =
         "SELECT GROUP_CONCAT(CONCAT(id_opisu, ':', IFNULL(id_instytutu, '-'),"
         " ':', nazwa) ORDER BY id_opisu) FROM www.ects_opis";
@@ -565,7 +574,7 @@ TEST_F(TableWrites, AWriteLimitDecidesByWhatTheServerHolds) {
         {"deleting a detail of an allowed row", "", drop(lektury, 4), "", readings,
          "1:3:A2,2:10:B,3:3:C"},
         {"a detail another client deleted", "DELETE FROM www.ects_wyst_lektury WHERE id = 3",
-         set(lektury, 3, "lektura", "C2"), changed, readings, "1:3:A2,2:10:B"},
+         set(lektury, 3, "lektura", "C2"), deleted, readings, "1:3:A2,2:10:B"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
             [] { throw platform::db::DatabaseError("Table 'www.ects_opis' doesn't exist", 1146); },
             "Table 'www.ects_opis' doesn't exist."},
         ThrowCase{"EndsInExclamationMark", [] { throw std::logic_error("Koniec!"); }, "Koniec!"},
-        ThrowCase{"NoStdException", [] { throw 42; }, "Unknown error."}),
+        ThrowCase{"NoStdException", [] { throw 42; }, "Nieznany błąd."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ApplicationTest, ExceptionInSlotIsShownAndLoopGoesOn) {
