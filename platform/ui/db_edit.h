@@ -21,6 +21,9 @@ class DbEdit : public QLineEdit, public FieldControl {
 public:
     explicit DbEdit(QWidget* parent = nullptr);
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void showField();
     void write(const QString& text);
