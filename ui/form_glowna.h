@@ -145,11 +145,13 @@ private:
     void przywroc_wyglad();
     void zapamietaj_wyglad();
     void blokuj_dodawanie(bool blokuj);
+    void do_nowego_wiersza(platform::ui::DbGrid* siatka, platform::ui::DbEdit* edycja);
 
     std::unique_ptr<StanOpisu> stan_opisu_;
     std::vector<platform::ui::DbGrid*> siatki_szczegolow_;
     std::vector<platform::ui::DbNavigator*> nawigatory_szczegolow_;
     bool pokazane_ = false;
+    bool do_nowego_wiersza_ = false;
 };
 
 extern TForma_glowna* Forma_glowna;
