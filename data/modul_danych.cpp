@@ -95,6 +95,8 @@ TModulDanych::TModulDanych(TPostep& postep, std::function<void(const std::except
     przygotuj(ZT_ects_wyst_form_zalicz, Connection_www, "ects_wyst_form_zalicz");
     przygotuj(ZT_ects_wyst_jezyka, Connection_www, "ects_wyst_jezyka");
     przygotuj(ZT_ects_wyst_lektury, Connection_www, "ects_wyst_lektury");
+    // A reading added to the list is supplementary until it is ticked as basic.
+    ZT_ects_wyst_lektury.setNewRowValue("podstawowa", "0");
     przygotuj(ZT_ects_wyst_dodatkowe, Connection_www, "ects_wyst_dodatkowe");
     przygotuj(ZT_jezyki, Connection_www, "jezyki");
     przygotuj(ZT_ects_formy_zajec, Connection_www, "ects_formy_zajec");

@@ -26,6 +26,7 @@
 #include "ui/pomocnicze/pasek.h"
 #include "ui/pomocnicze/podpowiedzi.h"
 #include "ui/pomocnicze/srodek_ekranu.h"
+#include "ui/pomocnicze/zawijanie_wierszy.h"
 #include "ui/wydruk.h"
 
 #include <QCheckBox>
@@ -44,6 +45,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -371,6 +373,9 @@ TForma_glowna::Lista TForma_glowna::lista(QWidget* rodzic, const char* podpis, D
     // must reach the navigator of the list being worked on, from its grid,
     // its edit field or the check box beside it.
     l.nawigator->addShortcutArea(l.grupa);
+    // The keys and the click both press the button: the act is done by then.
+    connect(l.nawigator->button(NavigatorButton::Insert), &QToolButton::clicked, this,
+            [this, l] { do_nowego_wiersza(l.siatka, l.edycja); });
     siatki_szczegolow_.push_back(l.siatka);
     nawigatory_szczegolow_.push_back(l.nawigator);
     return l;
@@ -441,6 +446,7 @@ void TForma_glowna::buduj_strone_celow() {
         pole->setObjectName(nazwa);
         pole->setFieldName(kolumna);
         pole->setDataSource(opis);
+        zawijanie_wierszy(*pole, objectName());
         pionowo(g, 2)->addWidget(pole);
         return std::pair{g, pole};
     };
@@ -472,6 +478,8 @@ void TForma_glowna::buduj_strone_dodatkowa() {
     DBCheckBox1->setObjectName("DBCheckBox1");
     DBCheckBox1->setGeometry(291, 9, 66, 17);
     DBCheckBox1->setFieldName("podstawowa");
+    // Basic or not: a row stored empty by an earlier program reads as not.
+    DBCheckBox1->setShowsGreyed(false);
     DBCheckBox1->setDataSource(&m.DS_ZT_ects_wyst_lektury);
     zmiesc_tekst(DBCheckBox1);
     QFrame* q = uloz_wypelniajaco(dod.grupa, DBGrid7, DBNavigator7, "pasek_dodatkowych", 33);
@@ -730,6 +738,8 @@ void TForma_glowna::showEvent(QShowEvent* event) {
             pokazane_ = true;
             przywroc_wyglad();
         }
+        // A screen smaller than the one the window was left on, or a larger scale.
+        zmiesc_na_ekranie(*this);
         reportErrors([this] { FormShow(); });
     }
     QWidget::showEvent(event);
@@ -822,16 +832,28 @@ void TForma_glowna::zapamietaj_wyglad() {
     u->setValue("kolumny", kolumny.join(','));
 }
 
+// What is typed after "+" goes into the new row: the focus goes to its box.
+void TForma_glowna::do_nowego_wiersza(DbGrid* siatka, DbEdit* edycja) {
+    platform::db::DataSet* zbior = siatka->dataSource() ? siatka->dataSource()->dataSet() : nullptr;
+    if (!zbior || zbior->state() != DataSetState::Insert || !edycja->isVisible() ||
+        !edycja->isEnabled())
+        return;
+    // Leaving the grid for the new row's own box keeps the row.
+    const bool bylo = do_nowego_wiersza_;
+    do_nowego_wiersza_ = true;
+    edycja->setFocus(Qt::OtherFocusReason);
+    do_nowego_wiersza_ = bylo;
+}
+
 // An untouched new detail row is dropped when the focus leaves its grid:
 // once the event that moved the focus is over, so that a click which took
 // the focus away is aimed at what was shown when it began.
 bool TForma_glowna::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == MainMenu1 && event->type() == QEvent::Resize)
-    {
+    if (watched == MainMenu1 && event->type() == QEvent::Resize) {
         e_szukaj->move(MainMenu1->width() - e_szukaj->width() - 2, 1);
         uloz_pasek_menu();
     }
-    if (event->type() == QEvent::FocusOut) {
+    if (event->type() == QEvent::FocusOut && !do_nowego_wiersza_) {
         for (DbGrid* siatka : siatki_szczegolow_) {
             if (watched != siatka || !siatka->dataSource())
                 continue;

@@ -154,6 +154,7 @@ private:
     void przywroc_wyglad();
     void zapamietaj_wyglad();
     void blokuj_dodawanie(bool blokuj);
+    void do_nowego_wiersza(platform::ui::DbGrid* siatka, platform::ui::DbEdit* edycja);
 
     // form_glowna_stan.cpp: the marks beside the find box, a description
     // outside the keeper's institutes shown read-only, and the list and the
@@ -173,6 +174,7 @@ private:
     std::vector<platform::ui::DbGrid*> siatki_szczegolow_;
     std::vector<platform::ui::DbNavigator*> nawigatory_szczegolow_;
     bool pokazane_ = false;
+    bool do_nowego_wiersza_ = false;
 };
 
 extern TForma_glowna* Forma_glowna;

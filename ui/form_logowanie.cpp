@@ -11,6 +11,7 @@
 #include "ui/form_glowna.h"
 #include "ui/pomocnicze/etykieta.h"
 #include "ui/pomocnicze/pasek.h"
+#include "ui/pomocnicze/srodek_ekranu.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 using platform::ui::Application;
@@ -76,8 +78,8 @@ TForma_logowanie::TForma_logowanie() {
     BitBtn2 = new QPushButton("Zamknij", Panel1);
     BitBtn2->setObjectName("BitBtn2");
     BitBtn2->setGeometry(200, 4, 75, 25);
-    // No default button: Enter in a box presses nothing. Enter or Space on
-    // a button that has the focus presses that button.
+    // Enter or Space on a button that has the focus presses that button;
+    // Enter in a box presses "Zaloguj" (below).
     for (QPushButton* b : {BitBtn1, BitBtn2}) {
         b->setDefault(false);
         b->setAutoDefault(true);
@@ -111,6 +113,8 @@ TForma_logowanie::TForma_logowanie() {
     e_login->setFocus();
 
     platform::ui::onAction(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    for (QLineEdit* e : {e_login, e_haslo})
+        connect(e, &QLineEdit::returnPressed, BitBtn1, &QPushButton::click);
     platform::ui::onAction(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
 }
 
@@ -192,6 +196,14 @@ bool TForma_logowanie::zakoncz_zmiany() {
 void TForma_logowanie::BitBtn2Click() {
     if (zakoncz_zmiany())
         QApplication::quit();
+}
+
+// At its designed place when the screen has room for it there; else, on a
+// small screen or at a large scale, moved and made smaller into the screen.
+void TForma_logowanie::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        zmiesc_na_ekranie(*this);
 }
 
 // Ending the event loop closes the windows, this one too: by then nothing

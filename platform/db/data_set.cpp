@@ -432,6 +432,15 @@ void DataSet::presetValue(int column, Value value) {
     assigned_[std::size_t(column)] = true;
 }
 
+void DataSet::setNewRowValue(std::string column, Value value) {
+    for (auto& [c, v] : newRowValues_)
+        if (c == column) {
+            v = std::move(value);
+            return;
+        }
+    newRowValues_.emplace_back(std::move(column), std::move(value));
+}
+
 void DataSet::insert() {
     checkActive();
     if (!canModify())
@@ -443,6 +452,9 @@ void DataSet::insert() {
     modified_ = false;
     staleRow_ = false;
     initNewRow();
+    for (const auto& [column, value] : newRowValues_)
+        if (Field* f = findField(column))
+            presetValue(f->index(), value);
     view_.beginInsert(at);
     state_ = DataSetState::Insert;
     raiseStateChange(DataSetState::Browse);

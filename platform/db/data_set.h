@@ -93,6 +93,9 @@ public:
     bool takeStoredAsRead();
     // Whether a field was written since edit or insert began.
     bool modified() const { return modified_; }
+    // A value every new row starts with, as its own, not the user's: an
+    // untouched new row stays untouched, and Post stores it with the value.
+    void setNewRowValue(std::string column, Value value);
     // Ends a pending edit or insert: posts it when a field was changed,
     // cancels it otherwise.
     void checkBrowseMode();
@@ -248,6 +251,7 @@ private:
     std::string filterValue_;
     std::string limitColumn_;
     std::optional<std::vector<long long>> limit_;
+    std::vector<std::pair<std::string, Value>> newRowValues_;
     bool presentsView() const { return filtered_ || limit_.has_value(); }
     // Applies a change of the filter or the limit, staying on the current
     // row when it still passes; a change that cannot be applied is undone.

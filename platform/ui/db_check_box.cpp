@@ -20,11 +20,17 @@ void DbCheckBox::showField() {
     std::string value = field ? field->asText() : std::string();
     if (value == "1")
         setCheckState(Qt::Checked);
-    else if (value == "0")
+    else if (value == "0" || !showsGreyed_)
         setCheckState(Qt::Unchecked);
     else
         setCheckState(Qt::PartiallyChecked);
     setEnabled(link_.active());
+}
+
+void DbCheckBox::setShowsGreyed(bool on) {
+    showsGreyed_ = on;
+    setTristate(on);
+    showField();
 }
 
 void DbCheckBox::mousePressEvent(QMouseEvent* event) {

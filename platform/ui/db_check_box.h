@@ -21,12 +21,19 @@ class DbCheckBox : public QCheckBox, public FieldControl {
 public:
     explicit DbCheckBox(const QString& caption = {}, QWidget* parent = nullptr);
 
+    // Whether an empty or other value shows greyed (the default) or, with
+    // two states only, not ticked; it is kept until a click writes 1.
+    bool showsGreyed() const { return showsGreyed_; }
+    void setShowsGreyed(bool on);
+
 protected:
     void nextCheckState() override;
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
     void showField();
+
+    bool showsGreyed_ = true;
 };
 
 } // namespace platform::ui

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QTimer>
 
@@ -58,6 +59,24 @@ void DbEdit::showField() {
     }
     setEnabled(link_.active());
     setReadOnly(!link_.canWrite());
+}
+
+// The one line is the whole text: Ctrl+Home and Ctrl+End go to its ends, as
+// they do in a memo, rather than doing nothing.
+void DbEdit::keyPressEvent(QKeyEvent* event) {
+    const bool toStart = event->matches(QKeySequence::MoveToStartOfDocument);
+    const bool selectToStart = event->matches(QKeySequence::SelectStartOfDocument);
+    const bool toEnd = event->matches(QKeySequence::MoveToEndOfDocument);
+    const bool selectToEnd = event->matches(QKeySequence::SelectEndOfDocument);
+    if (toStart || selectToStart) {
+        home(selectToStart);
+    } else if (toEnd || selectToEnd) {
+        end(selectToEnd);
+    } else {
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    event->accept();
 }
 
 void DbEdit::write(const QString& text) {

@@ -4,6 +4,11 @@
 #include "platform/db/field.h"
 #include "platform/ui/report_errors.h"
 
+#include <QContextMenuEvent>
+#include <QMenu>
+
+#include <memory>
+
 namespace platform::ui {
 
 DbMemo::DbMemo(QWidget* parent)
@@ -29,6 +34,24 @@ void DbMemo::showField() {
     }
     setEnabled(link_.active());
     setReadOnly(!link_.canWrite());
+}
+
+void DbMemo::setWrapsLines(bool on) {
+    setLineWrapMode(on ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+}
+
+void DbMemo::contextMenuEvent(QContextMenuEvent* event) {
+    std::unique_ptr<QMenu> menu(createStandardContextMenu(event->pos()));
+    menu->addSeparator();
+    QAction* wrap = menu->addAction(wrapLinesText_);
+    wrap->setObjectName(QStringLiteral("wrapLines"));
+    wrap->setCheckable(true);
+    wrap->setChecked(wrapsLines());
+    connect(wrap, &QAction::toggled, this, [this](bool on) {
+        setWrapsLines(on);
+        emit wrapsLinesToggled(on);
+    });
+    menu->exec(event->globalPos());
 }
 
 void DbMemo::write() {

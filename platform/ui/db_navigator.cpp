@@ -7,7 +7,9 @@
 #include "platform/ui/navigator_keys.h"
 #include "platform/ui/report_errors.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QShortcut>
 #include <QToolButton>
@@ -128,7 +130,26 @@ void DbNavigator::addShortcutArea(QWidget* area) {
     }
     for (std::size_t i = 0; i < buttons_.size(); ++i)
         buttons_[i]->setToolTip(buttonToolTip(i));
+    // The focused control is asked first; what it does not claim comes up
+    // through the area.
+    area->installEventFilter(this);
     updateShortcuts();
+}
+
+// A key the text box with the focus uses is the box's: Qt's own text boxes
+// leave some of theirs (Ctrl+Delete, Ctrl+Backspace) to any shortcut.
+bool DbNavigator::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        bool ours = false;
+        for (int i = 0; i < navigatorButtonCount && !ours; ++i)
+            ours = key->keyCombination() == navigatorKey(NavigatorButton(i)).key[0];
+        if (ours && textBoxUsesKey(QApplication::focusWidget(), *key)) {
+            event->accept();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 // A key is bound only while its button could be clicked, so that a key whose

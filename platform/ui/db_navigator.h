@@ -71,7 +71,9 @@ public:
     // Lets the keys of navigatorKey() press the buttons while the focus is
     // in `area` or a control within it; each call adds one more area. A key
     // clicks its button, so it does what a click does and nothing while the
-    // button is hidden, disabled or blocked. The hints then name the keys.
+    // button is hidden, disabled or blocked, nor where the control with the
+    // focus has a use of its own for it (textBoxUsesKey(): Ctrl+Delete
+    // deletes a word in a text box). The hints then name the keys.
     void addShortcutArea(QWidget* area);
     bool hasShortcuts() const { return !shortcuts_.empty(); }
 
@@ -83,6 +85,7 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     class Link;

@@ -1,5 +1,11 @@
 #include "platform/ui/navigator_keys.h"
 
+#include <QAbstractSpinBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
 namespace platform::ui {
 
 // Ctrl with the moving keys, so that Home, End and the page keys keep
@@ -29,6 +35,77 @@ NavigatorKey navigatorKey(NavigatorButton which) {
         return {QKeySequence(Qt::Key_F5), QStringLiteral("F5")};
     }
     return {};
+}
+
+namespace {
+
+// The standard keys of a box of one line; a memo adds lines and pages.
+const QKeySequence::StandardKey lineKeys[] = {
+    QKeySequence::Undo,
+    QKeySequence::Redo,
+    QKeySequence::Cut,
+    QKeySequence::Copy,
+    QKeySequence::Paste,
+    QKeySequence::SelectAll,
+    QKeySequence::Deselect,
+    QKeySequence::Delete,
+    QKeySequence::Backspace,
+    QKeySequence::DeleteStartOfWord,
+    QKeySequence::DeleteEndOfWord,
+    QKeySequence::DeleteEndOfLine,
+    QKeySequence::DeleteCompleteLine,
+    QKeySequence::MoveToNextChar,
+    QKeySequence::MoveToPreviousChar,
+    QKeySequence::MoveToNextWord,
+    QKeySequence::MoveToPreviousWord,
+    QKeySequence::MoveToStartOfLine,
+    QKeySequence::MoveToEndOfLine,
+    QKeySequence::MoveToStartOfBlock,
+    QKeySequence::MoveToEndOfBlock,
+    QKeySequence::MoveToStartOfDocument,
+    QKeySequence::MoveToEndOfDocument,
+    QKeySequence::SelectNextChar,
+    QKeySequence::SelectPreviousChar,
+    QKeySequence::SelectNextWord,
+    QKeySequence::SelectPreviousWord,
+    QKeySequence::SelectStartOfLine,
+    QKeySequence::SelectEndOfLine,
+    QKeySequence::SelectStartOfBlock,
+    QKeySequence::SelectEndOfBlock,
+    QKeySequence::SelectStartOfDocument,
+    QKeySequence::SelectEndOfDocument,
+};
+
+const QKeySequence::StandardKey memoKeys[] = {
+    QKeySequence::MoveToNextLine,      QKeySequence::MoveToPreviousLine,
+    QKeySequence::MoveToNextPage,      QKeySequence::MoveToPreviousPage,
+    QKeySequence::SelectNextLine,      QKeySequence::SelectPreviousLine,
+    QKeySequence::SelectNextPage,      QKeySequence::SelectPreviousPage,
+    QKeySequence::InsertLineSeparator, QKeySequence::InsertParagraphSeparator,
+};
+
+} // namespace
+
+bool textBoxUsesKey(const QWidget* control, const QKeyEvent& key) {
+    const bool memo =
+        qobject_cast<const QPlainTextEdit*>(control) || qobject_cast<const QTextEdit*>(control);
+    const bool line =
+        qobject_cast<const QLineEdit*>(control) || qobject_cast<const QAbstractSpinBox*>(control);
+    if (!memo && !line)
+        return false;
+    // Text typed without Ctrl or Alt: a character of the box's.
+    const Qt::KeyboardModifiers typing =
+        key.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+    if (typing == Qt::NoModifier && !key.text().isEmpty() && key.text()[0].isPrint())
+        return true;
+    for (QKeySequence::StandardKey k : lineKeys)
+        if (key.matches(k))
+            return true;
+    if (memo)
+        for (QKeySequence::StandardKey k : memoKeys)
+            if (key.matches(k))
+                return true;
+    return false;
 }
 
 } // namespace platform::ui

@@ -252,10 +252,11 @@ TEST_F(Katalog, DetailRowsAreAddedEditedAndDeleted) {
     EXPECT_EQ(queryValue("SELECT COUNT(*) FROM www.ects_wyst_lektury WHERE id_opisu = 1"), "2");
 
     // An untouched new row goes when the focus leaves the list's grid.
-    f->DBGrid6->setFocus();
     click(f->DBNavigator6, NavigatorButton::Insert);
     EXPECT_EQ(m->ZT_ects_wyst_lektury.state(), DataSetState::Insert);
-    f->DBEdit5->setFocus();
+    QTest::mouseClick(f->DBGrid6->viewport(), Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), f->DBGrid6);
+    QTest::mouseClick(f->DBEdit5, Qt::LeftButton);
     QApplication::processEvents();
     EXPECT_EQ(m->ZT_ects_wyst_lektury.state(), DataSetState::Browse);
 }
@@ -412,10 +413,13 @@ TEST_F(Katalog, AClickAimedAtANewLiteratureRowNeverTicksAnother) {
     showAs("r");
     f->PageControl1->setCurrentWidget(f->TabSheet4);
     auto& lektury = m->ZT_ects_wyst_lektury;
+    // "+" takes the focus into the new row's box; the keeper clicks back
+    // into the grid.
     auto startInsert = [&] {
+        click(f->DBNavigator6, NavigatorButton::Insert);
+        ASSERT_EQ(lektury.state(), DataSetState::Insert);
         f->DBGrid6->setFocus();
         QApplication::processEvents();
-        click(f->DBNavigator6, NavigatorButton::Insert);
         ASSERT_EQ(lektury.state(), DataSetState::Insert);
     };
     auto podstawowe = [] {
@@ -888,6 +892,122 @@ TEST_F(Katalog, TheListKeepsItsOwnCtrlHomeAndCtrlEnd) {
     naciśnij(f->grid_opisy, Qt::CTRL | Qt::Key_Home);
     EXPECT_EQ(m->ZQ_ects_opis.recNo(), 0);
     EXPECT_EQ(m->ZT_ects_opis.field("id_opisu").asInteger(), 1);
+}
+
+// "+" in a detail list, clicked or keyed from its grid, puts the focus into
+// the new row's box, and what is typed next is that row's.
+TEST_F(Katalog, WhatIsTypedAfterPlusGoesIntoTheNewRow) {
+    struct Lista {
+        QWidget* strona;
+        platform::ui::DbGrid* siatka;
+        platform::ui::DbEdit* edycja;
+        platform::ui::DbNavigator* nawigator;
+        const char* tabela;
+        const char* kolumna;
+    };
+    showAs("r");
+    const Lista listy[] = {
+        {f->TabSheet2, f->DBGrid2, f->DBEdit1, f->DBNavigator2, "ects_wyst_wymagan", "wymaganie"},
+        {f->TabSheet2, f->DBGrid4, f->DBEdit3, f->DBNavigator4, "ects_wyst_form_zalicz", "forma"},
+        {f->TabSheet2, f->DBGrid5, f->DBEdit4, f->DBNavigator5, "ects_wyst_jezyka", "jezyk"},
+        {f->TabSheet4, f->DBGrid6, f->DBEdit5, f->DBNavigator6, "ects_wyst_lektury", "lektura"},
+        {f->TabSheet4, f->DBGrid7, f->DBEdit6, f->DBNavigator7, "ects_wyst_dodatkowe", "dodatkowe"},
+    };
+    int n = 0;
+    for (const Lista& l : listy) {
+        for (bool klawiszem : {false, true}) {
+            SCOPED_TRACE(std::string(l.tabela) + (klawiszem ? ", Ctrl+N" : ", \"+\" clicked"));
+            f->PageControl1->setCurrentWidget(l.strona);
+            // The keeper was in the list's grid, or on another page's box.
+            if (klawiszem)
+                naciśnij(l.siatka, Qt::CTRL | Qt::Key_N);
+            else
+                kliknij(l.nawigator, NavigatorButton::Insert);
+            QApplication::processEvents();
+            EXPECT_EQ(QApplication::focusWidget(), l.edycja);
+            const std::string wpis = "Wpis " + std::to_string(++n);
+            QTest::keyClicks(QApplication::focusWidget(), QString::fromStdString(wpis));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+            EXPECT_EQ(queryValue("SELECT COUNT(*) FROM www." + std::string(l.tabela) +
+                                 " WHERE id_opisu = 1 AND " + l.kolumna + " = '" + wpis + "'"),
+                      "1");
+        }
+        f->PageControl1->setCurrentWidget(f->TabSheet1);
+        f->DBEdit2->setFocus();
+    }
+    EXPECT_TRUE(boxes.empty()) << boxes[0];
+}
+
+// A new reading starts unticked, as not basic, and the box has two states;
+// a reading stored empty by an earlier program shows unticked and stays
+// empty until the keeper ticks it.
+TEST_F(Katalog, PodstawHasTwoStatesAndANewReadingIsNotBasic) {
+    test_support::runAsAdmin("INSERT INTO www.ects_wyst_lektury (id_opisu, lektura, podstawowa) "
+                             "VALUES (2, 'Stara', NULL)");
+    showAs("r");
+    auto& lektury = m->ZT_ects_wyst_lektury;
+    auto stored = [](const char* lektura) {
+        return queryValue(std::string("SELECT IFNULL(podstawowa, 'NULL') FROM "
+                                      "www.ects_wyst_lektury WHERE lektura = '") +
+                          lektura + "'");
+    };
+    f->PageControl1->setCurrentWidget(f->TabSheet4);
+    kliknij(f->DBNavigator6, NavigatorButton::Insert);
+    EXPECT_EQ(f->DBCheckBox1->checkState(), Qt::Unchecked);
+    EXPECT_FALSE(f->DBCheckBox1->isTristate());
+    EXPECT_FALSE(lektury.modified()) << "untouched: leaving the grid would still drop it";
+    QTest::keyClicks(f->DBEdit5, "Nowa");
+    naciśnij(f->DBEdit5, Qt::CTRL | Qt::Key_S);
+    EXPECT_EQ(stored("Nowa"), "0");
+    QTest::mouseClick(f->DBCheckBox1, Qt::LeftButton);
+    QTest::mouseClick(f->DBCheckBox1, Qt::LeftButton);
+    EXPECT_EQ(f->DBCheckBox1->checkState(), Qt::Unchecked) << "two clicks: back, never grey";
+    EXPECT_EQ(lektury.field("podstawowa").asText(), "0");
+    kliknij(f->DBNavigator6, NavigatorButton::Cancel);
+
+    m->ZQ_ects_opis.next(); // "Databases": "Date (en)", then "Stara"
+    lektury.last();
+    ASSERT_EQ(f->DBEdit5->text(), "Stara");
+    EXPECT_EQ(f->DBCheckBox1->checkState(), Qt::Unchecked);
+    f->DBEdit5->end(false);
+    type(f->DBEdit5, " 2");
+    naciśnij(f->DBEdit5, Qt::CTRL | Qt::Key_S);
+    EXPECT_EQ(stored("Stara 2"), "NULL") << "kept while the keeper leaves the box alone";
+    QTest::mouseClick(f->DBCheckBox1, Qt::LeftButton);
+    naciśnij(f->DBEdit5, Qt::CTRL | Qt::Key_S);
+    EXPECT_EQ(stored("Stara 2"), "1") << "a tick of the unticked box makes it basic";
+    EXPECT_EQ(f->DBCheckBox2->isTristate(), true) << "\"Pozycja archiwalna\" keeps its three";
+    EXPECT_TRUE(boxes.empty()) << boxes[0];
+}
+
+// Ctrl+Delete and Ctrl+Backspace delete a word in a text box, as in any
+// text box, also in a detail list whose navigator has Delete; nothing asks.
+TEST_F(Katalog, CtrlDeleteInATextBoxDeletesAWordAndAsksNothing) {
+    showAs("r");
+    f->PageControl1->setCurrentWidget(f->TabSheet4);
+    f->DBEdit5->setFocus();
+    f->DBEdit5->setCursorPosition(0);
+    QTest::keyClick(f->DBEdit5, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_TRUE(boxes.empty()) << boxes[0];
+    EXPECT_EQ(m->ZT_ects_wyst_lektury.recordCount(), 2);
+    EXPECT_EQ(f->DBEdit5->text(), "") << "the one word, \"Date\", is gone";
+    type(f->DBEdit5, "C. J. Date");
+    QTest::keyClick(f->DBEdit5, Qt::Key_Backspace, Qt::ControlModifier);
+    EXPECT_EQ(f->DBEdit5->text(), "C. J. ");
+    QTest::keyClick(f->DBEdit5, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(queryValue("SELECT GROUP_CONCAT(lektura ORDER BY id) FROM www.ects_wyst_lektury"
+                         " WHERE id_opisu = 1"),
+              "C. J. ,Ullman");
+
+    f->PageControl1->setCurrentWidget(f->TabSheet1);
+    f->DBEdit2->setFocus();
+    f->DBEdit2->setCursorPosition(0);
+    QTest::keyClick(f->DBEdit2, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(f->DBEdit2->text(), "danych");
+    EXPECT_EQ(m->ZT_ects_opis.state(), DataSetState::Edit);
+    QTest::keyClick(f->DBEdit2, Qt::Key_Escape);
+    EXPECT_EQ(f->DBEdit2->text(), "Bazy danych") << "Esc still drops the change";
+    EXPECT_TRUE(boxes.empty()) << boxes[0];
 }
 
 } // namespace

@@ -194,21 +194,40 @@ TEST_F(Logowanie, OnlyOneMessageAndTheMessageOfTheDayLast) {
     EXPECT_TRUE(boxes.empty());
 }
 
-TEST_F(Logowanie, EnterAndEscapePressNeitherButton) {
+// Enter, either of the two, in either box presses "Zaloguj": a wrong
+// password gives its one message, a good one opens the catalogue. Escape
+// presses neither button.
+TEST_F(Logowanie, EnterInABoxPressesZalogujEscapeNeither) {
+    for (QLineEdit* e : {Forma_logowanie->e_login, Forma_logowanie->e_haslo})
+        for (Qt::Key enter : {Qt::Key_Return, Qt::Key_Enter}) {
+            SCOPED_TRACE(e->objectName().toStdString() + " " + std::to_string(enter));
+            QApplication::setActiveWindow(Forma_logowanie);
+            type("kowalska", "zle");
+            boxes.clear();
+            e->setFocus();
+            QTest::keyClick(e, enter);
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].caption, "Błąd logowania ...");
+
+            type("kowalska", "tajne");
+            bool shown = false;
+            QTimer::singleShot(0, [&] {
+                shown = Forma_glowna->isVisible();
+                Forma_glowna->close();
+            });
+            boxes.clear();
+            e->setFocus();
+            QTest::keyClick(e, enter);
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(shown);
+            EXPECT_TRUE(boxes.empty());
+        }
+
     type("kowalska", "tajne");
-    bool shown = false;
-    QTimer::singleShot(0, [&] {
-        shown = Forma_glowna->isVisible();
-        Forma_glowna->close();
-    });
-    for (QLineEdit* e : {Forma_logowanie->e_login, Forma_logowanie->e_haslo}) {
-        QTest::keyClick(e, Qt::Key_Return);
-        QTest::keyClick(e, Qt::Key_Enter);
+    Forma_logowanie->ZQ_uprawnienia.close();
+    for (QLineEdit* e : {Forma_logowanie->e_login, Forma_logowanie->e_haslo})
         QTest::keyClick(e, Qt::Key_Escape);
-    }
     QCoreApplication::processEvents();
-    EXPECT_FALSE(shown);
-    EXPECT_TRUE(boxes.empty());
     EXPECT_TRUE(Forma_logowanie->isVisible());
     EXPECT_FALSE(Forma_logowanie->ZQ_uprawnienia.active()) << "no check ran";
 }

@@ -1,11 +1,17 @@
 #include "data/modul_danych.h"
 #include "platform/ui/db_grid.h"
+#include "platform/ui/db_memo.h"
 #include "tests/support/program_fixture.h"
 #include "tests/support/settings_folder.h"
 #include "tests/support/test_server.h"
 #include "ui/form_glowna.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTimer>
 #include <QHeaderView>
 #include <QScreen>
 #include <QScrollBar>
@@ -17,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 namespace {
@@ -101,6 +108,15 @@ protected:
         drag(titles->viewport(), QPoint(edge, titles->height() / 2), QPoint(by, 0));
     }
 
+    // A right click, as the window system delivers it: the button, then
+    // the context menu.
+    static void rightClick(QWidget* w, QPoint at) {
+        QTest::mousePress(w, Qt::RightButton, {}, at);
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, at, w->mapToGlobal(at));
+        QApplication::sendEvent(w, &menu);
+        QTest::mouseRelease(w, Qt::RightButton, {}, at);
+    }
+
     test_support::SettingsFolder folder_;
     TForma_glowna* f = nullptr;
 };
@@ -119,12 +135,13 @@ TEST_F(PamiecOkna, TheFirstRunShowsTheDesignedWindowWithEveryColumnReadable) {
 
 TEST_F(PamiecOkna, TheNextRunShowsTheWindowAsTheUserLeftIt) {
     show();
-    f->setGeometry(40, 50, 900, 640);
+    // Within the offscreen screen of 800 x 600: a window is kept within it.
+    f->setGeometry(40, 50, 740, 500);
     QApplication::processEvents();
-    dragBorder(-120);
+    dragBorder(-40);
     // Give or take the few pixels either side of the border that grab it.
     const int editor = f->Panel_prawy->width();
-    EXPECT_NEAR(editor, 510, 2) << "the border was dragged";
+    EXPECT_NEAR(editor, 430, 2) << "the border was dragged";
     QTabBar* pages = f->PageControl1->tabBar();
     QTest::mouseClick(pages, Qt::LeftButton, {}, pages->tabRect(2).center());
     const int code = widths()[0];
@@ -199,6 +216,54 @@ TEST_F(PamiecOkna, SettingsThatDoNotFitLeaveTheDesignedLook) {
         expectFittedColumns();
         end();
     }
+}
+
+// "Zawijaj wiersze" in a memo's context menu: off as designed, a click turns
+// it on for that memo, and the next run shows the memo so again.
+TEST_F(PamiecOkna, AMemoWrapsItsLinesWhenAskedAndRemembersIt) {
+    show();
+    f->PageControl1->setCurrentWidget(f->TabSheet3);
+    QApplication::processEvents();
+    auto wraps = [](platform::ui::DbMemo* memo) {
+        return memo->lineWrapMode() != QPlainTextEdit::NoWrap;
+    };
+    // Right-clicks the memo and clicks the item; tells whether it was ticked.
+    auto toggle = [](platform::ui::DbMemo* memo) {
+        std::optional<bool> ticked;
+        QTimer::singleShot(0, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            for (QAction* item : menu->actions())
+                if (item->text() == QString::fromUtf8("Zawijaj wiersze") && item->isCheckable()) {
+                    ticked = item->isChecked();
+                    QTest::mouseClick(menu, Qt::LeftButton, {},
+                                      menu->actionGeometry(item).center());
+                    return;
+                }
+            menu->close();
+        });
+        rightClick(memo->viewport(), memo->viewport()->rect().center());
+        QApplication::processEvents();
+        return ticked;
+    };
+    EXPECT_FALSE(wraps(f->DBMemo1));
+    EXPECT_FALSE(wraps(f->DBMemo2));
+    EXPECT_EQ(toggle(f->DBMemo1), std::optional<bool>(false)) << "offered, not ticked";
+    EXPECT_TRUE(wraps(f->DBMemo1));
+    EXPECT_FALSE(wraps(f->DBMemo2)) << "the other memo keeps its own";
+    closeAndEnd();
+
+    restart();
+    f->PageControl1->setCurrentWidget(f->TabSheet3);
+    EXPECT_TRUE(wraps(f->DBMemo1)) << "remembered";
+    EXPECT_FALSE(wraps(f->DBMemo2));
+    EXPECT_EQ(toggle(f->DBMemo1), std::optional<bool>(true));
+    EXPECT_FALSE(wraps(f->DBMemo1));
+    closeAndEnd();
+
+    restart();
+    EXPECT_FALSE(wraps(f->DBMemo1)) << "turned off again, and so remembered";
 }
 
 } // namespace

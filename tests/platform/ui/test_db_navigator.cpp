@@ -2,16 +2,26 @@
 
 #include "platform/db/field.h"
 #include "platform/db/query.h"
+#include "platform/ui/db_check_box.h"
 #include "platform/ui/db_edit.h"
+#include "platform/ui/db_grid.h"
+#include "platform/ui/db_lookup_combo.h"
+#include "platform/ui/db_memo.h"
 #include "tests/platform/ui/data_controls_fixture.h"
 
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QToolButton>
 #include <QToolTip>
 
+#include <array>
 #include <functional>
 #include <ostream>
+#include <sstream>
+#include <vector>
 
 using namespace platform::db;
 using platform::ui::Application;
@@ -566,25 +576,254 @@ TEST_F(DbNavigatorKeysTest, HintsNameTheKeysAfterTheirOwnText) {
     EXPECT_EQ(navigator.button(NavigatorButton::Next)->toolTip(), "");
 }
 
-TEST_F(DbNavigatorKeysTest, ATextBoxKeepsTheKeysItClaims) {
-    platform::ui::DbEdit edit(area);
-    edit.move(60, 0);
-    edit.setDataSource(&source);
-    edit.setFieldName("forma");
-    edit.show();
-    edit.setFocus();
-    ASSERT_TRUE(edit.hasFocus());
-    press(Qt::CTRL | Qt::Key_PageDown);
-    EXPECT_EQ(formy.recNo(), 1) << "a key the box has no use for goes to the navigator";
-    press(Qt::CTRL | Qt::Key_End);
-    EXPECT_EQ(formy.recNo(), 1) << "Ctrl+End is the box's";
-    press(Qt::CTRL | Qt::Key_Home);
-    EXPECT_EQ(formy.recNo(), 1) << "Ctrl+Home is the box's";
+// The kinds of control a keeper works in, each in the keys' area of one
+// navigator that shows every button, on the middle one of three rows.
+class KeysInControlsTest : public DbNavigatorKeysTest {
+protected:
+    void SetUp() override {
+        DbNavigatorKeysTest::SetUp();
+        test_support::runAsAdmin(
+            "UPDATE www.ects_formy_zajec SET forma = 'ćwiczenia audytoryjne' WHERE id = 2");
+        formy.refresh();
+        query.open();
+        list.setDataSet(&query);
+        area->setGeometry(0, 0, 600, 300);
+        navigator.move(0, 270);
+        line.setParent(area);
+        line.setGeometry(0, 30, 200, 21);
+        memo.setParent(area);
+        memo.setGeometry(0, 60, 200, 80);
+        lookup.setParent(area);
+        lookup.setGeometry(210, 30, 150, 21);
+        lookup.setListSource(&list);
+        lookup.setKeyField("forma_a");
+        lookup.setListFields({"forma"});
+        check.setParent(area);
+        check.setGeometry(210, 60, 150, 20);
+        grid.setParent(area);
+        grid.setGeometry(0, 150, 300, 110);
+        grid.addColumn("forma", {}, 200);
+        grid.setReadOnly(true);
+        for (platform::ui::FieldControl* c :
+             std::initializer_list<platform::ui::FieldControl*>{&line, &memo, &lookup, &check}) {
+            c->setFieldName("forma");
+            c->setDataSource(&source);
+        }
+        lookup.setFieldName("forma_a");
+        lookup.setDataSource(&source);
+        grid.setDataSource(&source);
+        for (QWidget* w : std::initializer_list<QWidget*>{&line, &memo, &lookup, &check, &grid}) {
+            w->show();
+            w->installEventFilter(&keysReaching);
+        }
+        for (int i = 0; i < navigatorButtonCount; ++i)
+            QObject::connect(navigator.button(NavigatorButton(i)), &QToolButton::clicked,
+                             [this, i] { clicked.push_back(NavigatorButton(i)); });
+        formy.moveTo(1);
+    }
+    void TearDown() override {
+        for (QWidget* w : std::initializer_list<QWidget*>{&line, &memo, &lookup, &check, &grid})
+            w->setParent(nullptr);
+        DbNavigatorKeysTest::TearDown();
+    }
+
+    // Counts the key presses that reach the control, not counting Ctrl.
+    struct KeyPresses : QObject {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::KeyPress &&
+                static_cast<QKeyEvent*>(event)->key() != Qt::Key_Control)
+                ++count;
+            return false;
+        }
+    };
+
+public:
+    platform::ui::DbEdit line;
+    platform::ui::DbMemo memo;
+    platform::ui::DbLookupCombo lookup;
+    platform::ui::DbCheckBox check;
+    platform::ui::DbGrid grid;
+    DataSource list;
+    KeyPresses keysReaching;
+    std::vector<NavigatorButton> clicked;
+};
+
+// A text box's text with its cursor as "|".
+QString withCursor(QWidget* box) {
+    if (auto* line = qobject_cast<QLineEdit*>(box))
+        return QString(line->text()).insert(line->cursorPosition(), '|');
+    auto* memo = static_cast<QPlainTextEdit*>(box);
+    return memo->toPlainText().insert(memo->textCursor().position(), '|');
+}
+
+enum Control { Line, Memo, Lookup, Check, Grid };
+const char* const controlNames[] = {"Line", "Memo", "Lookup", "Check", "Grid"};
+
+// What a key does in each kind of control: "button:X" when navigator button
+// X takes it; otherwise the control has it, and a text box then shows the
+// text given, its cursor as "|" (it starts as "ćwiczenia |audytoryjne").
+struct KeyInControls {
+    const char* name;
+    QKeyCombination key;
+    bool editing; // pressed while the row is being edited
+    std::array<const char*, 5> outcome;
+};
+
+constexpr const char* own = "";
+const KeyInControls keysInControls[] = {
+    {"CtrlDelete",
+     Qt::CTRL | Qt::Key_Delete,
+     false,
+     {"ćwiczenia |", "ćwiczenia |", "button:Delete", "button:Delete", "button:Delete"}},
+    {"CtrlBackspace",
+     Qt::CTRL | Qt::Key_Backspace,
+     false,
+     {"|audytoryjne", "|audytoryjne", own, own, own}},
+    {"CtrlLeft",
+     Qt::CTRL | Qt::Key_Left,
+     false,
+     {"|ćwiczenia audytoryjne", "|ćwiczenia audytoryjne", own, own, own}},
+    {"CtrlRight",
+     Qt::CTRL | Qt::Key_Right,
+     false,
+     {"ćwiczenia audytoryjne|", "ćwiczenia audytoryjne|", own, own, own}},
+    {"Home",
+     QKeyCombination(Qt::Key_Home),
+     false,
+     {"|ćwiczenia audytoryjne", "|ćwiczenia audytoryjne", own, own, own}},
+    {"End",
+     QKeyCombination(Qt::Key_End),
+     false,
+     {"ćwiczenia audytoryjne|", "ćwiczenia audytoryjne|", own, own, own}},
+    {"CtrlHome",
+     Qt::CTRL | Qt::Key_Home,
+     false,
+     {"|ćwiczenia audytoryjne", "|ćwiczenia audytoryjne", "button:First", "button:First", own}},
+    {"CtrlEnd",
+     Qt::CTRL | Qt::Key_End,
+     false,
+     {"ćwiczenia audytoryjne|", "ćwiczenia audytoryjne|", "button:Last", "button:Last", own}},
+    {"Delete",
+     QKeyCombination(Qt::Key_Delete),
+     false,
+     {"ćwiczenia |udytoryjne", "ćwiczenia |udytoryjne", own, own, own}},
+    {"Backspace",
+     QKeyCombination(Qt::Key_Backspace),
+     false,
+     {"ćwiczenia|audytoryjne", "ćwiczenia|audytoryjne", own, own, own}},
+    // One line is no page: nothing moves, but the keys are the box's.
+    {"PgUp",
+     QKeyCombination(Qt::Key_PageUp),
+     false,
+     {"ćwiczenia |audytoryjne", "ćwiczenia |audytoryjne", own, own, own}},
+    {"PgDown",
+     QKeyCombination(Qt::Key_PageDown),
+     false,
+     {"ćwiczenia |audytoryjne", "ćwiczenia |audytoryjne", own, own, own}},
+    {"F2",
+     QKeyCombination(Qt::Key_F2),
+     false,
+     {"button:Edit", "button:Edit", "button:Edit", "button:Edit", "button:Edit"}},
+    {"CtrlS",
+     Qt::CTRL | Qt::Key_S,
+     true,
+     {"button:Post", "button:Post", "button:Post", "button:Post", "button:Post"}},
+    {"Esc",
+     QKeyCombination(Qt::Key_Escape),
+     true,
+     {"button:Cancel", "button:Cancel", "button:Cancel", "button:Cancel", "button:Cancel"}},
+    {"CtrlN",
+     Qt::CTRL | Qt::Key_N,
+     false,
+     {"button:Insert", "button:Insert", "button:Insert", "button:Insert", "button:Insert"}},
+    {"CtrlPgUp",
+     Qt::CTRL | Qt::Key_PageUp,
+     false,
+     {"button:Prior", "button:Prior", "button:Prior", "button:Prior", "button:Prior"}},
+    {"CtrlPgDown",
+     Qt::CTRL | Qt::Key_PageDown,
+     false,
+     {"button:Next", "button:Next", "button:Next", "button:Next", "button:Next"}},
+    {"F5",
+     QKeyCombination(Qt::Key_F5),
+     false,
+     {"button:Refresh", "button:Refresh", "button:Refresh", "button:Refresh", "button:Refresh"}},
+};
+
+const char* const buttonNames[] = {"First",  "Prior", "Next", "Last",   "Insert",
+                                   "Delete", "Edit",  "Post", "Cancel", "Refresh"};
+
+class KeyInControlTest : public KeysInControlsTest,
+                         public ::testing::WithParamInterface<Control> {};
+
+TEST_P(KeyInControlTest, TheControlKeepsTheKeysItUsesTheNavigatorTakesTheRest) {
+    const Control c = GetParam();
+    QWidget* control = std::array<QWidget*, 5>{&line, &memo, &lookup, &check, &grid}[c];
+    // Delete asks; declined, every key starts from the same rows.
     answer = Application::Button::Cancel;
+    for (const KeyInControls& k : keysInControls) {
+        SCOPED_TRACE(k.name);
+        if (formy.state() != DataSetState::Browse)
+            formy.cancel();
+        formy.moveTo(1);
+        control->setFocus();
+        ASSERT_TRUE(control->hasFocus());
+        line.setCursorPosition(10);
+        QTextCursor cursor = memo.textCursor();
+        cursor.setPosition(10);
+        memo.setTextCursor(cursor);
+        ASSERT_EQ(withCursor(&line), QString::fromUtf8("ćwiczenia |audytoryjne"));
+        if (k.editing)
+            formy.edit();
+        keysReaching.count = 0;
+        clicked.clear();
+        shown.clear();
+        press(k.key);
+
+        const std::string outcome = k.outcome[c];
+        if (outcome.rfind("button:", 0) == 0) {
+            ASSERT_EQ(clicked.size(), 1u) << "taken by a button";
+            EXPECT_EQ(buttonNames[int(clicked[0])], outcome.substr(7));
+            EXPECT_EQ(keysReaching.count, 0) << "the control did not have it too";
+            continue;
+        }
+        EXPECT_TRUE(clicked.empty())
+            << "no button took it, as " << buttonNames[int(clicked[0])] << " did";
+        EXPECT_EQ(keysReaching.count, 1) << "the control had it";
+        EXPECT_TRUE(shown.empty()) << "nothing asked";
+        if (c == Line || c == Memo) {
+            EXPECT_EQ(withCursor(control).toStdString(), outcome);
+            // What the box did to its text is written into the row, as typing is.
+            const std::string text = QString::fromStdString(outcome).remove('|').toStdString();
+            EXPECT_EQ(formy.field("forma").asText(), text);
+            EXPECT_EQ(formy.state(),
+                      text == "ćwiczenia audytoryjne" ? DataSetState::Browse : DataSetState::Edit);
+        }
+    }
+    if (formy.state() != DataSetState::Browse)
+        formy.cancel();
+    formy.refresh();
+    EXPECT_EQ(formy.recordCount(), 3) << "nothing was deleted or added";
+    EXPECT_EQ(test_support::queryValue("SELECT GROUP_CONCAT(forma ORDER BY id) FROM "
+                                       "www.ects_formy_zajec"),
+              "wykład,ćwiczenia audytoryjne,laboratorium")
+        << "nor stored";
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, KeyInControlTest, ::testing::Values(Line, Memo, Lookup, Check, Grid),
+                         [](const auto& info) { return std::string(controlNames[info.param]); });
+
+// A text box keeps its keys even when it may not be typed into: a key
+// meant for its text never acts on the row.
+TEST_F(KeysInControlsTest, AReadOnlyTextBoxKeepsItsKeysToo) {
+    line.setReadOnly(true);
+    line.setFocus();
     press(Qt::CTRL | Qt::Key_Delete);
-    EXPECT_EQ(shown.size(), 1u) << "Ctrl+Delete, which the box does not claim, asks";
+    EXPECT_TRUE(clicked.empty());
+    EXPECT_TRUE(shown.empty()) << "nothing asked";
     EXPECT_EQ(formy.recordCount(), 3);
-    edit.setParent(nullptr);
+    EXPECT_EQ(line.text(), QString::fromUtf8("ćwiczenia audytoryjne"));
 }
 
 } // namespace
