@@ -67,10 +67,6 @@ private:
     std::optional<QPdfWriter> pdf_;
 };
 
-} // namespace
-
-namespace {
-
 // A text frame's margins are given in the text layout's own units, which it
 // scales by the device's resolution against the screen's; an empty frame
 // shows by how much.
@@ -119,10 +115,10 @@ void TMalarz_arkuszy::dodaj(const TArkusz& arkusz) {
     dokument.documentLayout()->setPaintDevice(&urzadzenie_);
     dokument.setDefaultFont(QFont("DejaVu Sans", 10));
     dokument.setHtml(html_arkusza(arkusz));
-    // The header's and footer's room is kept as every page's margin. Below
-    // each page's text the layout keeps a page's height empty besides: with
-    // a page it paints the last line of the page before, clipped away yet
-    // its text in the PDF; so that line falls far off the page.
+    // The header's and footer's room is every page's margin. The layout
+    // paints with each page the last line of the page before (clipped away,
+    // yet its text lands in the PDF): a page's height left empty below each
+    // page's text puts that line far off the page.
     const qreal przerwa = strona.height();
     QTextFrameFormat ramka = dokument.rootFrame()->frameFormat();
     ramka.setTopMargin((wiersz + odstep) / stan_->skala_marginesow);
