@@ -67,8 +67,10 @@ void Actions::textKey(Step& step) {
                               {"ects_opis", "DBMemo2", "tresci", 2}};
     for (const DetailList& d : detailLists())
         places.push_back({d.table, d.edit, d.column, d.page});
-    const Place& at = places[std::size_t(pick(int(places.size())))];
-    const TextKey& k = textKeys[pick(int(std::size(textKeys)))];
+    // Most often Ctrl+Delete in a detail list, whose navigator has Delete.
+    const Place& at = chance(0.5) ? places[std::size_t(4 + pick(int(places.size()) - 4))]
+                                  : places[std::size_t(pick(int(places.size())))];
+    const TextKey& k = chance(0.4) ? textKeys[0] : textKeys[pick(int(std::size(textKeys)))];
     TForma_glowna& g = *Forma_glowna;
     showPage(g.PageControl1->widget(at.page));
     QWidget* box = g.findChild<QWidget*>(at.box);
