@@ -137,6 +137,7 @@ void Actions::perform(Step& step) {
         {1, &Actions::clickTitle},
         {2, &Actions::switchPage},
         {7, &Actions::keyCommand},
+        {3, &Actions::textKey},
         {2, &Actions::print},
         {2, &Actions::import},
         {1, &Actions::dictionary},
@@ -327,7 +328,13 @@ void Actions::detailButton(Step& step) {
     const DetailList& d = detailLists()[std::size_t(pick(5))];
     showPage(Forma_glowna->PageControl1->widget(d.page));
     auto* navigator = Forma_glowna->findChild<platform::ui::DbNavigator*>(d.navigator);
+    // A new row that takes a former new row's place is told from it by
+    // being untouched: typing into it waits for another step.
+    platform::db::DataSet* set = dataSetOf(d.table);
+    const bool adding = set && set->state() == DataSetState::Insert;
     press(navigator, d.table, step, {4, 5, 6, 7, 8, 9});
+    if (step.inserts.count(d.table) && !adding && chance(0.5))
+        typeAfterInsert(step, d);
 }
 
 void Actions::showPage(QWidget* page) {

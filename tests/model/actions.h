@@ -19,6 +19,8 @@ enum class NavigatorButton;
 
 namespace model {
 
+struct DetailList;
+
 // The user: one random action on the real windows per step, each a mouse
 // click, key press or typing, filled into the step for the oracle.
 class Actions {
@@ -59,6 +61,10 @@ private:
     void clickTitle(Step& step);
     void switchPage(Step& step);
     void keyCommand(Step& step);
+    void textKey(Step& step);
+    // After "+" in a detail list the keeper types at once, wherever the
+    // focus went: the new row must take it.
+    void typeAfterInsert(Step& step, const DetailList& list);
     void print(Step& step);
     void import(Step& step);
     void dictionary(Step& step);

@@ -104,10 +104,11 @@ void Actions::keyCommand(Step& step) {
     if (!box->isEnabled())
         return;
     box->setFocus();
-    // A key acts as its button only while the button could be clicked;
-    // otherwise the box has it.
+    // A key acts as its button only while the button could be clicked and
+    // the text box has no use of its own for it: Ctrl+Delete deletes a word.
     QToolButton* button = navigator->button(k.button);
-    const bool acts = !button->isHidden() && button->isEnabled();
+    const bool boxOwns = k.key == Qt::Key_Delete;
+    const bool acts = !boxOwns && !button->isHidden() && button->isEnabled();
     const QString before = f_.contents(box);
     Write w;
     w.table = table;

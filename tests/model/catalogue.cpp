@@ -200,10 +200,16 @@ std::string cell(const std::string& table, Key key, const std::string& column) {
 std::string rowId(const std::string& table, Key key) { return table + "|" + std::to_string(key); }
 } // namespace
 
+Value newRowValue(const std::string& table, const std::string& column) {
+    if (table == "ects_wyst_lektury" && column == "podstawowa")
+        return "0";
+    return std::nullopt;
+}
+
 Row defaults(const std::string& table) {
     Row row;
     for (const ColumnDef& c : model::table(table).columns)
-        row[c.name] = std::nullopt;
+        row[c.name] = newRowValue(table, c.name);
     if (table == "ects_opis")
         row["archiwalny"] = "0";
     return row;

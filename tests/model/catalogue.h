@@ -54,6 +54,9 @@ std::optional<Key> wholeKey(const std::string& text);
 std::optional<Key> wholeKey(const Value& value);
 // What a new row of `table` holds in the columns nobody set.
 Row defaults(const std::string& table);
+// What the program puts into a new row of `table` before anybody types:
+// a new reading is not basic. NULL for the other columns.
+Value newRowValue(const std::string& table, const std::string& column);
 
 // Who wrote a value, and so which values the program may show for a cell:
 // after the user's own store the program reads the row back and shows just

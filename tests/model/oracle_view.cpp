@@ -27,14 +27,17 @@ namespace model {
 
 namespace {
 
-std::string displayed(ControlKind kind, const Value& v) {
+// "Podstaw." has two states: anything but 1 shows unticked.
+std::string displayed(const ColumnDef& c, ControlKind kind, const Value& v) {
+    if (kind == ControlKind::CheckBox && c.name == "podstawowa")
+        return v == Value("1") ? "1" : "0";
     if (kind == ControlKind::CheckBox || kind == ControlKind::Radio)
         return v == Value("0") || v == Value("1") ? *v : "";
     return v.value_or("");
 }
 
 bool shownAs(const ColumnDef& c, ControlKind kind, const std::string& shown, const Value& v) {
-    const std::string want = displayed(kind, v);
+    const std::string want = displayed(c, kind, v);
     if (c.kind != Kind::Text && kind == ControlKind::Edit) {
         // A decimal comma, as the keeper writes numbers.
         std::string pointed = shown;
@@ -87,13 +90,15 @@ std::string Oracle::judgeField(const std::string& t, const std::string& column, 
                                      : where + " holds " + show(value) + explainMarkers(value) +
                                            ", but " + show(typed) + " was typed for it";
     }
-    // A new row is empty until stored; the server's defaults come then.
+    // A new row is empty until stored, but for what the program gives it;
+    // the server's defaults come then.
     if (set->state() == DataSetState::Insert) {
         if (isDetail(t) && column == "id_opisu")
             return "";
-        return !value ? ""
-                      : where + " holds " + show(value) + explainMarkers(value) +
-                            " in a new row, where nobody set it";
+        const Value given = newRowValue(t, column);
+        return value == given ? ""
+                              : where + " holds " + show(value) + explainMarkers(value) +
+                                    " in a new row, which starts with " + show(given);
     }
     const std::optional<Key> key = currentKey(t);
     if (!key)
