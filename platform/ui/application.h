@@ -17,7 +17,9 @@ class Application : public QApplication {
 
 public:
     enum class Icon { None, Error, Information, Warning, Question };
-    enum class Buttons { Ok, OkCancel, YesNoCancel };
+    // YesNo has No for its default button: Enter, Escape or closing the box
+    // never says yes to what cannot be undone.
+    enum class Buttons { Ok, OkCancel, YesNoCancel, YesNo };
     enum class Button { Ok, Cancel, Yes, No };
 
     // Stands in for the modal box: gets what the box would show and returns
