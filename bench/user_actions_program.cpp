@@ -63,8 +63,10 @@ int current_key(platform::db::DataSet& d) { return d.field("id_opisu").asInteger
 void record_boxes(Application& app) {
     app.setMessageBoxRecorder(
         [](const QString& caption, const QString& text, Application::Icon, Application::Buttons) {
-            // The message of the day is part of a good login, the count part of
-            // a good Import; anything else is not.
+            // The message of the day is part of a good login, the question and
+            // the count part of a good Import; anything else is not.
+            if (text.startsWith(QString::fromUtf8("Skopiować ")))
+                return Application::Button::Yes;
             if (caption != "Komunikat" && !text.startsWith("Skopiowano "))
                 throw std::runtime_error(
                     ("unexpected message: " + caption + ": " + text).toStdString());

@@ -141,10 +141,32 @@ bool kopiuj_od(TModulDanych& modul, Connection& polaczenie, int instytut, int& w
     return true;
 }
 
+// The listed descriptions from `pierwszy` on, and the target institute by
+// its number and, read from the units' table, its name.
+TZakres_kopiowania zakres(TModulDanych& modul, int instytut, int pierwszy) {
+    Query& lista = modul.ZQ_ects_opis;
+    TZakres_kopiowania z;
+    z.opisy = lista.recordCount() - pierwszy;
+    if (z.opisy > 0) {
+        z.pierwszy = opis_z_listy(modul, pierwszy);
+        z.ostatni = opis_z_listy(modul, lista.recordCount() - 1);
+    }
+    z.instytut = instytut;
+    std::vector<Column> kolumny;
+    RowStore wynik;
+    fetchAll(modul.Connection_dorv,
+             "SELECT `nazwa` FROM " + quoteIdentifier(modul.ZT_jednostki.tableName()) +
+                 " WHERE `id_j` = ?",
+             {std::to_string(instytut)}, kolumny, wynik);
+    if (wynik.size() == 1 && !wynik.cell(0, 0).null)
+        z.nazwa_instytutu = std::string(wynik.cell(0, 0).text);
+    return z;
+}
+
 } // namespace
 
 TWynik_kopiowania kopiuj_opisy(TModulDanych& modul, int instytut, const TPostep_kopiowania& postep,
-                               TRaport_kopiowania* raport) {
+                               TRaport_kopiowania* raport, const TPytanie_kopiowania& pytanie) {
     TRaport_kopiowania wlasny;
     TRaport_kopiowania& r = raport ? *raport : wlasny;
     r = {};
@@ -177,6 +199,10 @@ TWynik_kopiowania kopiuj_opisy(TModulDanych& modul, int instytut, const TPostep_
         }
         r.lista_nie_przesunieta = !lista.active() || lista.recNo() != gdzie;
     };
+    // What it says is what the walk below copies: asked after the edits
+    // were ended, which may have run the list again.
+    if (pytanie && !pytanie(zakres(modul, instytut, pierwszy)))
+        return TWynik_kopiowania::niepotwierdzone;
     bool przerwane = false;
     try {
         Connection polaczenie;

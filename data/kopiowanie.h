@@ -3,6 +3,7 @@
 #include "platform/db/database_error.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,6 +19,8 @@ enum class TWynik_kopiowania {
     // The target institute is not one of the user's; nothing was done, not
     // even a pending change saved.
     brak_uprawnien,
+    // The keeper did not confirm the question; nothing was copied.
+    niepotwierdzone,
 };
 
 // Copies every listed description, from the picked one (the list's current
@@ -61,7 +64,23 @@ public:
     TRaport_kopiowania raport;
 };
 
+// What the walk is about to copy, as the keeper is asked to confirm it:
+// every listed description from the picked one to the last (one deleted
+// meanwhile among them is still skipped).
+struct TZakres_kopiowania {
+    int opisy = 0;
+    // The first and the last of them, as the list names them.
+    std::string pierwszy, ostatni;
+    int instytut = 0;
+    // As the units' table names it; none when it holds no such unit.
+    std::optional<std::string> nazwa_instytutu;
+};
+
 using TPostep_kopiowania = std::function<bool(int skopiowane, int wszystkie)>;
+// Answers whether to copy; asked once the pending edits are ended and the
+// picked description found, before anything is copied.
+using TPytanie_kopiowania = std::function<bool(const TZakres_kopiowania&)>;
 TWynik_kopiowania kopiuj_opisy(TModulDanych& modul, int instytut,
                                const TPostep_kopiowania& postep = {},
-                               TRaport_kopiowania* raport = nullptr);
+                               TRaport_kopiowania* raport = nullptr,
+                               const TPytanie_kopiowania& pytanie = {});

@@ -1,6 +1,7 @@
 #include "data/modul_danych.h"
 
 #include "data/biblioteka_1.h"
+#include "data/formy_zajec.h"
 #include "data/postep.h"
 #include "platform/db/database_error.h"
 
@@ -125,6 +126,7 @@ TModulDanych::TModulDanych(TPostep& postep, std::function<void(const std::except
     DS_ZT_ects_opis.onDataChange = [this](DataSource& z, Field* p) {
         DS_ZT_ects_opisDataChange(z, p);
     };
+    chron_uzywane_formy(*this);
 }
 
 void TModulDanych::ustaw_uprawnienia(std::optional<std::vector<int>> instytuty) {

@@ -1,6 +1,7 @@
 #include "ui/form_glowna.h"
 
 #include "data/kopiowanie.h"
+#include "data/liczebniki.h"
 #include "data/lista_opisow.h"
 #include "data/modul_danych.h"
 #include "platform/ui/application.h"
@@ -22,6 +23,7 @@
 #include "ui/form_slowniki.h"
 #include "ui/pomocnicze/biblioteka_1_ui.h"
 #include "ui/pomocnicze/etykieta.h"
+#include "ui/pomocnicze/niezapisane_zmiany.h"
 #include "ui/pomocnicze/okno_postepu.h"
 #include "ui/pomocnicze/pasek.h"
 #include "ui/pomocnicze/podpowiedzi.h"
@@ -76,16 +78,6 @@ std::unique_ptr<QSettings> ustawienia_uzytkownika() {
                                          "Dorv_www");
     u->beginGroup("Forma_glowna");
     return u;
-}
-
-// "1 opis", "3 opisy", "12 opisów", "22 opisy", as Polish counts them.
-QString liczba_opisow(int n) {
-    const int jednosci = n % 10, dziesiatki = n % 100;
-    const char* forma = n == 1 ? "opis"
-                        : jednosci >= 2 && jednosci <= 4 && (dziesiatki < 12 || dziesiatki > 14)
-                            ? "opisy"
-                            : "opisów";
-    return QString::number(n) + " " + fromUtf8(forma);
 }
 
 QVBoxLayout* pionowo(QWidget* w, int margines = 0) {
@@ -614,7 +606,30 @@ void TForma_glowna::Sowniki1Click() { showModal(Forma_slowniki); }
 namespace {
 
 QString do_instytutu(int skopiowane) {
-    return liczba_opisow(skopiowane) + " do instytutu " + QString::number(instytut_importu) + ".";
+    return QString::fromStdString(liczba_opisow(skopiowane)) + " do instytutu " +
+           QString::number(instytut_importu) + ".";
+}
+
+// Asked before Import copies anything, which no keeper can delete later;
+// "Nie" is the default.
+bool potwierdz_import(const TZakres_kopiowania& z) {
+    const QString opisy = QString::fromStdString(liczba_opisow(z.opisy));
+    const QString pierwszy = QString::fromStdString(z.pierwszy);
+    const QString zakres =
+        z.opisy == 1 ? pierwszy : "od " + pierwszy + " do " + QString::fromStdString(z.ostatni);
+    const QString instytut =
+        QString::number(z.instytut) +
+        (z.nazwa_instytutu
+             ? fromUtf8(" „") + QString::fromStdString(*z.nazwa_instytutu) + fromUtf8("”")
+             : fromUtf8(" (nie ma go w spisie jednostek)"));
+    const QString pytanie =
+        fromUtf8("Skopiować ") + opisy + " z listy, " + zakres + ", do instytutu " + instytut +
+        "?\n\n" +
+        fromUtf8("Kopii nie można potem usunąć w programie, można je tylko oznaczyć jako "
+                 "archiwalne.");
+    return Application::instance()->messageBox(
+               Application::instance()->title(), pytanie, Application::Icon::Question,
+               Application::Buttons::YesNo) == Application::Button::Yes;
 }
 
 // What else a keeper must know of a walk before running Import again: the
@@ -683,7 +698,7 @@ void TForma_glowna::Import1Click() {
     TRaport_kopiowania raport;
     TWynik_kopiowania wynik = TWynik_kopiowania::wykonane;
     try {
-        wynik = kopiuj_opisy(*ModulDanych, instytut_importu, postep, &raport);
+        wynik = kopiuj_opisy(*ModulDanych, instytut_importu, postep, &raport, potwierdz_import);
     } catch (const TBlad_kopiowania& blad) {
         okno.reset();
         // The error's own words first; then what was copied before it and
@@ -703,6 +718,8 @@ void TForma_glowna::Import1Click() {
                 (przerwane ? fromUtf8("Przerwano. ") : QString()) + "Skopiowano " +
                     do_instytutu(raport.skopiowane) + uwagi_kopiowania(raport, false),
                 Application::Icon::Information, Application::Buttons::Ok);
+        return;
+    case TWynik_kopiowania::niepotwierdzone:
         return;
     case TWynik_kopiowania::wybrany_poza_lista:
         powod = "Wybranego opisu nie ma już na liście, np. zapisana zmiana wyprowadziła go poza "
@@ -745,30 +762,8 @@ void TForma_glowna::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
 }
 
-// Unsaved typing is not dropped without a word: save it, drop it, or stay.
 bool TForma_glowna::zakoncz_zmiany() {
-    std::vector<platform::db::Table*> zbiory = ModulDanych->tabele_opisu();
-    bool zmiany = false;
-    for (auto* z : zbiory)
-        zmiany =
-            zmiany || ((z->state() == DataSetState::Edit || z->state() == DataSetState::Insert) &&
-                       z->modified());
-    if (!zmiany)
-        return true;
-    Application::Button odpowiedz = Application::instance()->messageBox(
-        windowTitle(),
-        fromUtf8("Opis ma niezapisane zmiany. Czy zapisać je przed zamknięciem okna?"),
-        Application::Icon::Question, Application::Buttons::YesNoCancel);
-    if (odpowiedz == Application::Button::Cancel)
-        return false;
-    return reportErrors([&] {
-        for (auto* z : zbiory) {
-            if (odpowiedz == Application::Button::Yes && z->modified())
-                z->post();
-            else
-                z->cancel();
-        }
-    });
+    return zapytaj_o_zmiany(windowTitle(), ModulDanych->tabele_opisu(), "Opis");
 }
 
 void TForma_glowna::closeEvent(QCloseEvent* event) {

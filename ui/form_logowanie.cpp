@@ -174,8 +174,8 @@ void TForma_logowanie::BitBtn1Click() {
     platform::ui::showModal(Forma_glowna);
 }
 
-// The dictionary's "Zamknij" leaves its edit pending for the catalogue, so
-// the end of the program is the last moment to keep it.
+// The windows ask when they close; whatever is still pending when the
+// program ends is asked for here, the last moment to keep it.
 bool TForma_logowanie::zakoncz_zmiany() {
     if (!ModulDanych)
         return true;

@@ -5,11 +5,16 @@
 #include "platform/ui/db_grid.h"
 #include "platform/ui/db_navigator.h"
 #include "platform/ui/report_errors.h"
+#include "ui/pomocnicze/etykieta.h"
+#include "ui/pomocnicze/niezapisane_zmiany.h"
 #include "ui/pomocnicze/pasek.h"
 #include "ui/pomocnicze/podpowiedzi.h"
 #include "ui/pomocnicze/srodek_ekranu.h"
 
+#include <QCloseEvent>
 #include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTabWidget>
@@ -67,6 +72,14 @@ TForma_slowniki::TForma_slowniki() {
     DBEdit2->setGeometry(8, 206, 497, 21);
     DBEdit2->setFieldName("forma_a");
     DBEdit2->setDataSource(formy);
+    // In the gaps above the boxes, which stay where they were; the lower
+    // gap is two pixels short of a line, which only a descender feels.
+    Label1 = etykieta(TabSheet1, "Label1", DBGrid1->columnTitle(0), 8, 161, 200, 13);
+    Label2 = etykieta(TabSheet1, "Label2", DBGrid1->columnTitle(1), 8, 195, 200, 11);
+    Label1->setFixedHeight(13);
+    Label2->setFixedHeight(11);
+    Label1->setBuddy(DBEdit1);
+    Label2->setBuddy(DBEdit2);
 
     auto* uklad = new QVBoxLayout(this);
     uklad->setContentsMargins(0, 0, 0, 0);
@@ -81,12 +94,43 @@ TForma_slowniki::TForma_slowniki() {
     setTabOrder(DBEdit1, DBEdit2);
 
     platform::ui::onAction(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    BitBtn1->installEventFilter(this);
 }
 
 TForma_slowniki::~TForma_slowniki() { Forma_slowniki = nullptr; }
 
-// Closing neither posts nor cancels: the dataset is shared with the editor.
 void TForma_slowniki::BitBtn1Click() { close(); }
+
+// A changed form is not left pending for the catalogue, whose teaching-form
+// list shares the dataset: store it, drop it, or stay.
+void TForma_slowniki::closeEvent(QCloseEvent* event) {
+    if (ModulDanych && !zapytaj_o_zmiany(windowTitle(), {&ModulDanych->ZT_ects_formy_zajec},
+                                         QString::fromUtf8("Słownik form prowadzenia zajęć"))) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
+// Escape that no control used closes the window. While a form is being
+// edited, the navigator takes it for "Cofnij zmiany" in the list and the
+// boxes, where the typing is; on "Zamknij" it closes, through the question.
+void TForma_slowniki::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+bool TForma_slowniki::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == BitBtn1 && event->type() == QEvent::ShortcutOverride) {
+        auto* klawisz = static_cast<QKeyEvent*>(event);
+        if (klawisz->key() == Qt::Key_Escape && klawisz->modifiers() == Qt::NoModifier)
+            event->accept();
+    }
+    return QWidget::eventFilter(watched, event);
+}
 
 void TForma_slowniki::showEvent(QShowEvent* event) {
     if (!pokazane_ && !event->spontaneous()) {

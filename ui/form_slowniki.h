@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class QFrame;
+class QLabel;
 class QPushButton;
 class QTabWidget;
 
@@ -29,11 +30,17 @@ public:
     platform::ui::DbNavigator* DBNavigator1;
     platform::ui::DbEdit* DBEdit1;
     platform::ui::DbEdit* DBEdit2;
+    // What the two boxes hold, above each.
+    QLabel* Label1;
+    QLabel* Label2;
 
     void BitBtn1Click();
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool pokazane_ = false;

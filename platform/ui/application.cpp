@@ -40,6 +40,8 @@ QMessageBox::StandardButtons qtButtons(Application::Buttons buttons) {
         return QMessageBox::Ok | QMessageBox::Cancel;
     if (buttons == Application::Buttons::YesNoCancel)
         return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    if (buttons == Application::Buttons::YesNo)
+        return QMessageBox::Yes | QMessageBox::No;
     return QMessageBox::Ok;
 }
 
@@ -84,6 +86,10 @@ Application::Button Application::messageBox(const QString& caption, const QStrin
     // error quoting a value): shown as written, never as markup that could
     // load an image or fake a message.
     box.setTextFormat(Qt::PlainText);
+    if (buttons == Buttons::YesNo) {
+        box.setDefaultButton(QMessageBox::No);
+        box.setEscapeButton(QMessageBox::No);
+    }
     switch (box.exec()) {
     case QMessageBox::Cancel:
         return Button::Cancel;

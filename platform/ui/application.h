@@ -19,8 +19,10 @@ public:
     enum class Icon { None, Error, Information, Warning, Question };
     // Besides the standard ones, the choices after another user changed
     // (TheirsMineLater) or deleted (TheirsLater) the row being stored:
-    // show what is stored now, store mine over it, go on editing.
-    enum class Buttons { Ok, OkCancel, YesNoCancel, TheirsMineLater, TheirsLater };
+    // show what is stored now, store mine over it, go on editing. YesNo has
+    // No for its default button: Enter, Escape or closing the box never says
+    // yes to what cannot be undone.
+    enum class Buttons { Ok, OkCancel, YesNoCancel, YesNo, TheirsMineLater, TheirsLater };
     enum class Button { Ok, Cancel, Yes, No, Theirs, Mine, Later };
 
     // Stands in for the modal box: gets what the box would show and returns

@@ -166,8 +166,8 @@ bool Actions::finish(Step& step) {
     if (!ModulDanych)
         return false;
     if (Forma_slowniki->isVisible()) {
-        step.what = "close the dictionaries window";
-        QTest::mouseClick(Forma_slowniki->BitBtn1, Qt::LeftButton);
+        closeDictionary(step, pick(3),
+                        chance(0.5) ? Application::Button::Yes : Application::Button::No);
         return true;
     }
     if (Forma_glowna->isVisible()) {
@@ -492,17 +492,58 @@ void Actions::dictionary(Step& step) {
         return;
     }
     // A keeper looks something up in the dictionary and closes it again.
-    int which = pick(8);
+    int which = pick(9);
     if (which < 3) {
         bool english = which == 2;
         typeInto(step, "ects_formy_zajec", english ? "forma_a" : "forma",
                  english ? d.DBEdit2 : d.DBEdit1, false);
     } else if (which < 6) {
         press(d.DBNavigator1, "ects_formy_zajec", step, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
+    } else if (which < 8) {
+        const int answer = pick(5);
+        closeDictionary(step, pick(3),
+                        answer < 2   ? Application::Button::Yes
+                        : answer < 4 ? Application::Button::No
+                                     : Application::Button::Cancel);
     } else {
-        step.what = "close the dictionaries window";
-        QTest::mouseClick(d.BitBtn1, Qt::LeftButton);
+        // Escape where the typing is: it drops a pending edit as Cancel
+        // does, else it closes the window, with nothing to ask.
+        QWidget* boxes[] = {d.DBEdit1, d.DBEdit2, d.DBGrid1};
+        QWidget* box = boxes[pick(3)];
+        step.what = "press Escape in " + box->objectName().toStdString();
+        if (d.DBNavigator1->button(NavigatorButton::Cancel)->isEnabled()) {
+            step.what += " (DBNavigator1)";
+            expectButton(NavigatorButton::Cancel, "ects_formy_zajec", step);
+        } else {
+            step.dictionaryClosing = true;
+        }
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Escape);
     }
+}
+
+void Actions::closeDictionary(Step& step, int how, Application::Button answer) {
+    TForma_slowniki& d = *Forma_slowniki;
+    static const char* const ways[] = {"click \"Zamknij\"", "its title bar's close box",
+                                       "Escape on \"Zamknij\""};
+    f_.answer = answer;
+    step.what = "close the dictionaries window (" + std::string(ways[how]) + "), answering " +
+                answerName(answer);
+    step.dictionaryClosing = true;
+    if (how == 0) {
+        QTest::mouseClick(d.BitBtn1, Qt::LeftButton);
+    } else if (how == 1) {
+        d.close();
+    } else {
+        d.BitBtn1->setFocus();
+        QTest::keyClick(d.BitBtn1, Qt::Key_Escape);
+    }
+    bool asked = false;
+    for (const model::Box& b : f_.shown())
+        asked = asked || b.yesNoCancel;
+    if (asked && answer == Application::Button::No)
+        step.declines.insert("ects_formy_zajec");
+    step.closeCancelled = asked && answer == Application::Button::Cancel;
 }
 
 } // namespace model

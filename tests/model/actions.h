@@ -12,6 +12,8 @@
 class ModelFixture;
 class QWidget;
 
+#include "platform/ui/application.h"
+
 namespace platform::ui {
 class DbNavigator;
 enum class NavigatorButton;
@@ -45,6 +47,8 @@ private:
     void logIn(Step& step);
     void endProgram(Step& step);
     void closeCatalogue(Step& step, int answer);
+    // By "Zamknij" (0), the title bar's box (1) or Escape on "Zamknij" (2).
+    void closeDictionary(Step& step, int how, platform::ui::Application::Button answer);
 
     void pickInList(Step& step);
     void keyInList(Step& step);

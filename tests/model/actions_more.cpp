@@ -152,8 +152,19 @@ void Actions::print(Step& step) {
 void Actions::import(Step& step) {
     step.import = true;
     step.picked = listRow();
+    // Mostly "Tak"; now and then "Nie", or the box closed another way, which
+    // is no yes either.
+    const int answer = pick(10);
+    f_.answer = answer < 7   ? Application::Button::Yes
+                : answer < 9 ? Application::Button::No
+                             : Application::Button::Cancel;
+    step.importYes = f_.answer == Application::Button::Yes;
     step.what = "choose Import with the list on " +
-                (step.picked ? std::to_string(*step.picked) : std::string("nothing"));
+                (step.picked ? std::to_string(*step.picked) : std::string("nothing")) +
+                ", answering " +
+                (step.importYes                         ? "Tak"
+                 : f_.answer == Application::Button::No ? "Nie"
+                                                        : "neither");
     // Now and then Cancel in the progress window, after a few descriptions:
     // the window lets events in between two of them.
     QTimer canceller;

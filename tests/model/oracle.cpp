@@ -45,6 +45,15 @@ const std::vector<std::string>& copiedColumns() {
     return all;
 }
 
+// "1 opis", "3 opisy", "12 opisów", "22 opisy": the oracle's own count.
+std::string descriptions(long long n) {
+    const long long units = n % 10, tens = n % 100;
+    const char* form = n == 1                                                 ? "opis"
+                       : units >= 2 && units <= 4 && (tens < 12 || tens > 14) ? "opisy"
+                                                                              : "opisów";
+    return std::to_string(n) + " " + form;
+}
+
 std::string rowText(const Row& row) {
     std::string values;
     for (const auto& [column, v] : row)
@@ -426,17 +435,83 @@ std::string Oracle::newRows(const Step& step, const Catalogue& actual,
     return "";
 }
 
+// Import's question, as it must read for the listed descriptions `range`
+// (the picked one to the last): any of the names the list may show for them.
+std::vector<std::string> Oracle::importQuestions(const std::vector<Key>& range) const {
+    std::vector<std::string> names[2];
+    for (int end = 0; end < 2; ++end) {
+        const Key k = end == 0 ? range.front() : range.back();
+        for (const Value& name : catalogue_.showableValues("ects_opis", k, "nazwa"))
+            for (const Value& code : catalogue_.showableValues("ects_opis", k, "kod_przedmiotu")) {
+                const std::string c = code.value_or("");
+                names[end].push_back("„" + name.value_or("") + "”" +
+                                     (c.empty() ? "" : " (" + c + ")"));
+            }
+    }
+    std::vector<std::string> out;
+    const auto unit = names_.find("id_instytutu");
+    const std::string institute = unit != names_.end() && unit->second.count(15)
+                                      ? "15 „" + unit->second.at(15) + "”"
+                                      : std::string("15 (nie ma go w spisie jednostek)");
+    for (const std::string& first : names[0])
+        for (const std::string& last : names[1])
+            out.push_back("Skopiować " + descriptions(Key(range.size())) + " z listy, " +
+                          (range.size() == 1 ? first : "od " + first + " do " + last) +
+                          ", do instytutu " + institute +
+                          "?\n\nKopii nie można potem usunąć w programie, można je tylko "
+                          "oznaczyć jako archiwalne.");
+    return out;
+}
+
 std::string Oracle::copies(const Step& step, const Catalogue& actual, std::vector<Key> fresh) {
     // The copies themselves may be listed by now; they are not sources.
     std::vector<Key> listed;
     for (Key k : listedKeys())
         if (std::find(fresh.begin(), fresh.end(), k) == fresh.end())
             listed.push_back(k);
+    const Box* question = nullptr;
+    for (const Box& b : step.boxes)
+        if (b.question && !b.yesNoCancel && b.text.rfind("Skopiować ", 0) == 0)
+            question = &b;
     if (!fresh.empty() && restricted() && !institutes_->count(15))
         return "Import copied " + std::to_string(fresh.size()) + " description(s) " +
                keysText(fresh) + " into institute 15, which is not the keeper's";
+    if (question && restricted() && !institutes_->count(15))
+        return "Import asked \"" + question->text + "\", though it may not copy into institute 15";
     std::vector<Key> sources;
     const auto at = step.picked ? std::find(listed.begin(), listed.end(), *step.picked) : listed.end();
+    if (at != listed.end() && !(restricted() && !institutes_->count(15))) {
+        // Asked first, saying what it will copy: the picked description to
+        // the last listed one, deleted ones among them, and where to.
+        if (!question) {
+            if (!fresh.empty())
+                return "Import copied " + std::to_string(fresh.size()) + " description(s) " +
+                       keysText(fresh) + " without asking first";
+            if (!step.errorShown())
+                return "Import neither asked whether to copy nor said why not";
+            return "";
+        }
+        const std::vector<Key> range(at, listed.end());
+        const std::vector<std::string> right = importQuestions(range);
+        if (std::find(right.begin(), right.end(), question->text) == right.end())
+            return "Import asked \"" + question->text + "\", but the list holds " +
+                   keysText(range) + " from the picked description " +
+                   std::to_string(*step.picked) + " on, so it must ask \"" +
+                   (right.empty() ? std::string("?") : right.front()) + "\"";
+        if (!step.importYes) {
+            if (!fresh.empty())
+                return "Import copied " + std::to_string(fresh.size()) + " description(s) " +
+                       keysText(fresh) + " though its question was not answered \"Tak\"";
+            for (const Box& b : step.boxes)
+                if (b.copiedCount)
+                    return "Import's question was not answered \"Tak\", yet it said \"" + b.text +
+                           "\"";
+            return "";
+        }
+    }
+    if (at == listed.end() && question)
+        return "Import asked \"" + question->text +
+               "\", though the picked description is not listed to be copied";
     if (at == listed.end()) {
         if (!fresh.empty() && !step.picked)
             return "Import copied " + std::to_string(fresh.size()) + " description(s) " +
@@ -567,6 +642,10 @@ std::string Oracle::goneRows(const Step& step, const Catalogue& actual) {
                 if (isDetail(def.name) && foreignDescription(descriptionOf(def.name, key)))
                     return "the keeper deleted " + rowName(def.name, key) +
                            ", a row of a description outside his institutes";
+                if (def.name == "ects_formy_zajec" && formUses(key) > 0)
+                    return "the keeper deleted " + rowName(def.name, key) + ", which " +
+                           std::to_string(formUses(key)) +
+                           " description(s) name: the delete must be refused";
                 catalogue_.remove(def.name, key, Origin::User);
                 ++stored_.deletes;
                 continue;
@@ -584,6 +663,21 @@ std::string Oracle::goneRows(const Step& step, const Catalogue& actual) {
                    " took the row off its list without a message, but the row is still stored";
     }
     return "";
+}
+
+long long Oracle::formUses(Key form) const {
+    long long n = 0;
+    for (const auto& [k, row] : catalogue_.rows("ects_opis"))
+        n += row.at("forma_zajec") == Value(std::to_string(form));
+    return n;
+}
+
+long long Oracle::untoldFormUses(Key form) const {
+    long long n = 0;
+    for (const Untold& u : untold_)
+        n += u.table == "ects_opis" && !u.remove && u.values.count("forma_zajec") &&
+             u.values.at("forma_zajec") == Value(std::to_string(form));
+    return n;
 }
 
 std::string Oracle::compare(const Catalogue& actual) {

@@ -90,6 +90,11 @@ private:
     std::string newRows(const Step& step, const Catalogue& actual,
                         const std::vector<Inserted>& inserted);
     std::string copies(const Step& step, const Catalogue& actual, std::vector<Key> fresh);
+    std::vector<std::string> importQuestions(const std::vector<Key>& range) const;
+    // How many stored descriptions name the teaching form, and how many
+    // more an untold write may have stored.
+    long long formUses(Key form) const;
+    long long untoldFormUses(Key form) const;
     std::string goneRows(const Step& step, const Catalogue& actual);
     std::string compare(const Catalogue& actual);
     void noteUntold(const Step& step);

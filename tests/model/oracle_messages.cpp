@@ -8,6 +8,7 @@
 #include "platform/ui/filter_combo_box.h"
 #include "tests/model/program_view.h"
 #include "ui/form_glowna.h"
+#include "ui/form_slowniki.h"
 
 #include <algorithm>
 #include <regex>
@@ -74,6 +75,39 @@ std::string Oracle::causeOf(const Step& step, const Box& box) const {
                })
                    ? ""
                    : "no description edit was pending when the window closed";
+    if (text == "Słownik form prowadzenia zajęć ma niezapisane zmiany. Czy zapisać je przed "
+                "zamknięciem okna?")
+        return step.dictionaryClosing && anyPending([](const std::string& t, const Pending& p) {
+                   return t == "ects_formy_zajec" && p.modified;
+               })
+                   ? ""
+                   : "no teaching-forms edit was pending when the dictionary closed";
+    if (matches(text, "^Skopiować "))
+        return step.import ? "" : "Import was not chosen";
+    // A teaching form that descriptions name is not deleted; the refusal
+    // counts them.
+    if (matches(text, "^Formy „(.*)” nie można usunąć: (używa|używają) jej ([0-9]+) ([a-zó]+)\\.$",
+                &m)) {
+        if (!step.deleted || step.deleted->first != "ects_formy_zajec")
+            return "no teaching form was deleted";
+        const Key form = step.deleted->second;
+        const long long said = std::stoll(m[3]), uses = formUses(form);
+        if (said < uses || said > uses + untoldFormUses(form))
+            return "it says " + std::to_string(said) + " descriptions name form " +
+                   std::to_string(form) + ", but " + std::to_string(uses) + " do";
+        const long long units = said % 10, tens = said % 100;
+        const bool few = said != 1 && units >= 2 && units <= 4 && (tens < 12 || tens > 14);
+        const std::string noun = said == 1 ? "opis" : few ? "opisy" : "opisów";
+        if (m[2] != (few ? "używają" : "używa") || m[4] != noun)
+            return "\"" + m[2].str() + " jej " + m[3].str() + " " + m[4].str() +
+                   "\" is not Polish for the count";
+        if (!catalogue_.showable("ects_formy_zajec", form, "forma", m[1].str()) &&
+            !(m[1].str().empty() &&
+              catalogue_.showable("ects_formy_zajec", form, "forma", std::nullopt)))
+            return "the form is named " + show(m[1].str()) + ", which form " +
+                   std::to_string(form) + " never held";
+        return "";
+    }
     if (matches(text, "niezapisane zmiany\\. Czy zapisać je przed zamknięciem programu\\?$"))
         return step.ending && anyPending([](const std::string&, const Pending& p) {
                    return p.modified;
@@ -239,6 +273,13 @@ std::string Oracle::checkSequence(const Step& step) const {
     for (const std::string& t : step.cancels)
         if (step.errorShown() && alone(t) && !step.faultInside())
             return "Cancel of " + t + " reported an error: " + box;
+    if (step.dictionaryClosing && !step.asked() && modifiedBefore.count("ects_formy_zajec"))
+        return "the dictionaries window closed with a changed teaching form pending and asked "
+               "nothing";
+    if (step.dictionaryClosing && Forma_slowniki &&
+        Forma_slowniki->isVisible() != (step.closeCancelled || step.errorShown()))
+        return std::string("the dictionaries window ") +
+               (Forma_slowniki->isVisible() ? "stayed open" : "closed") + " after " + step.what;
     if (step.closeCancelled && !endedThisStep_.empty())
         return "\"Cancel\" to the closing question must keep every pending edit, but the edit of " +
                endedThisStep_.front() + " ended";

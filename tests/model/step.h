@@ -66,12 +66,14 @@ struct Step {
 
     bool closing = false; // the catalogue window was closed: its question may come
     bool closeCancelled = false;
+    bool dictionaryClosing = false; // the dictionaries window was to close: its question may come
     bool ending = false; // the program was to end: its question may come
     bool programEnded = false;
     bool dictionaryPendingBefore = false;
     bool loggingIn = false;
 
     bool import = false;
+    bool importYes = false;       // Import's question was answered "Tak"
     bool importCancelled = false; // Cancel was pressed in Import's progress window
     std::optional<Key> picked;    // the list's row when Import was chosen
 

@@ -239,11 +239,12 @@ TEST_F(Faults, AnImportTheServerLeavesSaysWhatWasCopiedAndWhereItStopped) {
     });
     stop.start(0);
     boxes.clear();
+    answer = Application::Button::Yes;
     f.Import1->trigger();
     stop.stop();
     ASSERT_EQ(stoppedAt, 2);
-    ASSERT_EQ(boxes.size(), 1u);
-    const std::string box = boxes[0].line();
+    ASSERT_EQ(boxes.size(), 2u) << "the question, then the error";
+    const std::string box = boxes[1].line();
     EXPECT_TRUE(startsWith(box, title() + "|SQL Error: ")) << box;
     EXPECT_EQ(box.find("Can't connect"), std::string::npos)
         << "the copy's error, not the failed move's: " << box;
@@ -262,8 +263,11 @@ TEST_F(Faults, AnImportTheServerLeavesSaysWhatWasCopiedAndWhereItStopped) {
     ModulDanych->ZQ_ects_opis.moveTo(2);
     boxes.clear();
     f.Import1->trigger();
-    EXPECT_EQ(lines(),
-              (std::vector<std::string>{title() + "|Skopiowano 4 opisy do instytutu 15."}));
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_TRUE(startsWith(boxes[0].text.toStdString(),
+                           "Skopiować 4 opisy z listy, od „Chemia” (CH) do „Fizyka” (FIZ),"))
+        << boxes[0];
+    EXPECT_EQ(boxes[1].line(), title() + "|Skopiowano 4 opisy do instytutu 15.");
     EXPECT_EQ(server.query("SELECT GROUP_CONCAT(nazwa ORDER BY id_opisu) FROM www.ects_opis"
                            " WHERE id_instytutu = 15"),
               "Bazy danych,Algebra,Chemia,Dydaktyka,Ekonomia,Fizyka")

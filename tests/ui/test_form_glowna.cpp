@@ -9,6 +9,7 @@
 #include "platform/ui/db_radio_group.h"
 #include "platform/ui/filter_combo_box.h"
 #include "platform/ui/find_box.h"
+#include "tests/support/next_modal_box.h"
 #include "tests/support/program_fixture.h"
 #include "tests/support/settings_folder.h"
 #include "tests/support/test_server.h"
@@ -22,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -498,16 +500,110 @@ TEST_F(Katalog, ImportOfADescriptionTheSavedChangeHidesCopiesNothing) {
     EXPECT_EQ(listed(), (std::vector<int>{1}));
 }
 
-TEST_F(Katalog, ImportCopiesTheListedDescriptionsIntoInstitute15) {
+// Import, clicked in the menu bar as a keeper does.
+void kliknijImport(TForma_glowna* f) {
+    QTest::mouseClick(f->MainMenu1, Qt::LeftButton, {},
+                      f->MainMenu1->actionGeometry(f->Import1).center());
+}
+
+// Import first says what it is about to copy, into which institute; only
+// "Tak" copies, and the count comes after it as before.
+TEST_F(Katalog, ImportAsksWhatItWillCopyAndOnlyTakCopies) {
+    test_support::runAsAdmin("INSERT INTO www.ects_users_upr VALUES (2, 15);"
+                             "INSERT INTO www.ects_opis (id_opisu, id_instytutu, nazwa,"
+                             " kod_przedmiotu, archiwalny) VALUES (6, 3, 'Chemia', '', 0)");
+    const std::string title = Application::instance()->title().toStdString();
+    const std::string uwaga = "\n\nKopii nie można potem usunąć w programie, można je tylko "
+                              "oznaczyć jako archiwalne.";
+    struct Przypadek {
+        int wiersz; // the list's row Import is chosen on
+        Application::Button odpowiedz;
+        const char* pytanie;
+        const char* skopiowane; // the copies' names, in order
+        const char* liczba;     // the count box after it, or ""
+    } przypadki[] = {
+        {0, Application::Button::No,
+         "Skopiować 3 opisy z listy, od „Bazy danych” (BD) do „Chemia”, do instytutu 15 "
+         "„Instytut Języków Obcych”?",
+         nullptr, ""},
+        {1, Application::Button::Yes,
+         "Skopiować 2 opisy z listy, od „Databases” (BD) do „Chemia”, do instytutu 15 "
+         "„Instytut Języków Obcych”?",
+         "Databases,Chemia", "Skopiowano 2 opisy do instytutu 15."},
+        {2, Application::Button::Yes,
+         "Skopiować 1 opis z listy, „Chemia”, do instytutu 15 „Instytut Języków Obcych”?",
+         "Databases,Chemia,Chemia", "Skopiowano 1 opis do instytutu 15."},
+    };
+    showAs("r");
+    ASSERT_EQ(listed(), (std::vector<int>{1, 2, 6}));
+    for (const Przypadek& p : przypadki) {
+        SCOPED_TRACE(p.pytanie);
+        m->ZQ_ects_opis.moveTo(p.wiersz);
+        boxes.clear();
+        answer = p.odpowiedz;
+        kliknijImport(f);
+        ASSERT_FALSE(boxes.empty());
+        EXPECT_EQ(boxes[0].line(), title + "|" + p.pytanie + uwaga);
+        EXPECT_EQ(boxes[0].icon, Application::Icon::Question);
+        EXPECT_EQ(boxes[0].buttons, Application::Buttons::YesNo);
+        EXPECT_EQ(queryValue("SELECT IFNULL(GROUP_CONCAT(nazwa ORDER BY id_opisu), '-')"
+                             " FROM www.ects_opis WHERE id_instytutu = 15"),
+                  p.skopiowane ? p.skopiowane : "-");
+        if (*p.liczba) {
+            ASSERT_EQ(boxes.size(), 2u);
+            EXPECT_EQ(boxes[1].line(), title + "|" + p.liczba);
+        } else {
+            EXPECT_EQ(boxes.size(), 1u) << "\"Nie\": nothing more said";
+        }
+    }
+}
+
+// The target institute's name comes from the units' table; one missing
+// there is said to be missing, not left out.
+TEST_F(Katalog, ImportNamesAnInstituteMissingFromTheUnits) {
+    test_support::runAsAdmin("INSERT INTO www.ects_users_upr VALUES (2, 15);"
+                             "DELETE FROM dorv.jednostki WHERE id_j = 15");
+    showAs("r");
+    answer = Application::Button::No;
+    kliknijImport(f);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(
+        boxes[0].text.indexOf(QString::fromUtf8("do instytutu 15 (nie ma go w spisie jednostek)?")),
+        -1)
+        << boxes[0];
+}
+
+// The real box: "Nie" is its default, so Enter, pressed at once, copies
+// nothing; nor does Escape.
+TEST_F(Katalog, EnterOrEscapeOnImportsQuestionCopiesNothing) {
     test_support::runAsAdmin("INSERT INTO www.ects_users_upr VALUES (2, 15)");
     showAs("r");
-    m->ZQ_ects_opis.next();
-    f->Import1->trigger();
-    EXPECT_EQ(queryValue("SELECT GROUP_CONCAT(nazwa) FROM www.ects_opis WHERE id_instytutu = 15"),
-              "Databases");
-    EXPECT_EQ(lines(), std::vector<std::string>{Application::instance()->title().toStdString() +
-                                                "|Skopiowano 1 opis do instytutu 15."})
-        << "nothing asked; the count told";
+    for (Qt::Key klawisz : {Qt::Key_Return, Qt::Key_Escape}) {
+        Application::instance()->setMessageBoxRecorder(nullptr);
+        QObject context;
+        QString tekst, domyslny;
+        int potem = 0;
+        onNextModalBox(context, [&](QMessageBox& box) {
+            tekst = box.text();
+            domyslny = box.defaultButton() ? box.defaultButton()->text().remove('&') : "";
+            // What comes after the question is counted, not waited for.
+            Application::instance()->setMessageBoxRecorder(
+                [&potem](const QString&, const QString&, Application::Icon, Application::Buttons) {
+                    ++potem;
+                    return Application::Button::Ok;
+                });
+            QTest::keyClick(box.focusWidget() ? box.focusWidget() : &box, klawisz);
+            if (box.isVisible())
+                box.button(QMessageBox::No)->click();
+        });
+        kliknijImport(f);
+        EXPECT_TRUE(tekst.startsWith(QString::fromUtf8("Skopiować 2 opisy z listy")))
+            << tekst.toStdString();
+        EXPECT_EQ(domyslny, "Nie");
+        EXPECT_EQ(queryValue("SELECT COUNT(*) FROM www.ects_opis WHERE id_instytutu = 15"), "0");
+        EXPECT_EQ(potem, 0) << "nothing copied, nothing more said";
+    }
+    Application::instance()->setMessageBoxRecorder(nullptr);
 }
 
 TEST_F(Katalog, ALongImportShowsItsProgressAndCancelStopsBetweenTwoDescriptions) {
@@ -527,6 +623,7 @@ TEST_F(Katalog, ALongImportShowsItsProgressAndCancelStopsBetweenTwoDescriptions)
         QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
     });
     pressCancel.start(0);
+    answer = Application::Button::Yes;
     f->Import1->trigger();
     pressCancel.stop();
     EXPECT_EQ(shownAt, 6) << "the progress counts the listed descriptions";
@@ -534,8 +631,9 @@ TEST_F(Katalog, ALongImportShowsItsProgressAndCancelStopsBetweenTwoDescriptions)
                          " WHERE id_instytutu = 15"),
               "Bazy danych,Databases")
         << "two whole descriptions, nothing of the third";
-    EXPECT_EQ(lines(), std::vector<std::string>{Application::instance()->title().toStdString() +
-                                                "|Przerwano. Skopiowano 2 opisy do instytutu 15."});
+    ASSERT_EQ(lines().size(), 2u);
+    EXPECT_EQ(lines()[1], Application::instance()->title().toStdString() +
+                              "|Przerwano. Skopiowano 2 opisy do instytutu 15.");
     EXPECT_EQ(m->ZQ_ects_opis.field("id_opisu").asInteger(), 10)
         << "the list stands on the first one not copied, where Import can go on";
     EXPECT_EQ(f->findChild<QProgressDialog*>(), nullptr);

@@ -11,6 +11,7 @@
 #include <QEventLoop>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -280,8 +281,38 @@ INSTANTIATE_TEST_SUITE_P(
                     Button::No},
         RealBoxCase{"UnsavedCancel", Icon::Question, Buttons::YesNoCancel, QMessageBox::Question,
                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel,
-                    Button::Cancel}),
+                    Button::Cancel},
+        // A question whose yes cannot be undone.
+        RealBoxCase{"CopyYes", Icon::Question, Buttons::YesNo, QMessageBox::Question,
+                    QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes, Button::Yes},
+        RealBoxCase{"CopyNo", Icon::Question, Buttons::YesNo, QMessageBox::Question,
+                    QMessageBox::Yes | QMessageBox::No, QMessageBox::No, Button::No}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Enter takes the default button, Escape the box's way out: with YesNo both
+// are No, whichever button the keeper tabbed past.
+TEST(RealMessageBox, YesNoTakesEnterAndEscapeForNo) {
+    Application* app = Application::instance();
+    ASSERT_NE(app, nullptr);
+    const Qt::Key keys[] = {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape};
+    for (Qt::Key key : keys) {
+        SCOPED_TRACE(int(key));
+        QObject context;
+        bool seen = false;
+        onNextModalBox(context, [&seen, key](QMessageBox& box) {
+            seen = true;
+            EXPECT_EQ(box.defaultButton(), box.button(QMessageBox::No));
+            QTest::keyClick(box.focusWidget() ? box.focusWidget() : &box, key);
+            if (box.isVisible())
+                QTest::mouseClick(box.button(QMessageBox::Yes), Qt::LeftButton);
+        });
+        const Button answer =
+            app->messageBox(QStringLiteral("Pytanie"), QStringLiteral("Skopiować?"), Icon::Question,
+                            Buttons::YesNo);
+        ASSERT_TRUE(seen);
+        EXPECT_EQ(answer, Button::No);
+    }
+}
 
 TEST(RealErrorBox, ShowsErrorIconAndOneOkButtonUnderProgramTitle) {
     Application* app = Application::instance();
