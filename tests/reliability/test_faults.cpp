@@ -443,7 +443,7 @@ TEST_F(Faults, ABrokenSettingsFileGivesAtMostOneBoxAndTheLoginWindowComes) {
         EXPECT_EQ(boxes.size(), c.connects ? 0u : 1u) << c.name;
         for (const std::string& b : lines())
             EXPECT_TRUE(startsWith(b, title() + "|SQL Error: ") ||
-                        startsWith(b, title() + "|dorv.ini: the port"))
+                        startsWith(b, title() + "|dorv.ini: port "))
                 << c.name << ": " << b;
         EXPECT_EQ(ModulDanych->Connection_www.isConnected(), c.connects) << c.name;
         Forma_logowanie->show();
