@@ -758,6 +758,8 @@ void TForma_glowna::showEvent(QShowEvent* event) {
         // A screen smaller than the one the window was left on, or a larger scale.
         zmiesc_na_ekranie(*this);
         reportErrors([this] { FormShow(); });
+        // Another keeper may have logged in since: his rights, not the last one's.
+        ustaw_dostep();
     }
     QWidget::showEvent(event);
 }

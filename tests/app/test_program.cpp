@@ -168,7 +168,7 @@ const QString dictionaryQuestion = QString::fromUtf8(
     "Słownik form prowadzenia zajęć ma niezapisane zmiany. Czy zapisać je przed zamknięciem "
     "programu?");
 
-// A teaching-forms edit left pending by the dictionary's "Zamknij".
+// A teaching-forms edit still pending in the data module as the program ends.
 class KoniecProgramu : public Program {
 protected:
     void SetUp() override {
@@ -181,8 +181,9 @@ protected:
         Forma_slowniki->show();
         Forma_slowniki->DBEdit1->selectAll();
         QTest::keyClicks(Forma_slowniki->DBEdit1, typed);
-        QTest::mouseClick(Forma_slowniki->BitBtn1, Qt::LeftButton);
-        ASSERT_FALSE(Forma_slowniki->isVisible());
+        // The dictionary's own closing asks about the edit; the end of the
+        // program asks again about whatever is still pending.
+        Forma_slowniki->hide();
         ASSERT_EQ(forms().state(), platform::db::DataSetState::Edit);
         Forma_logowanie->show();
     }

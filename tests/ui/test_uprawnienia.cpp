@@ -4,6 +4,7 @@
 #include "platform/ui/db_lookup_combo.h"
 #include "platform/ui/db_memo.h"
 #include "platform/ui/db_radio_group.h"
+#include "platform/ui/filter_combo_box.h"
 #include "platform/ui/db_grid.h"
 #include "platform/ui/db_navigator.h"
 #include "tests/support/program_fixture.h"
@@ -281,8 +282,17 @@ TEST_F(Uprawnienia, AnotherInstitutesDescriptionIsShownReadOnly) {
 // A keeper without permission rows may change every description: nothing is
 // read-only for him.
 TEST_F(Uprawnienia, AKeeperOfEveryInstituteSeesNoDescriptionReadOnly) {
+    walkTo(3);
+    ASSERT_TRUE(f->l_tylko_do_odczytu->isVisible());
+    // A semester filter that is no number keeps the list from being run
+    // again at the next login, so the editor stays where it was.
+    f->combo_semestr->setFocus();
+    QTest::keyClicks(f->combo_semestr, "x");
     f->close();
     showCatalogue("w", "h");
+    ASSERT_EQ(editorKey(), 3);
+    EXPECT_FALSE(f->l_tylko_do_odczytu->isVisible()) << "the rights of who logged in now";
+    EXPECT_FALSE(f->DBEdit2->isReadOnly());
     walkTo(3);
     EXPECT_FALSE(f->l_tylko_do_odczytu->isVisible());
     EXPECT_EQ(buttons(f->DBNavigator1).substr(4), "I.E..R");
