@@ -41,9 +41,13 @@ void DbEdit::showField() {
     db::Field* field = link_.load();
     QString text = field ? QString::fromStdString(field->asText()) : QString();
     if (isNumber(field) && !field->isNull()) {
-        // A number being typed stays as typed ("6.5") while it is the value held.
+        // A number being typed stays as typed ("6.5") while it is the value
+        // held and its row is not yet stored.
         db::TypedNumber typed = db::readTypedNumber(this->text().toStdString(), field->column());
-        if (hasFocus() && typed.problem == db::TypedNumber::Problem::None &&
+        const db::DataSet* set = link_.dataSet();
+        const bool editing = set && (set->state() == db::DataSetState::Edit ||
+                                     set->state() == db::DataSetState::Insert);
+        if (hasFocus() && editing && typed.problem == db::TypedNumber::Problem::None &&
             typed.stored == field->asText())
             text = this->text();
         else

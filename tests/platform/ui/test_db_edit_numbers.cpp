@@ -87,6 +87,17 @@ TEST_F(DbEditNumbers, ADecimalShowsWithACommaAndIsStoredFromACommaOrAPoint) {
     }
 }
 
+// Stored while the box still has the focus (a key, closing the window):
+// once stored it is a number read back, shown as such.
+TEST_F(DbEditNumbers, ANumberStoredWithoutLeavingTheBoxShowsWithAComma) {
+    retype(points, "9.5");
+    ASSERT_TRUE(points->hasFocus());
+    EXPECT_EQ(points->text(), "9.5") << "as typed while it is being typed";
+    opis.post();
+    EXPECT_EQ(stored("punkty_za_przedmiot"), "9.5");
+    EXPECT_EQ(points->text(), "9,5");
+}
+
 TEST_F(DbEditNumbers, WhatIsNoNumberIsRefusedWhenTheBoxIsLeftAndBeforeItIsStored) {
     struct Case {
         DbEdit* box;
