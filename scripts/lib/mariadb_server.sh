@@ -26,8 +26,10 @@ mdb_socket_path() {
 mdb_install() {
     local dir=$1
     [ -d "$dir/data/mysql" ] && return 0
-    mkdir -p "$dir/data"
-    mariadb-install-db --no-defaults --datadir="$dir/data" --user="$(id -un)" \
+    # A temporary folder of its own: servers that start side by side must not
+    # clear each other's temporary tables from a shared /tmp.
+    mkdir -p "$dir/data" "$dir/tmp"
+    mariadb-install-db --no-defaults --datadir="$dir/data" --tmpdir="$dir/tmp" --user="$(id -un)" \
         --auth-root-authentication-method=normal --skip-test-db \
         --skip-name-resolve >"$dir/install.log" 2>&1 || {
         cat "$dir/install.log" >&2
@@ -105,7 +107,8 @@ mdb_start() {
         rm -f "$sock" "$dir/mariadbd.pid"
         # Detached and with every descriptor redirected, so neither a
         # terminal's Ctrl-C nor a caller waiting on our output holds it.
-        setsid "$MDB_SERVER" --no-defaults --datadir="$dir/data" \
+        mkdir -p "$dir/tmp"
+        setsid "$MDB_SERVER" --no-defaults --datadir="$dir/data" --tmpdir="$dir/tmp" \
             --user="$(id -un)" --bind-address=127.0.0.1 --port="$port" \
             --socket="$sock" --pid-file="$dir/mariadbd.pid" \
             --log-error="$dir/error.log" --skip-name-resolve \
