@@ -261,6 +261,11 @@ std::string Oracle::takeWrite(const Step& step, const std::string& t, const Writ
 std::optional<std::string> Oracle::conflictedEdit(const Step& step) const {
     if (!step.conflictShown())
         return std::nullopt;
+    // The question tells a deleted row from a changed one: of two edits
+    // pending, it names the one it is about.
+    bool askedGone = false;
+    for (const Box& b : step.boxes)
+        askedGone = askedGone || (b.conflict && b.text.find("usunął") != std::string::npos);
     std::vector<std::string> order;
     for (const TableDef& def : tables())
         if (isDetail(def.name))
@@ -271,7 +276,8 @@ std::optional<std::string> Oracle::conflictedEdit(const Step& step) const {
     for (const std::string& t : order) {
         auto p = pending_.find(t);
         if (p != pending_.end() && p->second && p->second->modified && !p->second->insert &&
-            p->second->key && changedSinceRead(t, *p->second))
+            p->second->key && changedSinceRead(t, *p->second) &&
+            askedGone == !catalogue_.has(t, *p->second->key))
             return t;
     }
     return std::nullopt;
