@@ -79,6 +79,10 @@ std::string answerName(Application::Button b) {
     return "?";
 }
 
+// A start that failed half-way leaves nothing to log in to: the keeper
+// starts the program again.
+bool startedInFull() { return ModulDanych->ZT_ects_wyst_dodatkowe.active(); }
+
 } // namespace
 
 Actions::Actions(ModelFixture& fixture, std::mt19937_64& random, std::filesystem::path folder)
@@ -98,9 +102,7 @@ void Actions::perform(Step& step) {
         return;
     }
     if (!Forma_glowna->isVisible()) {
-        // A start that failed half-way leaves nothing to log in to: the
-        // keeper starts the program again.
-        if (chance(0.15) || !ModulDanych->ZT_ects_wyst_dodatkowe.active())
+        if (chance(0.15) || !startedInFull())
             endProgram(step);
         else
             logIn(step);
@@ -180,6 +182,10 @@ bool Actions::finish(Step& step) {
 
 void Actions::startAndLogIn(Step& step) {
     f_.startProgram();
+    if (!startedInFull()) {
+        step.what = "start the program";
+        return;
+    }
     step.what = "start the program and log in";
     logIn(step);
 }

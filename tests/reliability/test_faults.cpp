@@ -5,9 +5,11 @@
 #include "platform/ui/db_grid.h"
 #include "platform/ui/db_memo.h"
 #include "platform/ui/filter_combo_box.h"
+#include "platform/ui/report_errors.h"
 #include "tests/support/error_of.h"
 #include "tests/support/private_server.h"
 #include "tests/support/program_fixture.h"
+#include "tests/support/relay.h"
 #include "tests/support/settings_folder.h"
 #include "tests/support/test_server.h"
 
@@ -405,6 +407,58 @@ TEST_F(Faults, TwoInstancesEditingOneDescriptionStoreTheirOwnColumnsAndNeverOver
         EXPECT_EQ(list.field("kod_przedmiotu").asText(), "KOD2");
         EXPECT_EQ(list.field("cele").asText(), "Cele z pierwszego");
     }
+}
+
+// A link cut at any statement of the start and the login gives one error
+// box; a start cut half-way leaves the rest closed, and the next start of
+// the program works in full.
+TEST_F(Faults, ALinkCutAnywhereInTheStartOrLoginGivesOneBoxAndTheNextStartWorks) {
+    using When = test_support::Relay::When;
+    test_support::PrivateServer server;
+    server.query(catalogue);
+    test_support::Relay relay("127.0.0.1", server.port());
+    server.writeSettings(folder_.path() / "dorv.ini", relay.port());
+    auto opened = [] { return ModulDanych->ZT_ects_wyst_dodatkowe.active(); };
+    auto logIn = [&] {
+        Forma_logowanie->e_login->setText("k");
+        Forma_logowanie->e_haslo->setText("h");
+        bool in = false;
+        platform::ui::reportErrors([&] {
+            in = Forma_logowanie->sprawdz_uzytkownika() && Forma_logowanie->sprawdz_wersje();
+        });
+        if (in) {
+            Forma_glowna->show();
+            QApplication::processEvents();
+        }
+        return in;
+    };
+    for (When when : {When::Before, When::After})
+        for (int k = 1; k <= 20; ++k) {
+            std::string name = std::string(when == When::Before ? "before" : "after") +
+                               " statement " + std::to_string(k);
+            boxes.clear();
+            relay.cutAtStatement(k, when);
+            start();
+            if (opened())
+                logIn();
+            bool struck = !relay.struck().empty();
+            relay.disarm();
+            EXPECT_LE(boxes.size(), struck ? 1u : 0u) << name << ": " << testing::PrintToString(lines());
+            for (const std::string& b : lines())
+                EXPECT_TRUE(startsWith(b, title() + "|SQL Error: ")) << name << ": " << b;
+            Forma_glowna->hide();
+            end();
+
+            boxes.clear();
+            start();
+            EXPECT_TRUE(opened()) << name;
+            EXPECT_TRUE(logIn()) << name;
+            EXPECT_TRUE(boxes.empty()) << name << ": " << testing::PrintToString(lines());
+            EXPECT_EQ(ModulDanych->ZQ_ects_opis.recordCount(), 2) << name;
+            EXPECT_EQ(Forma_glowna->DBEdit2->text().toStdString(), "Bazy danych") << name;
+            Forma_glowna->hide();
+            end();
+        }
 }
 
 // Broken settings: what can be read is used; otherwise one error box, and
