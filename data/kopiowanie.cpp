@@ -230,7 +230,7 @@ TWynik_kopiowania kopiuj_opisy(TModulDanych& modul, int instytut, const TPostep_
         if (stoi >= 0)
             r.zatrzymany = opis_z_listy(modul, stoi);
         ustaw_liste(stoi, [&] { lista.moveTo(stoi); });
-        throw TBlad_kopiowania(blad.what(), bazy ? bazy->serverCode() : 0, r);
+        throw TBlad_kopiowania(messageOf(blad), bazy ? bazy->serverCode() : 0, r);
     }
     if (przerwane) {
         r.zatrzymany = opis_z_listy(modul, wiersz);

@@ -704,7 +704,7 @@ void TForma_glowna::Import1Click() {
         // The error's own words first; then what was copied before it and
         // where the copy stopped, so that Import is not run again from the
         // start unaware.
-        QString tekst = errorBoxText(QString::fromUtf8(blad.what())) + "\n\n" +
+        QString tekst = errorBoxText(fromUtf8(blad.message())) + "\n\n" +
                         fromUtf8("Przed błędem skopiowano ") + do_instytutu(blad.raport.skopiowane);
         Application::instance()->showError(tekst + uwagi_kopiowania(blad.raport, true));
         return;

@@ -10,14 +10,25 @@ class DatabaseError : public std::runtime_error {
 public:
     explicit DatabaseError(const std::string& message, unsigned serverCode = 0)
         : std::runtime_error(message)
+        , message_(message)
         , serverCode_(serverCode) {}
 
+    // The whole message: what() ends at a NUL, which a quoted value may hold.
+    const std::string& message() const { return message_; }
     // The client library's error number, 0 where none applies.
     unsigned serverCode() const { return serverCode_; }
 
 private:
+    std::string message_;
     unsigned serverCode_;
 };
+
+// The message of any error, whole where it is the data layer's.
+inline std::string messageOf(const std::exception& error) {
+    if (const auto* own = dynamic_cast<const DatabaseError*>(&error))
+        return own->message();
+    return error.what();
+}
 
 class DataSet;
 

@@ -399,10 +399,10 @@ void commitChecked(Connection& connection, const StoredCheck& stored) {
         if (reached == true)
             return;
         if (reached == false)
-            throw DatabaseError(e.what() + std::string("; zmiany nie zostały zapisane"),
+            throw DatabaseError(e.message() + "; zmiany nie zostały zapisane",
                                 e.serverCode());
         throw OutcomeUnknownError(
-            e.what() + std::string("; nie da się stwierdzić, czy zmiany zostały zapisane"),
+            e.message() + "; nie da się stwierdzić, czy zmiany zostały zapisane",
             e.serverCode(), session);
     }
 }

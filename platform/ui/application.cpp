@@ -3,6 +3,7 @@
 #include "platform/db/database_error.h"
 #include "platform/ui/error_box_format.h"
 #include "platform/ui/row_conflict.h"
+#include "platform/ui/utf8.h"
 
 #include <QLibraryInfo>
 #include <QMessageBox>
@@ -63,7 +64,7 @@ bool Application::notify(QObject* receiver, QEvent* event) {
     } catch (const db::RowChangedError& error) {
         conflict = RowConflict::of(error);
     } catch (const std::exception& error) {
-        message = QString::fromUtf8(error.what());
+        message = fromUtf8(db::messageOf(error));
     } catch (...) {
         message = QString::fromUtf8(unknownError);
     }
@@ -155,7 +156,7 @@ bool Application::loadQtTranslation(const QString& language) {
 QString Application::title() const { return applicationTitle(applicationFilePath()); }
 
 void Application::showError(const std::exception& error) {
-    showError(QString::fromUtf8(error.what()));
+    showError(fromUtf8(db::messageOf(error)));
 }
 
 void Application::showError(const QString& message) {

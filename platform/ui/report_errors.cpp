@@ -3,6 +3,7 @@
 #include "platform/db/database_error.h"
 #include "platform/ui/application.h"
 #include "platform/ui/row_conflict.h"
+#include "platform/ui/utf8.h"
 
 #include <exception>
 #include <optional>
@@ -23,7 +24,7 @@ bool reportErrors(const std::function<void()>& action) {
     } catch (const std::exception& error) {
         if (!Application::instance())
             throw;
-        message = QString::fromUtf8(error.what());
+        message = fromUtf8(db::messageOf(error));
     }
     if (conflict)
         conflict->ask();

@@ -5,6 +5,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/error_box_format.h"
 #include "platform/ui/report_errors.h"
+#include "platform/ui/utf8.h"
 
 namespace platform::ui {
 
@@ -12,7 +13,7 @@ RowConflict RowConflict::of(const db::RowChangedError& error) {
     RowConflict conflict;
     conflict.dataSet_ = error.dataSet();
     conflict.deleted_ = error.deleted();
-    conflict.message_ = QString::fromUtf8(error.what());
+    conflict.message_ = fromUtf8(error.message());
     return conflict;
 }
 

@@ -26,6 +26,7 @@ namespace fs = std::filesystem;
 using platform::ui::Application;
 using platform::ui::NavigatorButton;
 using test_support::queryValue;
+using namespace std::string_literals;
 
 namespace {
 
@@ -86,10 +87,11 @@ TEST_F(Slowniki, EachBoxHasItsLabelAboveIt) {
 }
 
 // Deleting a form that descriptions name, archival ones too, is refused
-// with how many name it; a form nobody uses goes.
+// with how many name it, quoting the whole name, even one that holds a NUL;
+// a form nobody uses goes.
 TEST_F(Slowniki, AFormInUseIsNotDeleted) {
     test_support::runAsAdmin(
-        "INSERT INTO www.ects_formy_zajec VALUES (3, 'laboratorium', 'laboratory'),"
+        "INSERT INTO www.ects_formy_zajec VALUES (3, 'labo\\0ratorium', 'laboratory'),"
         " (4, 'seminarium', 'seminar'), (5, 'projekt', 'project'), (6, 'lektorat', 'language');"
         "INSERT INTO www.ects_opis (id_instytutu, nazwa, forma_zajec, archiwalny)"
         " SELECT 3, CONCAT('Opis ', seq), CASE WHEN seq <= 3 THEN 1 WHEN seq = 4 THEN 2"
@@ -99,11 +101,11 @@ TEST_F(Slowniki, AFormInUseIsNotDeleted) {
     struct Przypadek {
         int wiersz;
         bool klawiszem;     // Ctrl+Delete, else the navigator's button
-        const char* odmowa; // "" when it is deleted
+        std::string odmowa; // "" when it is deleted
     } przypadki[] = {
         {0, false, "Formy „wykład” nie można usunąć: używają jej 3 opisy."},
         {1, true, "Formy „ćwiczenia” nie można usunąć: używa jej 1 opis."},
-        {2, false, "Formy „laboratorium” nie można usunąć: używa jej 5 opisów."},
+        {2, false, "Formy „labo\0ratorium” nie można usunąć: używa jej 5 opisów."s},
         {3, true, "Formy „seminarium” nie można usunąć: używają jej 22 opisy."},
         {4, false, ""},
     };
@@ -121,7 +123,7 @@ TEST_F(Slowniki, AFormInUseIsNotDeleted) {
         }
         const std::string zostal = queryValue(
             "SELECT COUNT(*) FROM www.ects_formy_zajec WHERE id = " + std::to_string(id));
-        if (*p.odmowa) {
+        if (!p.odmowa.empty()) {
             ASSERT_EQ(boxes.size(), 2u);
             EXPECT_TRUE(boxes[0].line().ends_with("|Delete record?"));
             EXPECT_EQ(boxes[1].text.toStdString(), p.odmowa);
