@@ -84,6 +84,13 @@ std::string Actions::textFor(const std::string& t, const std::string& column, in
         if (c.bytes)
             return "Dłuższy tekst " + marker;
         std::string text = marker;
+        // Past it by spaces alone: the server cuts them with a mere note,
+        // strict mode or not.
+        if (kind == 1) {
+            while (int(text.size()) < c.maxChars)
+                text += char('A' + text.size() % 26);
+            return text + std::string(std::size_t(1 + pick(3)), ' ');
+        }
         int length = c.maxChars + 1 + pick(20);
         while (int(text.size()) < length)
             text += char('A' + text.size() % 26);

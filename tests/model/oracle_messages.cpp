@@ -209,6 +209,7 @@ std::string Oracle::causeOf(const Step& step, const Box& box) const {
     // program can tell is none is refused before it is sent.
     static const char* const refusals[] = {
         "Data too long for column '([a-z_]+)'",
+        "Data truncated for column '([a-z_]+)'",
     };
     for (const char* pattern : refusals)
         if (matches(text, pattern, &m))
