@@ -4,26 +4,21 @@
 #include "data/modul_danych.h"
 #include "platform/db/database_error.h"
 #include "platform/db/field.h"
-#include "platform/db/row_store.h"
 #include "platform/db/server_call.h"
 #include "platform/db/sql_text.h"
 
 #include <optional>
 #include <string>
-#include <vector>
 
 using namespace platform::db;
 
 long long opisy_formy_zajec(TModulDanych& modul, long long id) {
-    std::vector<Column> kolumny;
-    RowStore wynik;
-    fetchAll(modul.Connection_www,
-             "SELECT COUNT(*) FROM " + quoteIdentifier(modul.ZT_ects_opis.tableName()) +
-                 " WHERE `forma_zajec` = ?",
-             {std::to_string(id)}, kolumny, wynik);
-    if (wynik.size() != 1)
-        return 0;
-    return wholeNumber(wynik.cell(0, 0).text).value_or(0);
+    std::optional<std::string> ile =
+        fetchValue(modul.Connection_www,
+                   "SELECT COUNT(*) FROM " + quoteIdentifier(modul.ZT_ects_opis.tableName()) +
+                       " WHERE `forma_zajec` = ?",
+                   {std::to_string(id)});
+    return wholeNumber(ile.value_or("0")).value_or(0);
 }
 
 void chron_uzywane_formy(TModulDanych& modul) {

@@ -152,14 +152,11 @@ TZakres_kopiowania zakres(TModulDanych& modul, int instytut, int pierwszy) {
         z.ostatni = opis_z_listy(modul, lista.recordCount() - 1);
     }
     z.instytut = instytut;
-    std::vector<Column> kolumny;
-    RowStore wynik;
-    fetchAll(modul.Connection_dorv,
-             "SELECT `nazwa` FROM " + quoteIdentifier(modul.ZT_jednostki.tableName()) +
-                 " WHERE `id_j` = ?",
-             {std::to_string(instytut)}, kolumny, wynik);
-    if (wynik.size() == 1 && !wynik.cell(0, 0).null)
-        z.nazwa_instytutu = std::string(wynik.cell(0, 0).text);
+    z.nazwa_instytutu =
+        fetchValue(modul.Connection_dorv,
+                   "SELECT `nazwa` FROM " + quoteIdentifier(modul.ZT_jednostki.tableName()) +
+                       " WHERE `id_j` = ?",
+                   {std::to_string(instytut)});
     return z;
 }
 

@@ -323,6 +323,16 @@ void fetchAll(Connection& connection, const std::string& sql, const RowValues& p
     }
 }
 
+std::optional<std::string> fetchValue(Connection& connection, const std::string& sql,
+                                      const RowValues& parameters) {
+    std::vector<Column> columns;
+    RowStore rows;
+    fetchAll(connection, sql, parameters, columns, rows);
+    if (rows.size() != 1 || rows.cell(0, 0).null)
+        return std::nullopt;
+    return std::string(rows.cell(0, 0).text);
+}
+
 WriteOutcome executeWrite(Connection& connection, const std::string& sql,
                           const RowValues& parameters) {
     return PreparedWrite(connection, sql).execute(parameters);

@@ -20,6 +20,11 @@ class RowStore;
 void fetchAll(Connection& connection, const std::string& sql, const RowValues& parameters,
               std::vector<Column>& columns, RowStore& rows);
 
+// The one value a statement finds (its first row's first column); nothing
+// when it finds no row, more than one, or NULL.
+std::optional<std::string> fetchValue(Connection& connection, const std::string& sql,
+                                      const RowValues& parameters);
+
 struct WriteOutcome {
     unsigned long long affectedRows = 0;
     unsigned long long insertId = 0;
