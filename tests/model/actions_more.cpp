@@ -40,8 +40,9 @@ void Actions::pickInDetailGrid(Step& step) {
 }
 
 void Actions::find(Step& step) {
-    // Pieces of names and codes, a piece of the typed markers, nothing.
-    static const char* const pieces[] = {"", "baz", "ALG", "poe", "a", "~s", "zz", "Nowa"};
+    // Pieces of names and codes, mostly in another letter case than they
+    // hold; a piece of the typed markers; nothing.
+    static const char* const pieces[] = {"", "baz", "alg", "poe", "A", "~s", "zz", "Nowa"};
     const QString text = QString::fromUtf8(pieces[pick(int(std::size(pieces)))]);
     QLineEdit* box = Forma_glowna->e_szukaj;
     step.what = "find " + show(toStd(text));
