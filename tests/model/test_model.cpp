@@ -29,7 +29,7 @@ namespace {
 // Chosen so that the fixed runs take under a minute under the sanitizers
 // and catch every fault that scripts/mutants.sh plants; each of them caught
 // one that others missed when chosen.
-const std::uint64_t fixedSeeds[] = {1, 2, 4, 7, 10, 12, 24, 29};
+const std::uint64_t fixedSeeds[] = {1, 2, 4, 7, 10, 12, 24, 29, 41};
 constexpr int fixedSteps = 200;
 constexpr double faultChance = 0.12;
 constexpr std::size_t logLength = 20;
