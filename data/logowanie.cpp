@@ -2,20 +2,60 @@
 
 #include "data/kodowanie.h"
 #include "platform/db/query.h"
+#include "platform/text/sha1.h"
 
+#include <cstdint>
+#include <cstdio>
 #include <optional>
 
 using platform::db::Query;
 
+std::string skrot_hasla(std::string_view bajty) {
+    if (bajty.empty())
+        return "";
+    const auto raz = platform::text::sha1(bajty);
+    const auto dwa = platform::text::sha1(
+        std::string_view(reinterpret_cast<const char*>(raz.data()), raz.size()));
+    static const char cyfry[] = "0123456789ABCDEF";
+    std::string skrot = "*";
+    for (unsigned char b : dwa) {
+        skrot += cyfry[b >> 4];
+        skrot += cyfry[b & 15];
+    }
+    return skrot;
+}
+
+std::string stary_skrot_hasla(std::string_view bajty) {
+    if (bajty.empty())
+        return "";
+    // Only the low 31 bits are kept, and no step moves higher bits down,
+    // so 64-bit arithmetic gives what the server's does.
+    std::uint64_t nr = 1345345333, add = 7, nr2 = 0x12345671;
+    for (unsigned char c : bajty) {
+        if (c == ' ' || c == '\t')
+            continue;
+        nr ^= (((nr & 63) + add) * c) + (nr << 8);
+        nr2 += (nr2 << 8) ^ nr;
+        add += c;
+    }
+    char tekst[17];
+    std::snprintf(tekst, sizeof tekst, "%08llx%08llx", (unsigned long long)(nr & 0x7fffffff),
+                  (unsigned long long)(nr2 & 0x7fffffff));
+    return tekst;
+}
+
 namespace {
 
+// The password itself never goes to the server: only its hashes, in the
+// form of today's servers and in the one older servers stored.
 bool znajdz_uzytkownika(Query& logowanie, const std::string& login, const std::string& haslo) {
     logowanie.close();
     logowanie.setSql("select * from ects_users where login = :login"
-                     " and haslo = PASSWORD(:haslo)");
+                     " and haslo in (:skrot, :stary_skrot)");
     logowanie.setParameter("login", login);
-    logowanie.setParameter("haslo", haslo);
-    // The query object outlives the check: the password must not stay in it.
+    logowanie.setParameter("skrot", skrot_hasla(haslo));
+    logowanie.setParameter("stary_skrot", stary_skrot_hasla(haslo));
+    // The query object outlives the check: not even the hashes stay in it.
     try {
         logowanie.open();
     } catch (...) {

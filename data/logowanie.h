@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace platform::db {
 class Query;
@@ -9,11 +10,17 @@ class Query;
 // The login's checks without its window: the window keeps the boxes, the
 // two queries and the messages, and asks these.
 
+// The server's PASSWORD() of these bytes, worked out here so that a typed
+// password never leaves the machine: "*" and 40 hex digits, or "" for none.
+std::string skrot_hasla(std::string_view bajty);
+// The 16 hex digits that servers before 4.1 stored (OLD_PASSWORD()).
+std::string stary_skrot_hasla(std::string_view bajty);
+
 // Finds the user by name and password in `logowanie` (left open on the
 // matching rows) and, when found, loads his permission rows into
 // `uprawnienia`, unfiltered. The typed password is tried as UTF-8, then as
-// the Windows-1250 bytes the former program hashed; it travels only as a
-// bound value and is dropped from the query as soon as the server answered.
+// the Windows-1250 bytes the former program hashed; only its hashes go to
+// the server, as bound values dropped from the query once it answered.
 // Nothing changes in `uprawnienia` when no user matches.
 bool sprawdz_dane_logowania(platform::db::Query& logowanie, platform::db::Query& uprawnienia,
                             const std::string& login, const std::string& haslo);

@@ -1,5 +1,6 @@
 #include "data/logowanie.h"
 
+#include "data/kodowanie.h"
 #include "platform/db/connection.h"
 #include "platform/db/database_error.h"
 #include "platform/db/query.h"
@@ -25,9 +26,11 @@ protected:
             " (7, 'chen', PASSWORD('密码'), '', 1, ''),"
             " (8, 'ewa', PASSWORD(CONVERT('źródło' USING cp1250)), '', 1, ''),"
             " (9, 'ewa', PASSWORD('źródło'), '', 1, ''),"
-            " (10, 'adam', PASSWORD('kot?'), '', 1, '');"
+            " (10, 'adam', PASSWORD('kot?'), '', 1, ''),"
+            " (11, 'stary', OLD_PASSWORD('dawne hasło'), '', 1, ''),"
+            " (12, 'pusty', '', '', 1, '');"
             "INSERT INTO www.ects_users_upr VALUES (1, 3), (1, 7),"
-            " (5, 50), (6, 60), (7, 70), (8, 80), (9, 90), (10, 100)");
+            " (5, 50), (6, 60), (7, 70), (8, 80), (9, 90), (10, 100), (11, 110), (12, 120)");
         test_support::configure(www, "www");
         for (Query* q : {&logowanie, &uprawnienia})
             q->setConnection(&www);
@@ -66,6 +69,10 @@ TEST_F(Logowanie, PasswordsHashedFromUtf8OrFromWindows1250Pass) {
         {"adam", "kot?", {100}},
         {"adam", "kot密", {}}, // not taken for "kot?"
         {"' OR '1'='1", "' OR '1'='1", {}},
+        {"stary", "dawne hasło", {110}}, // hashed by a server before 4.1
+        {"stary", "dawne haslo", {}},
+        {"pusty", "", {120}},
+        {"pusty", " ", {}},
     };
     std::vector<int> last;
     for (const Case& c : cases) {
@@ -76,6 +83,58 @@ TEST_F(Logowanie, PasswordsHashedFromUtf8OrFromWindows1250Pass) {
         EXPECT_EQ(rights(), last) << c.login << " / " << c.password;
         EXPECT_TRUE(logowanie.parameters().empty()) << "the password is not kept";
     }
+}
+
+std::string hex(std::string_view bytes) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char b : bytes) {
+        out += digits[b >> 4];
+        out += digits[b & 15];
+    }
+    return out;
+}
+
+// The hashes worked out here are the server's own, in both its forms, for
+// the bytes of any password: as typed (UTF-8) and in Windows-1250.
+TEST_F(Logowanie, TheHashesAreTheServersOwnForAnyBytes) {
+    std::string thousand;
+    for (int i = 0; i < 1000; ++i)
+        thousand += "ł";
+    const std::string passwords[] = {
+        "",      "a",        "tajne", "zażółć gęślą jaźń", "it's \"quoted\" \\ and `back`",
+        " a\tb ", thousand, "密码",  "\xff\xfe\x80 invalid \xc3",
+    };
+    for (const std::string& password : passwords) {
+        std::vector<std::string> forms{password};
+        if (auto cp1250 = na_windows_1250(password); cp1250 && *cp1250 != password)
+            forms.push_back(*cp1250);
+        for (const std::string& bytes : forms) {
+            const std::string value = "UNHEX('" + hex(bytes) + "')";
+            EXPECT_EQ(skrot_hasla(bytes), test_support::queryValue("SELECT PASSWORD(" + value + ")"))
+                << hex(bytes);
+            EXPECT_EQ(stary_skrot_hasla(bytes),
+                      test_support::queryValue("SELECT OLD_PASSWORD(" + value + ")"))
+                << hex(bytes);
+        }
+    }
+}
+
+// What the server is sent, as its general log records every statement: the
+// login, never the typed password, in any form.
+TEST_F(Logowanie, TheTypedPasswordNeverReachesTheServer) {
+    test_support::runAsAdmin("SET GLOBAL log_output = 'TABLE'; TRUNCATE mysql.general_log;"
+                             " SET GLOBAL general_log = 1");
+    const std::string password = "zażółć";
+    EXPECT_TRUE(sprawdz_dane_logowania(logowanie, uprawnienia, "żaneta", password));
+    EXPECT_FALSE(sprawdz_dane_logowania(logowanie, uprawnienia, "kowalska", "tajne-nie"));
+    test_support::runAsAdmin("SET GLOBAL general_log = 0");
+    const std::string sent = test_support::queryValue(
+        "SELECT HEX(GROUP_CONCAT(argument SEPARATOR '|')) FROM mysql.general_log");
+    test_support::runAsAdmin("TRUNCATE mysql.general_log");
+    ASSERT_NE(sent.find(hex("żaneta")), std::string::npos) << "the log holds the login";
+    for (const std::string& bytes : {password, *na_windows_1250(password), std::string("tajne-nie")})
+        EXPECT_EQ(sent.find(hex(bytes)), std::string::npos) << bytes;
 }
 
 TEST_F(Logowanie, ThePasswordIsNotKeptWhenTheServerFailsTheCheck) {
