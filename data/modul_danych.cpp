@@ -56,8 +56,10 @@ Connection::TlsMode tryb_tls(const std::string& tekst, const std::string& ca) {
                    [](unsigned char c) { return char(std::tolower(c)); });
     if (tryb == "preferred")
         return Connection::TlsMode::Preferred;
+    // Required with a certificate authority named: the certificate is
+    // checked against it, not merely taken.
     if (tryb == "required")
-        return Connection::TlsMode::Required;
+        return ca.empty() ? Connection::TlsMode::Required : Connection::TlsMode::Verify;
     if (tryb == "verify")
         return Connection::TlsMode::Verify;
     if (tryb == "off")

@@ -26,4 +26,13 @@ void raiseStatementError(st_mysql_stmt* statement) {
     raiseText(mysql_stmt_error(statement), mysql_stmt_errno(statement));
 }
 
+void setClientOption(st_mysql* handle, int option, const char* name, const void* value) {
+    if (mysql_optionsv(handle, mysql_option(option), value))
+        throw DatabaseError(std::string("SQL Error: Biblioteka klienta MariaDB nie przyjmuje "
+                                        "opcji ") +
+                            name +
+                            ", której wymaga połączenie; potrzebna jest nowsza biblioteka "
+                            "(MariaDB Connector/C 3.3 lub nowsza)");
+}
+
 } // namespace platform::db

@@ -42,6 +42,9 @@ constexpr const char* anyAuth = "mysql_native_password,client_ed25519,auth_gssap
 constexpr const char* sessionStatement =
     "SET SESSION sql_mode = CONCAT(@@SESSION.sql_mode, ',STRICT_ALL_TABLES')";
 
+// Every option checked, each named by its own constant.
+#define SET_OPTION(handle, name, value) setClientOption(handle, name, #name, value)
+
 void initialiseLibrary() {
     static std::once_flag once;
     std::call_once(once, [] { mysql_library_init(0, nullptr, nullptr); });
@@ -53,8 +56,8 @@ void applyTls(MYSQL* m, Connection::TlsMode mode, const std::string& ca) {
     using TlsMode = Connection::TlsMode;
     my_bool use = mode != TlsMode::Off;
     my_bool verify = mode == TlsMode::Verify;
-    mysql_optionsv(m, MYSQL_OPT_SSL_ENFORCE, &use);
-    mysql_optionsv(m, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &verify);
+    SET_OPTION(m, MYSQL_OPT_SSL_ENFORCE, &use);
+    SET_OPTION(m, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &verify);
     if (verify && !ca.empty()) {
         // The library's own word for a missing file is "No such file or directory".
         if (!std::ifstream(ca))
@@ -62,11 +65,11 @@ void applyTls(MYSQL* m, Connection::TlsMode mode, const std::string& ca) {
                                 "authorities' file '" +
                                     ca + "'",
                                 CR_SSL_CONNECTION_ERROR);
-        mysql_optionsv(m, MYSQL_OPT_SSL_CA, ca.c_str());
+        SET_OPTION(m, MYSQL_OPT_SSL_CA, ca.c_str());
     }
     // MySQL's library goes by this switch; MariaDB's by the list.
-    mysql_optionsv(m, MYSQL_ENABLE_CLEARTEXT_PLUGIN, &verify);
-    mysql_optionsv(m, MARIADB_OPT_RESTRICTED_AUTH, verify ? anyAuth : protectedAuth);
+    SET_OPTION(m, MYSQL_ENABLE_CLEARTEXT_PLUGIN, &verify);
+    SET_OPTION(m, MARIADB_OPT_RESTRICTED_AUTH, verify ? anyAuth : protectedAuth);
 }
 
 } // namespace
@@ -87,31 +90,31 @@ void Connection::connect() {
     MYSQL* m = mysql_init(nullptr);
     if (!m)
         throw DatabaseError(noServerText);
+    // The guard closes the handle on every way out but success.
+    std::unique_ptr<MYSQL, decltype(&mysql_close)> guard(m, &mysql_close);
 
-    mysql_optionsv(m, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+    SET_OPTION(m, MYSQL_SET_CHARSET_NAME, "utf8mb4");
     // Always TCP: host and port mean what they say, also for "localhost",
     // which the library would otherwise take as its default Unix socket.
     unsigned protocol = MYSQL_PROTOCOL_TCP;
-    mysql_optionsv(m, MYSQL_OPT_PROTOCOL, &protocol);
+    SET_OPTION(m, MYSQL_OPT_PROTOCOL, &protocol);
     unsigned timeout = connectTimeoutSeconds;
-    mysql_optionsv(m, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
+    SET_OPTION(m, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
     // A network that silently drops packets must not freeze the window.
     unsigned readTimeout = settings_.readTimeout, writeTimeout = settings_.writeTimeout;
     if (readTimeout)
-        mysql_optionsv(m, MYSQL_OPT_READ_TIMEOUT, &readTimeout);
+        SET_OPTION(m, MYSQL_OPT_READ_TIMEOUT, &readTimeout);
     if (writeTimeout)
-        mysql_optionsv(m, MYSQL_OPT_WRITE_TIMEOUT, &writeTimeout);
+        SET_OPTION(m, MYSQL_OPT_WRITE_TIMEOUT, &writeTimeout);
     // A server (or whoever answers in its place) may ask for any file the
     // program can read.
     unsigned localInfile = 0;
-    mysql_optionsv(m, MYSQL_OPT_LOCAL_INFILE, &localInfile);
+    SET_OPTION(m, MYSQL_OPT_LOCAL_INFILE, &localInfile);
 
-    // CLIENT_FOUND_ROWS: an update counts the row it found even when no
-    // value changed, so a missing row can be told from an unchanged one.
-    // The guard closes the handle on every way out but success.
-    std::unique_ptr<MYSQL, decltype(&mysql_close)> guard(m, &mysql_close);
     applyTls(m, settings_.tlsMode, settings_.tlsCa);
     const char* database = settings_.database.empty() ? nullptr : settings_.database.c_str();
+    // CLIENT_FOUND_ROWS: an update counts the row it found even when no
+    // value changed, so a missing row can be told from an unchanged one.
     if (!mysql_real_connect(
             m, settings_.host.c_str(), settings_.user.c_str(), settings_.password.c_str(), database,
             settings_.port ? settings_.port : defaultPort, nullptr, CLIENT_FOUND_ROWS)) {

@@ -255,6 +255,10 @@ TEST_F(ModulDanychTest, BothConnectionsTakeTheTlsSettings) {
         {"tls_ca=" + s.tlsCa + "\n", Tls::Verify, s.tlsCa, true, ""},
         {"tls=verify\ntls_ca=" + s.otherCa + "\n", Tls::Verify, s.otherCa, false,
          "SQL Error: TLS/SSL error: self-signed certificate in certificate chain"},
+        // A certificate authority named is used, not ignored.
+        {"tls=required\ntls_ca=" + s.tlsCa + "\n", Tls::Verify, s.tlsCa, true, ""},
+        {"tls=required\ntls_ca=" + s.otherCa + "\n", Tls::Verify, s.otherCa, false,
+         "SQL Error: TLS/SSL error: self-signed certificate in certificate chain"},
         {"tls=yes\n", Tls::Preferred, "", false,
          "dorv.ini: tls 'yes' nie jest żadną z wartości preferred, required, verify, off"},
         {"tls=verfy\ntls_ca=" + s.tlsCa + "\n", Tls::Preferred, "", false,

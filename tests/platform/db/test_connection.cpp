@@ -155,6 +155,31 @@ TEST(Connection, LibraryWithoutTextGivesTheFixedMessage) {
     EXPECT_EQ(message, "Can not connect to SQL server");
 }
 
+// An option the library does not take refuses the connection by name; the
+// options a connection sets are all taken by this library.
+TEST(Connection, AnOptionTheLibraryDoesNotTakeIsRefusedByName) {
+    MYSQL* fresh = mysql_init(nullptr);
+    unsigned on = 1;
+    const std::string refused = test_support::errorOf(
+        [&] { platform::db::setClientOption(fresh, 9999, "MARIADB_OPT_UNHEARD_OF", &on); });
+    EXPECT_NO_THROW(platform::db::setClientOption(fresh, MYSQL_OPT_LOCAL_INFILE,
+                                                  "MYSQL_OPT_LOCAL_INFILE", &on));
+    mysql_close(fresh);
+    EXPECT_EQ(refused, "SQL Error: Biblioteka klienta MariaDB nie przyjmuje opcji "
+                       "MARIADB_OPT_UNHEARD_OF, której wymaga połączenie; potrzebna jest nowsza "
+                       "biblioteka (MariaDB Connector/C 3.3 lub nowsza)");
+    Connection c;
+    test_support::configure(c, "www");
+    for (auto mode : {Connection::TlsMode::Off, Connection::TlsMode::Preferred})
+        for (unsigned timeout : {0u, 30u}) {
+            c.disconnect();
+            c.setTlsMode(mode);
+            c.setReadTimeout(timeout);
+            c.setWriteTimeout(timeout);
+            EXPECT_NO_THROW(c.connect());
+        }
+}
+
 TEST(Connection, WithoutAHostItDoesNotGuessOne) {
     Connection c;
     c.setUser(test_support::testServer().user);
