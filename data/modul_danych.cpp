@@ -8,7 +8,13 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstring>
 #include <filesystem>
+
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace platform::db;
 
@@ -42,6 +48,37 @@ unsigned liczba_z_ustawien(const std::string& tekst, unsigned domyslna, unsigned
         throw DatabaseError(std::string("dorv.ini: ") + co + " '" + tekst + "' nie jest " +
                             (najwiecej == 65535 ? "numerem portu" : "liczbą sekund"));
     return liczba;
+}
+
+// Whoever may change the settings file chooses the server the keepers'
+// passwords go to: a file that another user owns, or that users other than
+// its owner may write, is not used. Its owner's own private group may
+// write it (the habit of systems that give each user a group of his own).
+void sprawdz_plik_ustawien(const std::string& sciezka) {
+    struct stat plik {};
+    if (::stat(sciezka.c_str(), &plik) != 0)
+        return; // a missing file reads as values missing
+    if (plik.st_uid != 0 && plik.st_uid != ::geteuid()) {
+        const passwd* wlasciciel = ::getpwuid(plik.st_uid);
+        throw DatabaseError("dorv.ini: plik " + sciezka + " należy do innego użytkownika (" +
+                            (wlasciciel ? std::string(wlasciciel->pw_name)
+                                        : std::to_string(plik.st_uid)) +
+                            ") i nie zostanie użyty; uruchom program w folderze z własnym "
+                            "plikiem dorv.ini");
+    }
+    auto grupa_wlasciciela = [&plik] {
+        const passwd* wlasciciel = ::getpwuid(plik.st_uid);
+        const group* grupa = ::getgrgid(plik.st_gid);
+        if (!wlasciciel || !grupa || wlasciciel->pw_gid != plik.st_gid)
+            return false;
+        for (char** czlonek = grupa->gr_mem; *czlonek; ++czlonek)
+            if (std::strcmp(*czlonek, wlasciciel->pw_name) != 0)
+                return false;
+        return true;
+    };
+    if ((plik.st_mode & S_IWOTH) || ((plik.st_mode & S_IWGRP) && !grupa_wlasciciela()))
+        throw DatabaseError("dorv.ini: plik " + sciezka + " mogą zmieniać inni użytkownicy i nie "
+                            "zostanie użyty; odbierz im to prawo (chmod go-w " + sciezka + ")");
 }
 
 // How the links are protected, from the keys tls and tls_ca. A certificate
@@ -170,6 +207,7 @@ void TModulDanych::DataModuleCreate() {
     try {
         katalog_startowy = std::filesystem::current_path().string();
         std::string sciezka = katalog_startowy + "/dorv.ini";
+        sprawdz_plik_ustawien(sciezka);
         // Names go to the server, and into its messages, as UTF-8 text: the
         // session speaks utf8mb4 and the server keeps account names in it.
         // The password goes as the very bytes of the file, which its account

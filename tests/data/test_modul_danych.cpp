@@ -12,6 +12,8 @@
 #include <fstream>
 #include <utility>
 
+#include <unistd.h>
+
 using namespace platform::db;
 namespace fs = std::filesystem;
 using Texts = std::vector<std::string>;
@@ -282,6 +284,52 @@ TEST_F(ModulDanychTest, BothConnectionsTakeTheTlsSettings) {
             EXPECT_TRUE(c->isConnected());
             EXPECT_EQ(c->isEncrypted(), k.encrypted);
         }
+    }
+}
+
+// A settings file that another user owns, or that users other than its
+// owner may write, could send the keepers' passwords to any server: it is
+// refused before anything connects. One that others may only read is used.
+TEST_F(ModulDanychTest, ASettingsFileThatOthersMayChangeIsRefused) {
+    const fs::path file = folder_.path() / "dorv.ini";
+    const std::string named = fs::current_path().string() + "/dorv.ini";
+    const std::string writable = "dorv.ini: plik " + named +
+                                 " mogą zmieniać inni użytkownicy i nie zostanie użyty; odbierz "
+                                 "im to prawo (chmod go-w " +
+                                 named + ")";
+    const bool root = ::geteuid() == 0;
+    constexpr int same = -1, nobodysUid = 4242, nobodysGid = 4243;
+    struct Case {
+        const char* name;
+        fs::perms perms;
+        int owner, group; // changed only where the test may (as root)
+        std::string error;
+    } cases[] = {
+        {"only its owner", fs::perms(0600), same, same, ""},
+        {"readable by all", fs::perms(0644), same, same, ""},
+        {"writable by its owner's own group", fs::perms(0664), same, same, ""},
+        {"writable by all", fs::perms(0666), same, same, writable},
+        {"writable by others only", fs::perms(0602), same, same, writable},
+        {"writable by another group", fs::perms(0664), same, nobodysGid, writable},
+        {"another user's", fs::perms(0600), nobodysUid, same,
+         "dorv.ini: plik " + named +
+             " należy do innego użytkownika (4242) i nie zostanie użyty; uruchom program w "
+             "folderze z własnym plikiem dorv.ini"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if ((c.owner != same || c.group != same) && !root)
+            continue; // only root can give a file away
+        folder_.write("");
+        fs::permissions(file, c.perms);
+        ASSERT_EQ(::chown(file.c_str(), uid_t(c.owner), gid_t(c.group)), 0);
+        errors_.clear();
+        TModulDanych& m = start();
+        EXPECT_EQ(errors_, c.error.empty() ? Texts{} : Texts{c.error});
+        EXPECT_EQ(m.Connection_www.isConnected(), c.error.empty());
+        EXPECT_EQ(m.host_serwera, c.error.empty() ? test_support::testServer().host : "")
+            << "nothing is read from a refused file";
+        fs::remove(file);
     }
 }
 
