@@ -28,9 +28,10 @@ protected:
             " (9, 'ewa', PASSWORD('źródło'), '', 1, ''),"
             " (10, 'adam', PASSWORD('kot?'), '', 1, ''),"
             " (11, 'stary', OLD_PASSWORD('dawne hasło'), '', 1, ''),"
-            " (12, 'pusty', '', '', 1, '');"
+            " (12, 'pusty', '', '', 1, ''),"
+            " (13, 'marta', PASSWORD(CONVERT('Tajne-hasło-42' USING cp1250)), '', 1, '');"
             "INSERT INTO www.ects_users_upr VALUES (1, 3), (1, 7),"
-            " (5, 50), (6, 60), (7, 70), (8, 80), (9, 90), (10, 100), (11, 110), (12, 120)");
+            " (5, 50), (6, 60), (7, 70), (8, 80), (9, 90), (10, 100), (11, 110), (12, 120), (13, 130)");
         test_support::configure(www, "www");
         for (Query* q : {&logowanie, &uprawnienia})
             q->setConnection(&www);
@@ -121,20 +122,23 @@ TEST_F(Logowanie, TheHashesAreTheServersOwnForAnyBytes) {
 }
 
 // What the server is sent, as its general log records every statement: the
-// login, never the typed password, in any form.
+// login, never the typed password, neither the right one (tried as UTF-8,
+// then found in Windows-1250) nor a wrong one. The log may show a value's
+// other bytes escaped, so what is looked for is ASCII.
 TEST_F(Logowanie, TheTypedPasswordNeverReachesTheServer) {
     test_support::runAsAdmin("SET GLOBAL log_output = 'TABLE'; TRUNCATE mysql.general_log;"
                              " SET GLOBAL general_log = 1");
-    const std::string password = "zażółć";
-    EXPECT_TRUE(sprawdz_dane_logowania(logowanie, uprawnienia, "żaneta", password));
-    EXPECT_FALSE(sprawdz_dane_logowania(logowanie, uprawnienia, "kowalska", "tajne-nie"));
+    EXPECT_TRUE(sprawdz_dane_logowania(logowanie, uprawnienia, "marta", "Tajne-hasło-42"));
+    EXPECT_FALSE(sprawdz_dane_logowania(logowanie, uprawnienia, "marta", "Inne-haslo-7"));
     test_support::runAsAdmin("SET GLOBAL general_log = 0");
-    const std::string sent = test_support::queryValue(
-        "SELECT HEX(GROUP_CONCAT(argument SEPARATOR '|')) FROM mysql.general_log");
+    auto logged = [](const std::string& text) {
+        return test_support::queryValue("SELECT COUNT(*) FROM mysql.general_log WHERE LOCATE(UNHEX('" +
+                                        hex(text) + "'), CAST(argument AS BINARY)) > 0");
+    };
+    EXPECT_EQ(logged("'marta'"), "3") << "the log holds every check of the login";
+    for (const char* typed : {"Tajne-has", "Inne-haslo-7"})
+        EXPECT_EQ(logged(typed), "0") << typed;
     test_support::runAsAdmin("TRUNCATE mysql.general_log");
-    ASSERT_NE(sent.find(hex("żaneta")), std::string::npos) << "the log holds the login";
-    for (const std::string& bytes : {password, *na_windows_1250(password), std::string("tajne-nie")})
-        EXPECT_EQ(sent.find(hex(bytes)), std::string::npos) << bytes;
 }
 
 TEST_F(Logowanie, ThePasswordIsNotKeptWhenTheServerFailsTheCheck) {
