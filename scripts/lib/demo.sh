@@ -20,6 +20,7 @@ demo_prepare() {
 
     mkdir -p "$server"
     if mdb_alive "$server"; then
+        mdb_lock_down "$server"
         echo "Reusing the demo MariaDB server on 127.0.0.1:$(cat "$server/port")."
     else
         mdb_start "$server"

@@ -23,6 +23,10 @@ mdb_socket_path() {
     echo "$sock"
 }
 
+# The administrator is this system user, over the socket only (unix_socket
+# authentication, no password): there is no root account over TCP.
+mdb_admin_user() { id -un; }
+
 mdb_install() {
     local dir=$1
     [ -d "$dir/data/mysql" ] && return 0
@@ -30,8 +34,8 @@ mdb_install() {
     # clear each other's temporary tables from a shared /tmp.
     mkdir -p "$dir/data" "$dir/tmp"
     mariadb-install-db --no-defaults --datadir="$dir/data" --tmpdir="$dir/tmp" --user="$(id -un)" \
-        --auth-root-authentication-method=normal --skip-test-db \
-        --skip-name-resolve >"$dir/install.log" 2>&1 || {
+        --auth-root-authentication-method=socket --auth-root-socket-user="$(mdb_admin_user)" \
+        --skip-test-db --skip-name-resolve >"$dir/install.log" 2>&1 || {
         cat "$dir/install.log" >&2
         return 1
     }
@@ -40,14 +44,14 @@ mdb_install() {
 mdb_client() {
     local dir=$1
     shift
-    mariadb --no-defaults --socket="$(cat "$dir/socket")" -uroot "$@"
+    mariadb --no-defaults --socket="$(cat "$dir/socket")" -u"$(mdb_admin_user)" "$@"
 }
 
 mdb_alive() {
     local dir=$1
     [ -f "$dir/mariadbd.pid" ] && [ -f "$dir/socket" ] || return 1
     kill -0 "$(cat "$dir/mariadbd.pid")" 2>/dev/null || return 1
-    mariadb-admin --no-defaults --socket="$(cat "$dir/socket")" -uroot \
+    mariadb-admin --no-defaults --socket="$(cat "$dir/socket")" -u"$(mdb_admin_user)" \
         --connect-timeout=2 ping >/dev/null 2>&1
 }
 
@@ -91,6 +95,7 @@ mdb_start() {
     local dir=$1 try port sock pid i tls=()
     mdb_alive "$dir" && return 0
     mdb_install "$dir" || return 1
+    chmod 700 "$dir" "$dir/data" # before its socket appears there
     sock=$(mdb_socket_path "$dir")
     if [ -f "$dir/tls/server-cert.pem" ]; then
         tls=(--ssl-ca="$dir/tls/ca.pem" --ssl-cert="$dir/tls/server-cert.pem"
@@ -123,7 +128,7 @@ mdb_start() {
         echo "$pid" >"$dir/mariadbd.pid"
         for i in $(seq 300); do
             kill -0 "$pid" 2>/dev/null || break
-            if mdb_alive "$dir"; then return 0; fi
+            if mdb_alive "$dir"; then mdb_lock_down "$dir"; return; fi
             sleep 0.05
         done
         kill -9 "$pid" 2>/dev/null || true
@@ -133,6 +138,14 @@ mdb_start() {
     echo "MariaDB did not start; its log is $dir/error.log:" >&2
     tail -20 "$dir/error.log" >&2
     return 1
+}
+
+# Its files and its socket are its owner's alone, and a server made before
+# the administrator left TCP keeps no root account there either.
+mdb_lock_down() {
+    local dir=$1
+    chmod 700 "$dir" "$dir/data"
+    mdb_client "$dir" -e "DROP USER IF EXISTS 'root'@'127.0.0.1', 'root'@'::1'"
 }
 
 mdb_stop() {

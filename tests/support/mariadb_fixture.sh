@@ -34,6 +34,11 @@ start)
     mdb_client "$dir" <"$root/data/schema.sql"
     password=$(mdb_random_password)
     mdb_app_account "$dir" dorv_app "$password"
+    # Tests that need every right over TCP have an account of their own,
+    # with a password, for this run only.
+    admin_password=$(mdb_random_password)
+    mdb_client "$dir" -e "CREATE USER 'dorv_admin'@'127.0.0.1' IDENTIFIED BY '$admin_password';
+        GRANT ALL ON *.* TO 'dorv_admin'@'127.0.0.1' WITH GRANT OPTION"
     {
         echo "dir $dir"
         echo "port $(cat "$dir/port")"
@@ -42,6 +47,8 @@ start)
         echo "password $password"
         echo "tls_ca $dir/tls/ca.pem"
         echo "tls_other_ca $dir/tls/other-ca.pem"
+        echo "admin_user dorv_admin"
+        echo "admin_password $admin_password"
     } >"$state"
     # Whatever ends the test run (Ctrl-C, a killed ctest), the server goes
     # with it: watch the process that started us.

@@ -1,5 +1,7 @@
 #include "tests/support/private_server.h"
 
+#include "tests/support/test_server.h"
+
 #include <errmsg.h>
 #include <mysql.h>
 
@@ -56,6 +58,8 @@ void PrivateServer::stop() {
 
 void PrivateServer::start() { shell("mdb_start '" + dir_.string() + "'"); }
 
+std::string PrivateServer::socketPath() const { return readFile(dir_ / "socket"); }
+
 unsigned PrivateServer::port() const { return unsigned(std::stoul(readFile(dir_ / "port"))); }
 
 void PrivateServer::writeSettings(const std::filesystem::path& file) const {
@@ -71,8 +75,8 @@ MYSQL* PrivateServer::admin() {
     if (!admin_) {
         admin_ = mysql_init(nullptr);
         mysql_optionsv(admin_, MYSQL_SET_CHARSET_NAME, "utf8mb4");
-        if (!mysql_real_connect(admin_, "localhost", "root", "", nullptr, 0,
-                                readFile(dir_ / "socket").c_str(), CLIENT_MULTI_STATEMENTS)) {
+        if (!mysql_real_connect(admin_, "localhost", socketAdminUser().c_str(), "", nullptr, 0,
+                                socketPath().c_str(), CLIENT_MULTI_STATEMENTS)) {
             std::string error = mysql_error(admin_);
             closeAdmin();
             throw std::runtime_error("private server: " + error);

@@ -28,6 +28,8 @@ public:
     // Where it listens on 127.0.0.1, and the password of its dorv_app.
     unsigned port() const;
     const std::string& password() const { return password_; }
+    // Its Unix socket, for its administrator.
+    std::string socketPath() const;
 
     // A dorv.ini that points the program at this server; with a port, at
     // whatever listens there (a relay to this server), the rest the same.

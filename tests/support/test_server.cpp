@@ -3,6 +3,8 @@
 #include "platform/db/connection.h"
 
 #include <mysql.h>
+#include <pwd.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -41,8 +43,13 @@ TestServer readServer() {
             s.tlsCa = value;
         else if (key == "tls_other_ca")
             s.otherCa = value;
+        else if (key == "admin_user")
+            s.adminUser = value;
+        else if (key == "admin_password")
+            s.adminPassword = value;
     }
-    if (s.port == 0 || s.socket.empty() || s.tlsCa.empty() || s.otherCa.empty())
+    if (s.port == 0 || s.socket.empty() || s.tlsCa.empty() || s.otherCa.empty() ||
+        s.adminUser.empty())
         fail(std::string("incomplete description in ") + path);
     return s;
 }
@@ -52,7 +59,8 @@ MYSQL* admin() {
     if (!handle) {
         MYSQL* m = mysql_init(nullptr);
         mysql_optionsv(m, MYSQL_SET_CHARSET_NAME, "utf8mb4");
-        if (!mysql_real_connect(m, "localhost", "root", "", nullptr, 0, testServer().socket.c_str(),
+        if (!mysql_real_connect(m, "localhost", socketAdminUser().c_str(), "", nullptr, 0,
+                                testServer().socket.c_str(),
                                 CLIENT_MULTI_STATEMENTS)) {
             std::string error = mysql_error(m);
             mysql_close(m);
@@ -127,8 +135,15 @@ void configure(platform::db::Connection& connection, const std::string& database
 
 void configureAdmin(platform::db::Connection& connection, const std::string& database) {
     configure(connection, database);
-    connection.setUser("root");
-    connection.setPassword("");
+    connection.setUser(testServer().adminUser);
+    connection.setPassword(testServer().adminPassword);
+}
+
+std::string socketAdminUser() {
+    const passwd* user = ::getpwuid(::geteuid());
+    if (!user)
+        fail("this process's user has no name");
+    return user->pw_name;
 }
 
 void runAsAdmin(std::string_view sql) { run(sql); }

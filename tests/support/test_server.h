@@ -18,7 +18,13 @@ struct TestServer {
     std::string password;
     std::string tlsCa;   // the authority that signed the server's certificate
     std::string otherCa; // an authority that signed nothing of the server's
+    std::string adminUser; // every right, over TCP
+    std::string adminPassword;
 };
+
+// The server's administrator over its socket: the system user the tests run
+// as (there is none over TCP).
+std::string socketAdminUser();
 
 // Fails the calling test when the run started no server.
 const TestServer& testServer();

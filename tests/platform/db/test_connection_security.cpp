@@ -277,3 +277,26 @@ TEST(Connection, TheServerCannotReadAFileOfThisComputer) {
 }
 
 } // namespace
+
+// The private servers of the tests and the demo: no administrator over TCP,
+// not even with the password left empty, and nobody but their owner may
+// reach their files or their socket.
+TEST(PrivateServers, RefuseRootOverTcpAndKeepTheirFilesToTheirOwner) {
+    test_support::PrivateServer own;
+    for (unsigned port : {test_support::testServer().port, own.port()}) {
+        Connection c;
+        c.setHost("127.0.0.1");
+        c.setPort(port);
+        c.setUser("root");
+        c.setPassword("");
+        const std::string refused = test_support::errorOf([&] { c.connect(); });
+        EXPECT_NE(refused.find("Access denied for user 'root'"), std::string::npos) << refused;
+    }
+    namespace fs = std::filesystem;
+    for (const fs::path& folder : {fs::path(test_support::testServer().socket).parent_path(),
+                                   fs::path(own.socketPath()).parent_path()}) {
+        const fs::perms p = fs::status(folder).permissions();
+        EXPECT_EQ(p & (fs::perms::group_all | fs::perms::others_all), fs::perms::none)
+            << folder;
+    }
+}

@@ -413,7 +413,8 @@ TEST_F(TableWrites, AWriteWhoseLinkIsLostIsNotRepeated) {
     std::thread killer([&] {
         const auto& server = test_support::testServer();
         MYSQL* m = mysql_init(nullptr);
-        if (mysql_real_connect(m, "localhost", "root", "", nullptr, 0, server.socket.c_str(), 0)) {
+        if (mysql_real_connect(m, "localhost", test_support::socketAdminUser().c_str(), "", nullptr,
+                               0, server.socket.c_str(), 0)) {
             std::string waiting =
                 "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE id = " +
                 std::to_string(program) + " AND info LIKE 'UPDATE%'";
