@@ -85,8 +85,9 @@ std::string Oracle::causeOf(const Step& step, const Box& box) const {
     if (matches(text, "^Skopiować "))
         return step.import ? "" : "Import was not chosen";
     // A teaching form that descriptions name is not deleted; the refusal
-    // counts them.
-    if (matches(text, "^Formy „(.*)” nie można usunąć: (używa|używają) jej ([0-9]+) ([a-zó]+)\\.$",
+    // counts them. (Quoted values may hold line breaks, which "." skips.)
+    if (matches(text,
+                "^Formy „([\\s\\S]*)” nie można usunąć: (używa|używają) jej ([0-9]+) ([a-zó]+)\\.$",
                 &m)) {
         if (!step.deleted || step.deleted->first != "ects_formy_zajec")
             return "no teaching form was deleted";
@@ -109,9 +110,8 @@ std::string Oracle::causeOf(const Step& step, const Box& box) const {
         return "";
     }
     if (matches(text, "niezapisane zmiany\\. Czy zapisać je przed zamknięciem programu\\?$"))
-        return step.ending && anyPending([](const std::string&, const Pending& p) {
-                   return p.modified;
-               })
+        return step.ending &&
+                       anyPending([](const std::string&, const Pending& p) { return p.modified; })
                    ? ""
                    : "nothing was pending when the program ended";
 
@@ -142,9 +142,9 @@ std::string Oracle::causeOf(const Step& step, const Box& box) const {
         bool cause = anyPending([&](const std::string& t, const Pending& p) {
             return (p.modified || (p.insert && step.posts.count(t))) && foreign(t, p);
         });
-        cause = cause || (step.deleted && isDetail(step.deleted->first) &&
-                          foreignDescription(descriptionOf(step.deleted->first,
-                                                           step.deleted->second)));
+        cause =
+            cause || (step.deleted && isDetail(step.deleted->first) &&
+                      foreignDescription(descriptionOf(step.deleted->first, step.deleted->second)));
         return cause ? "" : "nothing pending or deleted belongs to another institute";
     }
     // A pending edit's row another keeper changed or deleted: the store
@@ -183,19 +183,21 @@ std::string Oracle::causeOf(const Step& step, const Box& box) const {
                    ? ""
                    : "no detail row was added to a new, unsaved description";
     }
-    if (matches(text, "^Semestr '(.*)' nie jest liczbą całkowitą\\.?$", &m)) {
+    if (matches(text, "^Semestr '([\\s\\S]*)' nie jest liczbą całkowitą\\.?$", &m)) {
         const std::string shown = Forma_glowna ? toStd(Forma_glowna->combo_semestr->text()) : "";
-        return m[1] == shown && !isWholeNumber(shown) ? "" : "the semester box holds " + show(shown);
+        return m[1] == shown && !isWholeNumber(shown) ? ""
+                                                      : "the semester box holds " + show(shown);
     }
 
     // A number box refuses what is no number its column takes, naming the
     // box by its label and quoting the typing.
-    if (matches(text,
-                "^„(Semestr studiów|Punkty za formę|Punkty za przedmiot)”: (?:liczba )?„(.*)” "
-                "(?:nie jest liczbą|nie jest liczbą całkowitą|jest poza zakresem pola \\(od "
-                "-?[0-9,]+ do [0-9,]+\\)|ma za dużo cyfr po przecinku \\(pole mieści "
-                "najwyżej 1 cyfrę\\))\\.$",
-                &m)) {
+    if (matches(
+            text,
+            "^„(Semestr studiów|Punkty za formę|Punkty za przedmiot)”: (?:liczba )?„([\\s\\S]*)” "
+            "(?:nie jest liczbą|nie jest liczbą całkowitą|jest poza zakresem pola \\(od "
+            "-?[0-9,]+ do [0-9,]+\\)|ma za dużo cyfr po przecinku \\(pole mieści "
+            "najwyżej 1 cyfrę\\))\\.$",
+            &m)) {
         const std::string column = m[1] == "Semestr studiów"   ? "sem"
                                    : m[1] == "Punkty za formę" ? "punkty"
                                                                : "punkty_za_przedmiot";
@@ -215,12 +217,11 @@ std::string Oracle::causeOf(const Step& step, const Box& box) const {
         if (matches(text, pattern, &m))
             return refusedValuePending(step, m[1], "")
                        ? ""
-                       : "nothing pending holds a value that " + std::string(m[1]) +
-                             " cannot take";
+                       : "nothing pending holds a value that " + std::string(m[1]) + " cannot take";
     // A warning whose words could not be read (the link lost on the way).
     if (matches(text, "Serwer zmienił przekazane mu wartości"))
         return refusedValuePending(step, "", "") ? "" : "nothing pending holds a value to change";
-    if (matches(text, "^„(.*)” nie jest liczbą całkowitą\\.$", &m))
+    if (matches(text, "^„([\\s\\S]*)” nie jest liczbą całkowitą\\.$", &m))
         return refusedValuePending(step, "", m[1]) ? "" : "nobody typed " + show(m[1].str());
 
     static const char* const lostLink =
@@ -303,11 +304,11 @@ std::string Oracle::checkSequence(const Step& step) const {
         auto shown = currentKey("ects_opis");
         // A list built anew cannot go back to the rows it had: when the
         // editor's change could not be stored, the editor keeps it.
-        const bool kept = step.listRebuilt && step.errorShown() &&
-                          std::any_of(pending_.begin(), pending_.end(), [](const auto& e) {
-                              return e.first != "ects_formy_zajec" && e.second &&
-                                     e.second->modified;
-                          });
+        const bool kept =
+            step.listRebuilt && step.errorShown() &&
+            std::any_of(pending_.begin(), pending_.end(), [](const auto& e) {
+                return e.first != "ects_formy_zajec" && e.second && e.second->modified;
+            });
         if (opis && opis->state() != DataSetState::Insert && list && shown && list != shown &&
             catalogue_.has("ects_opis", *list) && !kept)
             return "a move in the description list did not complete, nor stay: the list is on " +
