@@ -26,6 +26,7 @@
 #include "ui/pomocnicze/niezapisane_zmiany.h"
 #include "ui/pomocnicze/okno_postepu.h"
 #include "ui/pomocnicze/pasek.h"
+#include "ui/pomocnicze/stan_polaczenia.h"
 #include "ui/pomocnicze/podpowiedzi.h"
 #include "ui/pomocnicze/srodek_ekranu.h"
 #include "ui/pomocnicze/zawijanie_wierszy.h"
@@ -760,6 +761,8 @@ void TForma_glowna::showEvent(QShowEvent* event) {
         reportErrors([this] { FormShow(); });
         // Another keeper may have logged in since: his rights, not the last one's.
         ustaw_dostep();
+        pokaz_stan_polaczenia(*l_polaczenie, ModulDanych->Connection_www);
+        uloz_pasek_menu();
     }
     QWidget::showEvent(event);
 }

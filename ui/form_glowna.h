@@ -49,8 +49,10 @@ public:
     QAction* Import1;
     // Narrows the list to names and course codes containing its text.
     platform::ui::FindBox* e_szukaj;
-    // Beside the find box: where the list stands among the listed
-    // descriptions ("3 z 12"), and whether the description is being edited.
+    // Beside the find box: how the link to the server is protected, where
+    // the list stands among the listed descriptions ("3 z 12"), and whether
+    // the description is being edited.
+    QLabel* l_polaczenie;
     QLabel* l_pozycja;
     QLabel* l_edycja;
 

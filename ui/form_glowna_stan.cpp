@@ -3,6 +3,7 @@
 // keeper's to change; and where a description just stored as new is shown.
 
 #include "ui/form_glowna.h"
+#include "ui/pomocnicze/stan_polaczenia.h"
 
 #include "data/modul_danych.h"
 #include "platform/ui/db_grid.h"
@@ -96,6 +97,7 @@ void TForma_glowna::buduj_znaczniki() {
     };
     l_pozycja = znacznik("l_pozycja");
     l_edycja = znacznik("l_edycja");
+    l_polaczenie = znacznik("l_polaczenie");
     QFont pogrubiona = l_edycja->font();
     pogrubiona.setBold(true);
     l_edycja->setFont(pogrubiona);
@@ -129,7 +131,7 @@ void TForma_glowna::uloz_pasek_menu() {
     if (!znaczniki_)
         return;
     int x = e_szukaj->x();
-    for (QLabel* l : {l_pozycja, l_edycja}) {
+    for (QLabel* l : {l_polaczenie, l_pozycja, l_edycja}) {
         if (l->isHidden())
             continue;
         x -= 8 + l->width();
@@ -176,6 +178,8 @@ void TForma_glowna::pokaz_stan_opisu() {
     l_edycja->setText(fromUtf8(znak));
     l_edycja->setVisible(*znak != '\0');
     l_edycja->setFixedWidth(l_edycja->sizeHint().width());
+    // A link made again after a loss may be protected otherwise.
+    pokaz_stan_polaczenia(*l_polaczenie, ModulDanych->Connection_www);
     uloz_pasek_menu();
     ustaw_dostep();
 }

@@ -12,6 +12,7 @@
 #include "ui/pomocnicze/etykieta.h"
 #include "ui/pomocnicze/pasek.h"
 #include "ui/pomocnicze/srodek_ekranu.h"
+#include "ui/pomocnicze/stan_polaczenia.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -100,6 +101,12 @@ TForma_logowanie::TForma_logowanie() {
 
     Label1 = etykieta(this, "Label1", QString::fromUtf8("Nazwa użytkownika :"), 8, 8, 101);
     Label2 = etykieta(this, "Label2", QString::fromUtf8("Hasło"), 8, 48, 29);
+    // Beside the password box, to be read before the password is typed.
+    l_polaczenie = new QLabel(this);
+    l_polaczenie->setObjectName("l_polaczenie");
+    l_polaczenie->move(168, 64);
+    l_polaczenie->setFixedHeight(21);
+    l_polaczenie->hide();
 
     // The panel is docked to the bottom edge; the rest stays where it is.
     auto* uklad = new QVBoxLayout(this);
@@ -204,6 +211,8 @@ void TForma_logowanie::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!event->spontaneous())
         zmiesc_na_ekranie(*this);
+    if (ModulDanych)
+        pokaz_stan_polaczenia(*l_polaczenie, ModulDanych->Connection_www);
 }
 
 // Ending the event loop closes the windows, this one too: by then nothing

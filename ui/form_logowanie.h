@@ -24,6 +24,7 @@ public:
     QLineEdit* e_login;
     QLabel* Label1;
     QLabel* Label2;
+    QLabel* l_polaczenie; // how the link to the server is protected
     platform::db::Query Zq_logowanie;
     platform::db::Query ZQ_uprawnienia;
 

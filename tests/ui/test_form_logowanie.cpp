@@ -1,4 +1,5 @@
 #include "data/modul_danych.h"
+#include "platform/ui/find_box.h"
 #include "tests/support/program_fixture.h"
 #include "tests/support/settings_folder.h"
 #include "tests/support/test_server.h"
@@ -77,6 +78,50 @@ TEST_F(Logowanie, WindowAsAPersonSeesIt) {
     QTest::keyClicks(f.e_haslo, "ab'c");
     EXPECT_EQ(f.e_haslo->displayText(), "****");
     EXPECT_EQ(f.e_haslo->text(), "ab'c");
+}
+
+// Before the password is typed, and in the catalogue's menu bar beside the
+// find box: how the link to the server is protected, with a tooltip on
+// what that means and how to change it.
+TEST_F(Logowanie, BothWindowsShowHowTheLinkIsProtected) {
+    const auto& server = test_support::testServer();
+    struct Case {
+        std::string settings;
+        const char* mark;
+        const char* advice; // in the tooltip; "" for none
+    } cases[] = {
+        {"tls=off\n", "bez szyfrowania", "tls=verify"},
+        {"", "TLS, niesprawdzony", "tls=verify"},
+        {"tls=verify\ntls_ca=" + server.tlsCa + "\n", "TLS, sprawdzony", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mark);
+        end();
+        folder_.write(c.settings);
+        start();
+        TForma_logowanie& l = *Forma_logowanie;
+        l.show();
+        EXPECT_TRUE(l.l_polaczenie->isVisible());
+        EXPECT_EQ(l.l_polaczenie->text().toStdString(), c.mark);
+        const std::string tip = l.l_polaczenie->toolTip().toStdString();
+        EXPECT_EQ(tip.find("tls=verify") != std::string::npos, *c.advice != '\0') << tip;
+        EXPECT_TRUE(l.rect().contains(l.l_polaczenie->geometry())) << "whole in the window";
+        EXPECT_FALSE(l.l_polaczenie->geometry().intersects(l.e_haslo->geometry()));
+        EXPECT_GE(l.l_polaczenie->width(), l.l_polaczenie->sizeHint().width());
+
+        type("kowalska", "tajne");
+        ASSERT_TRUE(l.sprawdz_uzytkownika());
+        TForma_glowna& g = *Forma_glowna;
+        g.show();
+        QApplication::processEvents();
+        EXPECT_TRUE(g.l_polaczenie->isVisible());
+        EXPECT_EQ(g.l_polaczenie->text().toStdString(), c.mark);
+        EXPECT_EQ(g.l_polaczenie->toolTip().toStdString(), tip);
+        EXPECT_EQ(g.l_polaczenie->x() + g.l_polaczenie->width() + 8, g.e_szukaj->x())
+            << "next to the find box";
+        EXPECT_LT(g.l_pozycja->geometry().right(), g.l_polaczenie->x());
+        g.hide();
+    }
 }
 
 TEST_F(Logowanie, WrongPasswordOrUnknownUserGiveOneMessageAndKeepTheTexts) {

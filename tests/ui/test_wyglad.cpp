@@ -470,9 +470,11 @@ TEST_F(Wyglad, EveryNavigatorButtonShowsTheHintOfItsKind) {
             EXPECT_EQ(n->button(b)->focusPolicy(), Qt::NoFocus) << p.nawigator << " button " << i;
         }
     }
-    // No other control of the catalogue window has a hint.
+    // No other control of the catalogue window has a hint, but the link's
+    // mark, whose hint says what it means.
     for (QWidget* w : Forma_glowna->findChildren<QWidget*>()) {
-        if (!qobject_cast<platform::ui::DbNavigator*>(w->parentWidget())) {
+        if (!qobject_cast<platform::ui::DbNavigator*>(w->parentWidget()) &&
+            w != Forma_glowna->l_polaczenie) {
             EXPECT_TRUE(w->toolTip().isEmpty()) << w->objectName().toStdString();
         }
     }
