@@ -4,8 +4,9 @@
 # xdotool as a person would: the progress window, the login window, the
 # message of the day, the catalogue window on each of its four pages, the
 # first page of the course sheet it saves as a PDF (of a Polish and of an
-# English description), the dictionary and the
-# error box of a start whose server cannot be reached.
+# English description), the dictionary, the
+# error box of a start whose server cannot be reached, and the login window
+# over an encrypted link, unchecked and checked.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=$(mkdir -p "${1:-$root/docs/screenshots}" && cd "${1:-$root/docs/screenshots}" && pwd)
@@ -25,6 +26,7 @@ cleanup() {
     local pid
     [ -z "${locker:-}" ] || sql "KILL $locker" 2>/dev/null || true
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    [ ! -d "$work/tls-server" ] || mdb_stop "$work/tls-server"
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -161,3 +163,32 @@ start_program "$work/bad"
 id=$(wait_window '^Dorv_www$')
 shot "$id" start-error.png
 kill "$app"
+
+# The login window's mark for an encrypted link, unchecked and checked: the
+# demo catalogue on a server of the moment that offers TLS.
+tls_server=$work/tls-server
+mkdir -p "$tls_server"
+mdb_make_tls "$tls_server"
+mdb_start "$tls_server"
+mdb_client "$tls_server" <"$root/data/schema.sql"
+mdb_client "$tls_server" <"$root/data/demo.sql"
+tls_password=$(mdb_random_password)
+mdb_app_account "$tls_server" dorv_app "$tls_password"
+for link in unchecked:preferred checked:verify; do
+    mkdir "$work/${link%%:*}"
+    cat >"$work/${link%%:*}/dorv.ini" <<INI
+[polaczenie]
+host=127.0.0.1
+port=$(cat "$tls_server/port")
+uzytkownik=dorv_app
+haslo=$tls_password
+tls=${link#*:}
+tls_ca=$tls_server/tls/ca.pem
+INI
+    chmod 600 "$work/${link%%:*}/dorv.ini"
+    start_program "$work/${link%%:*}"
+    id=$(wait_window '^Logowanie$')
+    shot "$id" "login-tls-${link%%:*}.png"
+    kill "$app"
+    wait "$app" 2>/dev/null || true
+done
