@@ -94,6 +94,19 @@ void buduj_liste_opisow(TModulDanych& modul, const TFiltry_listy& filtry) {
     modul.lista_wstrzymana = false;
 }
 
+void dogon_liste(TModulDanych& modul) {
+    Query& lista = modul.ZQ_ects_opis;
+    Table& opis = modul.ZT_ects_opis;
+    if (!lista.active() || lista.isEmpty() || !opis.active())
+        return;
+    for (Table* tabela : modul.tabele_opisu())
+        if ((tabela->state() == DataSetState::Edit || tabela->state() == DataSetState::Insert) &&
+            tabela->modified())
+            return;
+    if (opis.field("id_opisu").asInteger() != lista.field("id_opisu").asInteger())
+        modul.DS_ZQ_ects_opisyDataChange(modul.DS_ZQ_ects_opisy, nullptr);
+}
+
 std::vector<std::string> instytuty_uzytkownika(TModulDanych& modul, Query& uprawnienia) {
     Table& jednostki = modul.ZT_jednostki;
     jednostki.setFiltered(false);

@@ -43,6 +43,11 @@ std::string wzorzec_szukania(const std::string& tekst);
 // the list then stays closed until the next rebuild.
 void buduj_liste_opisow(TModulDanych& modul, const TFiltry_listy& filtry);
 
+// Puts the editor on the list's description when a move of the list left it
+// behind (a pending edit that could not be stored kept it), once no change
+// of the edited description is pending any more.
+void dogon_liste(TModulDanych& modul);
+
 // The names of the units the user may see, in the unit table's order: those
 // named by the permission rows, or every unit when there are none.
 std::vector<std::string> instytuty_uzytkownika(TModulDanych& modul,

@@ -587,7 +587,11 @@ void TForma_glowna::buduj_zapytanie() {
     filtry.archiwalne = check_pokaz_archiwalne->isChecked();
     filtry.pole_sortowania = pole_sortowania;
     filtry.szukane = e_szukaj->text().toStdString();
-    buduj_liste_opisow(*ModulDanych, filtry);
+    // The list built anew cannot go back to its former rows: when another
+    // keeper's change keeps a pending edit from being stored, the editor
+    // stays behind, and follows once the answer has stored or dropped it.
+    if (!askOnConflict([&] { buduj_liste_opisow(*ModulDanych, filtry); }))
+        dogon_liste(*ModulDanych);
 }
 
 void TForma_glowna::combo_instytutChange() { buduj_zapytanie(); }

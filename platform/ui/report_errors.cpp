@@ -33,4 +33,18 @@ bool reportErrors(const std::function<void()>& action) {
     return false;
 }
 
+bool askOnConflict(const std::function<void()>& action) {
+    std::optional<RowConflict> conflict;
+    try {
+        action();
+        return true;
+    } catch (const db::RowChangedError& error) {
+        if (!Application::instance())
+            throw;
+        conflict = RowConflict::of(error);
+    }
+    conflict->ask();
+    return false;
+}
+
 } // namespace platform::ui

@@ -14,6 +14,12 @@ namespace platform::ui {
 // action went through. Without an Application the error goes on.
 bool reportErrors(const std::function<void()>& action);
 
+// Runs `action`; when a post in it is refused because another user changed
+// or deleted the row, the keeper is asked right here, as reportErrors would,
+// and false comes back, so that the caller can finish what the refusal
+// interrupted once the answer is carried out. Other errors go on.
+bool askOnConflict(const std::function<void()>& action);
+
 // Wires a user's action (a click, a pick, a change of a filter) to what it
 // asks for, run under reportErrors: the one way every window and control
 // connects its actions. `handler` takes no arguments.

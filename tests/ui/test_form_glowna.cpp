@@ -20,6 +20,7 @@
 #include <QKeySequence>
 #include <QApplication>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -1107,5 +1108,69 @@ TEST_F(Katalog, CtrlDeleteInATextBoxDeletesAWordAndAsksNothing) {
     EXPECT_EQ(f->DBEdit2->text(), "Bazy danych") << "Esc still drops the change";
     EXPECT_TRUE(boxes.empty()) << boxes[0];
 }
+
+
+// A title click sorts the list and the editor follows its new first row; a
+// pending literature edit whose row another keeper changed meanwhile stops
+// that move. Once the keeper has stored or dropped the edit in answer, list
+// and editor stand on the same description; going on editing keeps the
+// editor on the edited one.
+struct ZmianaWCzasieSortowania {
+    const char* nazwa;
+    Application::Button odpowiedz;
+    const char* zapisana_lektura;
+    int opis_edytora;
+};
+
+class SortowanieZKonfliktem : public Katalog,
+                              public ::testing::WithParamInterface<ZmianaWCzasieSortowania> {};
+
+TEST_P(SortowanieZKonfliktem, ListAndEditorStandTogetherOnceTheAnswerEndedTheEdit) {
+    const ZmianaWCzasieSortowania& c = GetParam();
+    showAs("r");
+    ASSERT_EQ(listed(), (std::vector<int>{1, 2}));
+    f->PageControl1->setCurrentWidget(f->TabSheet4);
+    enter(f->DBEdit5, "Date, wyd. 8");
+    ASSERT_EQ(m->ZT_ects_wyst_lektury.state(), DataSetState::Edit);
+    // A list after it merely opened for a new row holds no change.
+    f->DBEdit6->setFocus();
+    QTest::keyClick(f->DBEdit6, Qt::Key_F2);
+    ASSERT_EQ(m->ZT_ects_wyst_dodatkowe.state(), DataSetState::Insert);
+    test_support::runAsAdmin(
+        "UPDATE www.ects_wyst_lektury SET lektura = 'Date (2019)' WHERE lektura = 'Date'");
+    conflictAnswer = c.odpowiedz;
+
+    QHeaderView* tytuly = f->grid_opisy->horizontalHeader();
+    QTest::mouseClick(tytuly->viewport(), Qt::LeftButton, {},
+                      QPoint(tytuly->sectionViewportPosition(3) + tytuly->sectionSize(3) / 2,
+                             tytuly->height() / 2));
+    QApplication::processEvents();
+
+    ASSERT_EQ(boxes.size(), 1u) << boxes[1];
+    EXPECT_EQ(boxes[0].buttons, Application::Buttons::TheirsMineLater);
+    EXPECT_EQ(listed(), (std::vector<int>{2, 1})) << "sorted by ECTS points";
+    EXPECT_EQ(m->ZQ_ects_opis.field("id_opisu").asInteger(), 2);
+    EXPECT_EQ(f->grid_opisy->currentIndex().row(), 0);
+    EXPECT_EQ(m->ZT_ects_opis.field("id_opisu").asInteger(), c.opis_edytora);
+    EXPECT_EQ(queryValue("SELECT lektura FROM www.ects_wyst_lektury WHERE id_opisu = 1 AND"
+                         " podstawowa = 1"),
+              c.zapisana_lektura);
+    if (c.odpowiedz == Application::Button::Later) {
+        EXPECT_EQ(m->ZT_ects_wyst_lektury.state(), DataSetState::Edit);
+        EXPECT_EQ(f->DBEdit5->text().toStdString(), "Date, wyd. 8") << "the typing is kept";
+    } else {
+        EXPECT_EQ(m->ZT_ects_wyst_lektury.state(), DataSetState::Browse);
+        EXPECT_EQ(f->DBEdit2->text().toStdString(), "Databases");
+        EXPECT_EQ(f->DBEdit5->text().toStdString(), "Date (en)");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Odpowiedzi, SortowanieZKonfliktem,
+    ::testing::Values(
+        ZmianaWCzasieSortowania{"Mine", Application::Button::Mine, "Date, wyd. 8", 2},
+        ZmianaWCzasieSortowania{"Theirs", Application::Button::Theirs, "Date (2019)", 2},
+        ZmianaWCzasieSortowania{"Later", Application::Button::Later, "Date (2019)", 1}),
+    [](const auto& info) { return std::string(info.param.nazwa); });
 
 } // namespace
