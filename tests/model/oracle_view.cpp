@@ -275,10 +275,18 @@ std::string Oracle::checkDetails() const {
         auto* detail = dynamic_cast<platform::db::Table*>(set);
         if (shown.empty() && detail && !detail->masterRowsRead())
             continue;
+        // A new row whose post could not be told, and which the server did
+        // store: the program still shows it as the row being added, until
+        // its next post finds it stored.
+        auto stillAdded = [&](Key k) {
+            auto p = pending_.find(d.table);
+            return p != pending_.end() && p->second && p->second->insert &&
+                   p->second->landed == k && set->state() == DataSetState::Insert;
+        };
         for (const auto& [k, row] : catalogue_.rows(d.table))
             if (row.at("id_opisu") == owner &&
                 std::find(shown.begin(), shown.end(), k) == shown.end() &&
-                !catalogue_.addedByOther(d.table, k))
+                !catalogue_.addedByOther(d.table, k) && !stillAdded(k))
                 return "the detail list " + std::string(d.table) + " of description " +
                        std::to_string(*master) + " does not show its row " + rowName(d.table, k);
     }
