@@ -6,13 +6,15 @@
 # that run exactly. Not part of the test command.
 # Usage: scripts/soak.sh [minutes]
 # Environment: DORV_TEST_BUILD (default build/test, the test command's
-# build), DORV_MODEL_STEPS (steps per run, default 300).
+# build), DORV_MODEL_STEPS (steps per run, default 300), DORV_SOAK_JOBS
+# (batches run side by side, each with its own server; default 1).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${DORV_TEST_BUILD:-$root/build/test}
 minutes=${1:-10}
 steps=${DORV_MODEL_STEPS:-300}
 per_batch=4
+jobs=${DORV_SOAK_JOBS:-1}
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
     "$root/scripts/setup.sh"
@@ -36,7 +38,7 @@ if [ -n "$(git -C "$root" status --porcelain --untracked-files=no 2>/dev/null)" 
     commit+=" with uncommitted changes"
 fi
 summary=$logs/soak.log
-echo "soak of $minutes minute(s) on commit $commit, started $(date -u '+%F %T') UTC" >"$summary"
+echo "soak of $minutes minute(s), $jobs batch(es) side by side, on commit $commit, started $(date -u '+%F %T') UTC" >"$summary"
 
 seed() { od -An -N7 -tu8 /dev/urandom | tr -d ' '; }
 
@@ -44,16 +46,12 @@ runs=0 all_steps=0 all_faults=0 all_inside=0
 declare -A inside_kinds=() stored=()
 failed=()
 deadline=$(( $(date +%s) + minutes * 60 ))
-while [ "$(date +%s)" -lt "$deadline" ]; do
-    seeds=()
-    for _ in $(seq 1 $per_batch); do seeds+=("$(seed)"); done
-    out=$logs/batch.log
-    # A batch that hangs is ended; its unfinished seeds are reported.
-    left=$(( deadline - $(date +%s) + 300 ))
-    status=0
-    DORV_MODEL_SEEDS=$(IFS=,; echo "${seeds[*]}") DORV_MODEL_STEPS=$steps \
-        timeout "$left" "$program" >"$out" 2>&1 || status=$?
-    finished=()
+# Takes in what one batch printed: its output file, its exit status, its seeds.
+take_batch() {
+    local out=$1 status=$2
+    shift 2
+    local seeds=("$@") finished=() line s n f i kinds result part kind what k
+    local unfinished crash
     while read -r line; do
         # model: seed S: N steps, F faults, I inside (kinds), stored E edits, ...: RESULT
         s=$(sed -E 's/^model: seed ([0-9]+):.*/\1/' <<<"$line")
@@ -101,6 +99,26 @@ while [ "$(date +%s)" -lt "$deadline" ]; do
                 "$out" | head -40
         } | tee -a "$summary" >&2
     fi
+}
+
+while [ "$(date +%s)" -lt "$deadline" ]; do
+    # A batch that hangs is ended; its unfinished seeds are reported.
+    left=$(( deadline - $(date +%s) + 300 ))
+    declare -A batch_seeds=() batch_pid=()
+    for j in $(seq 1 "$jobs"); do
+        seeds=()
+        for _ in $(seq 1 $per_batch); do seeds+=("$(seed)"); done
+        batch_seeds[$j]="${seeds[*]}"
+        DORV_MODEL_SEEDS=$(IFS=,; echo "${seeds[*]}") DORV_MODEL_STEPS=$steps \
+            timeout "$left" "$program" >"$logs/batch-$j.log" 2>&1 &
+        batch_pid[$j]=$!
+    done
+    for j in $(seq 1 "$jobs"); do
+        status=0
+        wait "${batch_pid[$j]}" || status=$?
+        # shellcheck disable=SC2086 # the seeds are words
+        take_batch "$logs/batch-$j.log" "$status" ${batch_seeds[$j]}
+    done
 done
 
 kinds_text=""
