@@ -13,23 +13,14 @@ namespace platform::ui {
 bool reportErrors(const std::function<void()>& action) {
     // The box is shown after the catch, once the exception is gone.
     QString message;
-    std::optional<RowConflict> conflict;
     try {
-        action();
-        return true;
-    } catch (const db::RowChangedError& error) {
-        if (!Application::instance())
-            throw;
-        conflict = RowConflict::of(error);
+        return askOnConflict(action);
     } catch (const std::exception& error) {
         if (!Application::instance())
             throw;
         message = fromUtf8(db::messageOf(error));
     }
-    if (conflict)
-        conflict->ask();
-    else
-        Application::instance()->showError(message);
+    Application::instance()->showError(message);
     return false;
 }
 
