@@ -126,14 +126,19 @@ std::string Oracle::followPending(const Step& step, std::vector<Inserted>& inser
         });
     if (!step.posts.empty() && !refusedForRights)
         ++stored_.posts;
-    const std::optional<std::string> conflicted = conflictedEdit(step);
-    if (conflicted && step.conflictAnswer == Conflict::Mine) {
+    const std::vector<std::string> conflicted = conflictedEdits(step);
+    auto isConflicted = [&](const std::string& t) {
+        return std::find(conflicted.begin(), conflicted.end(), t) != conflicted.end();
+    };
+    for (const std::string& t : conflicted) {
+        if (step.conflictAnswer != Conflict::Mine)
+            break;
         // Stored over what the other keeper stored: that is now what it was
         // read as. A row gone cannot be stored over: the edit stays.
-        Pending& p = *pending_.at(*conflicted);
-        if (catalogue_.has(*conflicted, *p.key))
+        Pending& p = *pending_.at(t);
+        if (catalogue_.has(t, *p.key))
             for (auto& [column, w] : p.typed)
-                w.original = catalogue_.rows(*conflicted).at(*p.key).at(column);
+                w.original = catalogue_.rows(t).at(*p.key).at(column);
     }
     for (const TableDef& def : tables()) {
         const std::string& t = def.name;
@@ -150,7 +155,7 @@ std::string Oracle::followPending(const Step& step, std::vector<Inserted>& inser
             same = set && set->state() == DataSetState::Edit && key == p->key;
         // "Show the stored version" drops the edit.
         const bool declined = step.declines.count(t) > 0 ||
-                              (conflicted == t && step.conflictAnswer == Conflict::Theirs);
+                              (isConflicted(t) && step.conflictAnswer == Conflict::Theirs);
         if (p && !same) {
             std::string failure = endPending(step, t, *p, declined, inserted);
             if (!failure.empty())
@@ -179,17 +184,18 @@ std::string Oracle::followPending(const Step& step, std::vector<Inserted>& inser
         if (p && edits)
             p->modified = set->modified();
     }
-    return conflictOutcome(step, conflicted);
+    for (const std::string& t : conflicted) {
+        std::string failure = conflictOutcome(step, t);
+        if (!failure.empty())
+            return failure;
+    }
+    return "";
 }
 
 // What the keeper chose in a conflict box is what happened: the stored
 // version shown and the edit dropped, his edit stored over it, or the edit
 // still pending.
-std::string Oracle::conflictOutcome(const Step& step,
-                                    const std::optional<std::string>& conflicted) const {
-    if (!conflicted)
-        return "";
-    const std::string& t = *conflicted;
+std::string Oracle::conflictOutcome(const Step& step, const std::string& t) const {
     const Pending& was = *pendingBefore_.at(t);
     const std::string what = rowName(t, *was.key);
     const bool ended = std::count(endedThisStep_.begin(), endedThisStep_.end(), t) > 0;
@@ -255,17 +261,11 @@ std::string Oracle::takeWrite(const Step& step, const std::string& t, const Writ
            (edits ? "" : " and the row is not being edited");
 }
 
-// The pending edit a conflict box of the step asked about: one whose row
-// another keeper changed or deleted. A description's detail lists are
-// stored before it, so their conflict comes first.
-std::optional<std::string> Oracle::conflictedEdit(const Step& step) const {
-    if (!step.conflictShown())
-        return std::nullopt;
-    // The question tells a deleted row from a changed one: of two edits
-    // pending, it names the one it is about.
-    bool askedGone = false;
-    for (const Box& b : step.boxes)
-        askedGone = askedGone || (b.conflict && b.text.find("usunął") != std::string::npos);
+// The pending edits the conflict boxes of the step asked about, a box each:
+// one whose row another keeper changed or deleted. A description's detail
+// lists are stored before it, so their conflict comes first. One step may
+// ask more than once (each letter typed into the find box builds the list).
+std::vector<std::string> Oracle::conflictedEdits(const Step& step) const {
     std::vector<std::string> order;
     for (const TableDef& def : tables())
         if (isDetail(def.name))
@@ -273,14 +273,30 @@ std::optional<std::string> Oracle::conflictedEdit(const Step& step) const {
     for (const TableDef& def : tables())
         if (!isDetail(def.name))
             order.push_back(def.name);
-    for (const std::string& t : order) {
-        auto p = pending_.find(t);
-        if (p != pending_.end() && p->second && p->second->modified && !p->second->insert &&
-            p->second->key && changedSinceRead(t, *p->second) &&
-            askedGone == !catalogue_.has(t, *p->second->key))
-            return t;
+    std::vector<std::string> asked;
+    for (const Box& b : step.boxes) {
+        if (!b.conflict)
+            continue;
+        // The question tells a deleted row from a changed one: of two edits
+        // pending, it names the one it is about.
+        const bool askedGone = b.text.find("usunął") != std::string::npos;
+        for (const std::string& t : order) {
+            auto p = pending_.find(t);
+            if (p != pending_.end() && p->second && p->second->modified && !p->second->insert &&
+                p->second->key && changedSinceRead(t, *p->second) &&
+                askedGone == !catalogue_.has(t, *p->second->key)) {
+                // Kept for later, the same edit is asked about again; settled,
+                // the next question is about the next one.
+                const bool again = std::find(asked.begin(), asked.end(), t) != asked.end();
+                if (again && step.conflictAnswer != Conflict::Later)
+                    continue;
+                if (!again)
+                    asked.push_back(t);
+                break;
+            }
+        }
     }
-    return std::nullopt;
+    return asked;
 }
 
 // Whether another user changed, or deleted, what this pending edit read.

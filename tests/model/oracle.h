@@ -82,9 +82,8 @@ private:
     std::string takeWrite(const Step& step, const std::string& table, const Write& w,
                           std::optional<Pending>& p, bool edits);
     bool changedSinceRead(const std::string& table, const Pending& pending) const;
-    std::optional<std::string> conflictedEdit(const Step& step) const;
-    std::string conflictOutcome(const Step& step,
-                                const std::optional<std::string>& conflicted) const;
+    std::vector<std::string> conflictedEdits(const Step& step) const;
+    std::string conflictOutcome(const Step& step, const std::string& conflicted) const;
     std::string endPending(const Step& step, const std::string& table, const Pending& p,
                            bool declined, std::vector<Inserted>& inserted);
     std::string newRows(const Step& step, const Catalogue& actual,
