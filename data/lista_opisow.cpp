@@ -80,6 +80,21 @@ void buduj(TModulDanych& modul, const TFiltry_listy& filtry) {
     lista.open();
 }
 
+// The list stands elsewhere than the editor, which holds no change: a move
+// of the list that the editor could not follow.
+bool rozdzielone(TModulDanych& modul) {
+    Query& lista = modul.ZQ_ects_opis;
+    Table& opis = modul.ZT_ects_opis;
+    if (!lista.active() || lista.isEmpty() || !opis.active() ||
+        opis.state() != DataSetState::Browse)
+        return false;
+    for (Table* tabela : modul.tabele_opisu())
+        if ((tabela->state() == DataSetState::Edit || tabela->state() == DataSetState::Insert) &&
+            tabela->modified())
+            return false;
+    return opis.field("id_opisu").asInteger() != lista.field("id_opisu").asInteger();
+}
+
 } // namespace
 
 void buduj_liste_opisow(TModulDanych& modul, const TFiltry_listy& filtry) {
@@ -89,21 +104,24 @@ void buduj_liste_opisow(TModulDanych& modul, const TFiltry_listy& filtry) {
         buduj(modul, filtry);
     } catch (...) {
         modul.lista_wstrzymana = !modul.ZQ_ects_opis.active();
+        // The list built anew cannot go back to its former rows: when the
+        // editor could not follow it (a link lost on the way), the list
+        // stands on the editor's description where it lists it, else the
+        // editor tries once more. The first error is the one reported.
+        try {
+            if (rozdzielone(modul) &&
+                !modul.ZQ_ects_opis.locate("id_opisu",
+                                           modul.ZT_ects_opis.field("id_opisu").asInteger()))
+                modul.DS_ZQ_ects_opisyDataChange(modul.DS_ZQ_ects_opisy, nullptr);
+        } catch (...) {
+        }
         throw;
     }
     modul.lista_wstrzymana = false;
 }
 
 void dogon_liste(TModulDanych& modul) {
-    Query& lista = modul.ZQ_ects_opis;
-    Table& opis = modul.ZT_ects_opis;
-    if (!lista.active() || lista.isEmpty() || !opis.active())
-        return;
-    for (Table* tabela : modul.tabele_opisu())
-        if ((tabela->state() == DataSetState::Edit || tabela->state() == DataSetState::Insert) &&
-            tabela->modified())
-            return;
-    if (opis.field("id_opisu").asInteger() != lista.field("id_opisu").asInteger())
+    if (rozdzielone(modul))
         modul.DS_ZQ_ects_opisyDataChange(modul.DS_ZQ_ects_opisy, nullptr);
 }
 

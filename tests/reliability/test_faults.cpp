@@ -13,6 +13,7 @@
 #include "tests/support/settings_folder.h"
 #include "tests/support/test_server.h"
 
+#include <QHeaderView>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTimer>
@@ -458,6 +459,59 @@ TEST_F(Faults, ALinkCutAnywhereInTheStartOrLoginGivesOneBoxAndTheNextStartWorks)
             EXPECT_EQ(Forma_glowna->DBEdit2->text().toStdString(), "Bazy danych") << name;
             Forma_glowna->hide();
             end();
+        }
+}
+
+// Two links cut in a sort, the second on the new link that replaces the
+// first: the list is built anew and the editor follows its first row, or,
+// when that cannot be done, list and editor still stand on one
+// description; one box at most, and the next sort works.
+TEST_F(Faults, TwoLinksCutInASortLeaveListAndEditorTogether) {
+    test_support::PrivateServer server;
+    server.query(catalogue);
+    test_support::Relay relay("127.0.0.1", server.port());
+    server.writeSettings(folder_.path() / "dorv.ini", relay.port());
+    start();
+    showCatalogue("k", "h");
+    TForma_glowna& f = *Forma_glowna;
+    TModulDanych& m = *ModulDanych;
+    auto sortBy = [&](int column) {
+        QHeaderView* titles = f.grid_opisy->horizontalHeader();
+        QTest::mouseClick(titles->viewport(), Qt::LeftButton, {},
+                          QPoint(titles->sectionViewportPosition(column) +
+                                     titles->sectionSize(column) / 2,
+                                 titles->height() / 2));
+        QApplication::processEvents();
+    };
+    for (int packet = 1; packet <= 16; ++packet)
+        for (int statement = 1; statement <= 4; ++statement) {
+            const std::string name = "packet " + std::to_string(packet) + ", then statement " +
+                                     std::to_string(statement);
+            // Sorted, the list starts with Algebra: the sort takes the
+            // editor from Bazy danych to it.
+            relay.disarm();
+            sortBy(1);
+            m.ZQ_ects_opis.locate("id_opisu", 1);
+            ASSERT_EQ(m.ZT_ects_opis.field("id_opisu").asInteger(), 1) << name;
+            boxes.clear();
+            relay.cutAtPacket(packet);
+            relay.cutAtStatement(statement, test_support::Relay::When::After);
+            sortBy(0);
+            const bool struck = !relay.struck().empty();
+            relay.disarm();
+            EXPECT_LE(boxes.size(), struck ? 1u : 0u) << name << ": " << testing::PrintToString(lines());
+            if (m.ZQ_ects_opis.active() && !m.ZQ_ects_opis.isEmpty()) {
+                EXPECT_EQ(m.ZQ_ects_opis.field("id_opisu").asInteger(),
+                          m.ZT_ects_opis.field("id_opisu").asInteger())
+                    << name << ": " << testing::PrintToString(lines());
+                EXPECT_EQ(f.DBEdit2->text().toStdString(), m.ZT_ects_opis.field("nazwa").asText())
+                    << name;
+            }
+            boxes.clear();
+            sortBy(0);
+            EXPECT_TRUE(boxes.empty()) << name << ": " << testing::PrintToString(lines());
+            EXPECT_EQ(m.ZQ_ects_opis.field("id_opisu").asInteger(), 2) << name;
+            EXPECT_EQ(f.DBEdit2->text().toStdString(), "Algebra") << name;
         }
 }
 
