@@ -533,6 +533,7 @@ void DataSet::post() {
     assigned_.clear();
     modified_ = false;
     bof_ = eof_ = false;
+    rowStored();
     raiseStateChange(previous);
 }
 

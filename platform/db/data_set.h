@@ -157,6 +157,9 @@ protected:
     // Replaces `values` by the row as the server holds it now, found by its
     // key; false when the server no longer has it.
     virtual bool rereadRow(RowValues& values);
+    // A row was just stored, before that is reported: a dataset may read
+    // the rows it was stored among.
+    virtual void rowStored() {}
     // A new row has been started; fill in what it gets from elsewhere.
     virtual void initNewRow() {}
     // Asked after beforePost, before the links' edits are ended: refuses, by

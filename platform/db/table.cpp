@@ -96,6 +96,17 @@ public:
         }
     }
 
+    // Details shown as none because they could not be read, read again
+    // when `key`, the one a row was just stored under, is still the
+    // master's (not in the middle of its move to another row).
+    void readIfUnread(const Value& key) {
+        DataSetState masterState = dataSource()->state();
+        if (!detail_.active() || detail_.heldKnown_ || masterState == DataSetState::Inactive ||
+            masterState == DataSetState::Insert || detail_.masterKey() != key)
+            return;
+        install(read(key));
+    }
+
 private:
     struct Rows {
         Value key;
@@ -246,6 +257,20 @@ void Table::readKeys(std::vector<Column>& columns, RowStore& rows) {
 
 void Table::completeRows(RowStore& rows, const std::vector<std::size_t>& which) {
     fetchWholeRows(rows, which, tableName_);
+}
+
+void Table::rowStored() {
+    // A row stored among details that could not be read joins their rows:
+    // alone, it would look like the only one. When they still cannot be
+    // read, it stays alone until the master's next move: a stored row must
+    // not read as failed.
+    Field* under = masterLink_ ? findField(masterLink_->detailField()) : nullptr;
+    if (!under)
+        return;
+    try {
+        masterLink_->readIfUnread(under->isNull() ? Value() : Value(under->asText()));
+    } catch (const DatabaseError&) {
+    }
 }
 
 void Table::initNewRow() {

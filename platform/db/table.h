@@ -63,6 +63,7 @@ protected:
     void writeUpdate(const RowValues& original, RowValues& values,
                      const std::vector<bool>& changed) override;
     void writeDelete(const RowValues& original) override;
+    void rowStored() override;
     void initNewRow() override;
     void checkWrite(const RowValues& values, const std::vector<bool>& assigned,
                     bool inserting) override;

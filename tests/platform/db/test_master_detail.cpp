@@ -179,6 +179,27 @@ TEST_F(MasterDetail, AFailedHandlerTakesTheMoveBackAndTheDetailsTheirRowsUnread)
     runAsAdmin("RENAME TABLE www.ects_wyst_lektury_away TO www.ects_wyst_lektury");
 }
 
+// A new master stored whose details then could not be read shows none of
+// them; a row stored there joins their rows, rather than stand alone in an
+// empty list as if it were the only one.
+TEST_F(MasterDetail, ARowAddedToDetailsThatCouldNotBeReadJoinsTheirRows) {
+    opis.insert();
+    opis.field("nazwa").setText("D");
+    runAsAdmin("RENAME TABLE www.ects_wyst_lektury TO www.ects_wyst_lektury_away");
+    opis.post();
+    runAsAdmin("RENAME TABLE www.ects_wyst_lektury_away TO www.ects_wyst_lektury");
+    const std::string key = opis.field("id_opisu").asText();
+    ASSERT_TRUE(lektury.isEmpty());
+    ASSERT_FALSE(lektury.masterRowsRead());
+    runAsAdmin("INSERT INTO www.ects_wyst_lektury (id_opisu, lektura) VALUES (" + key + ", 'd1')");
+    lektury.insert();
+    lektury.field("lektura").setText("d2");
+    lektury.post();
+    EXPECT_EQ(lektury.field("lektura").asText(), "d2") << "still on the row stored";
+    EXPECT_EQ(texts(), (Texts{"d1", "d2"}));
+    EXPECT_TRUE(lektury.masterRowsRead());
+}
+
 // A description is stored with the detail edits shown with it: one that
 // cannot be stored keeps the description from being stored too.
 TEST_F(MasterDetail, AMasterIsStoredOnlyTogetherWithItsDetailsPendingEdits) {
