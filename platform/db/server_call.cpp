@@ -367,11 +367,19 @@ constexpr auto sessionEndPoll = std::chrono::milliseconds(20);
 // An account may end and list its own sessions without any right.
 void endSession(Connection& connection, unsigned long id) {
     const std::string number = std::to_string(id);
-    try {
-        connection.execute("KILL CONNECTION " + number);
-    } catch (const DatabaseError& e) {
-        if (e.serverCode() != ER_NO_SUCH_THREAD)
-            throw;
+    // Ending a session does nothing on the link itself: a link found lost
+    // here (outside a transaction) is replaced once, as for a read.
+    for (int attempt = 0;; ++attempt) {
+        try {
+            connection.execute("KILL CONNECTION " + number);
+            break;
+        } catch (const DatabaseError& e) {
+            if (e.serverCode() == ER_NO_SUCH_THREAD)
+                break;
+            if (attempt > 0 || connection.inTransaction() ||
+                !Connection::isLostLink(e.serverCode()))
+                throw;
+        }
     }
     const auto until = std::chrono::steady_clock::now() + sessionEndWait;
     for (;;) {

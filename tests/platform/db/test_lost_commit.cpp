@@ -1,5 +1,6 @@
 #include "platform/db/connection.h"
 #include "platform/db/database_error.h"
+#include "platform/db/query.h"
 #include "platform/db/table.h"
 #include "tests/support/error_of.h"
 #include "tests/support/relay.h"
@@ -198,9 +199,11 @@ TEST_F(LostCommit, AnUntoldCommitIsDecidedBeforeThePostIsRepeated) {
     www.setUser("dorv_jeden");
     www.setPassword("j");
     for (bool lands : {true, false})
+        for (bool lostAgain : {false, true})
         for (const Change& c : changes) {
             SCOPED_TRACE(std::string(c.name) + (lands ? ", the commit landing late" :
-                                                        ", the commit never landing"));
+                                                        ", the commit never landing") +
+                         (lostAgain ? ", a later link lost before the repeat" : ""));
             restart();
             c.start(forms);
             relay.loseCommitAnswer(300ms);
@@ -211,6 +214,15 @@ TEST_F(LostCommit, AnUntoldCommitIsDecidedBeforeThePostIsRepeated) {
             else
                 relay.setAway(true); // the session is cut before its commit comes
             relay.setAway(false);
+            if (lostAgain) {
+                // A new link, then lost unseen: the repeat finds out on its own.
+                Query any;
+                any.setConnection(&www);
+                any.setSql("SELECT 1");
+                any.open();
+                relay.setAway(true);
+                relay.setAway(false);
+            }
             EXPECT_EQ(held(), lands ? c.stored : before);
             EXPECT_EQ(errorOf([&] { c.store(forms); }), "no error");
             EXPECT_EQ(held(), c.stored) << "stored once";
