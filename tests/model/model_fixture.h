@@ -13,6 +13,7 @@
 class ModelFixture : public ProgramFixture {
 public:
     using ProgramFixture::answer;
+    using ProgramFixture::boxContext;
     using ProgramFixture::boxes;
     using ProgramFixture::click;
     using ProgramFixture::conflictAnswer;
@@ -37,7 +38,8 @@ public:
                  b.buttons == Application::Buttons::YesNoCancel, b.icon == Application::Icon::Error,
                  b.buttons == Application::Buttons::TheirsMineLater ||
                      b.buttons == Application::Buttons::TheirsLater,
-                 told.hasMatch() ? std::optional(told.captured(1).toInt()) : std::nullopt});
+                 told.hasMatch() ? std::optional(told.captured(1).toInt()) : std::nullopt,
+                 b.context});
         }
         return out;
     }

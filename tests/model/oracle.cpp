@@ -278,9 +278,13 @@ std::vector<std::string> Oracle::conflictedEdits(const Step& step) const {
         if (!b.conflict)
             continue;
         // The question tells a deleted row from a changed one: of two edits
-        // pending, it names the one it is about.
+        // pending, it names the one it is about; the update it follows
+        // names its table.
         const bool askedGone = b.text.find("usunął") != std::string::npos;
-        for (const std::string& t : order) {
+        std::vector<std::string> candidates = order;
+        if (std::find(order.begin(), order.end(), b.lastUpdated) != order.end())
+            candidates = {b.lastUpdated};
+        for (const std::string& t : candidates) {
             auto p = pending_.find(t);
             if (p != pending_.end() && p->second && p->second->modified && !p->second->insert &&
                 p->second->key && changedSinceRead(t, *p->second) &&

@@ -20,6 +20,9 @@ struct Box {
     bool conflict = false;
     // How many descriptions Import copied, when the box tells that.
     std::optional<int> copiedCount;
+    // The table the last update sent before the box named: a conflict
+    // question is about the edit that update tried to store.
+    std::string lastUpdated;
 };
 
 // One typing, tick or choice that wrote a field, as the user did it.

@@ -98,6 +98,7 @@ protected:
         // its operations.
         test_support::Relay relay("127.0.0.1", s.port());
         s.writeSettings(folder_.path() / "dorv.ini", relay.port());
+        boxContext = [&relay] { return relay.lastUpdatedTable(); };
 
         std::mt19937_64 random(seed);
         std::uniform_real_distribution<double> roll(0, 1);
@@ -161,6 +162,7 @@ protected:
         }
         if (ModulDanych)
             end();
+        boxContext = nullptr; // the relay goes with this run
         o.steps = n - 1;
         o.faults = faults.count();
         o.stored = oracle.stored();

@@ -34,6 +34,7 @@ protected:
         QString caption, text;
         Application::Icon icon;
         Application::Buttons buttons;
+        std::string context; // what boxContext said when the box came
         // "caption|text", the form a test compares.
         std::string line() const { return (caption + "|" + text).toStdString(); }
         friend std::ostream& operator<<(std::ostream& out, const Box& b) { return out << b.line(); }
@@ -48,7 +49,7 @@ protected:
         Application::instance()->setMessageBoxRecorder([this](const QString& c, const QString& t,
                                                               Application::Icon i,
                                                               Application::Buttons b) {
-            boxes.push_back({c, t, i, b});
+            boxes.push_back({c, t, i, b, boxContext ? boxContext() : std::string()});
             if (b == Application::Buttons::TheirsMineLater ||
                 b == Application::Buttons::TheirsLater)
                 return conflictAnswer;
@@ -128,6 +129,8 @@ protected:
     }
 
     std::vector<Box> boxes;
+    // Asked as each box comes, for what the test must know of that moment.
+    std::function<std::string()> boxContext;
     Application::Button answer = Application::Button::Ok;
     // The answer when another user changed or deleted the row being stored.
     Application::Button conflictAnswer = Application::Button::Later;

@@ -165,6 +165,7 @@ public:
     bool stop_ = false;
     std::vector<Strike> strikes_;
     long long forwarded_ = 0;
+    std::string lastUpdated_;
     std::list<Link> links_;
 
 private:
@@ -176,6 +177,7 @@ private:
     bool fromClient(Link& l, std::string_view packet);
     bool fromServer(Link& l, std::string_view packet);
     std::string describe(const Link& l, std::string_view payload) const;
+    void noteUpdate(const std::string& described);
     void releaseHeld(Clock::time_point now);
     void flush(Link& l, int side);
     void finishLinks();
@@ -426,6 +428,15 @@ std::string Relay::Worker::describe(const Link& l, std::string_view payload) con
     return commandName(code);
 }
 
+void Relay::Worker::noteUpdate(const std::string& described) {
+    static const std::string update = "execute: UPDATE `";
+    if (described.rfind(update, 0) != 0)
+        return;
+    const std::size_t end = described.find('`', update.size());
+    if (end != std::string::npos)
+        lastUpdated_ = described.substr(update.size(), end - update.size());
+}
+
 bool Relay::Worker::fromClient(Link& l, std::string_view packet) {
     if (l.clientDropped)
         return false;
@@ -480,6 +491,7 @@ bool Relay::Worker::fromClient(Link& l, std::string_view packet) {
         }
         if (code == comStmtPrepare)
             l.preparing = std::string(payload.substr(1));
+        noteUpdate(describe(l, payload));
         if (code == comStmtClose && payload.size() >= 5)
             l.prepared.erase(littleEndian(payload, 1, 4));
         ++forwarded_;
@@ -625,6 +637,11 @@ void Relay::disarm() {
 std::vector<Relay::Strike> Relay::struck() {
     std::lock_guard lock(worker_->mutex_);
     return std::exchange(worker_->strikes_, {});
+}
+
+std::string Relay::lastUpdatedTable() const {
+    std::lock_guard lock(worker_->mutex_);
+    return worker_->lastUpdated_;
 }
 
 long long Relay::commands() const {

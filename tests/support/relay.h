@@ -66,6 +66,9 @@ public:
 
     // What struck since the last call, in order; the list is then cleared.
     std::vector<Strike> struck();
+    // The table the last UPDATE sent to the server named, or "": a
+    // conflict question follows the update that found its row changed.
+    std::string lastUpdatedTable() const;
     // Commands forwarded to the server since the relay started.
     long long commands() const;
     // Links accepted and not yet ended on both sides.
