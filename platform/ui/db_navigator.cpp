@@ -172,8 +172,6 @@ void DbNavigator::setInsertWhileReadOnly(bool on) {
     updateButtons();
 }
 
-bool DbNavigator::isButtonBlocked(NavigatorButton which) const { return blocked_[at(which)]; }
-
 void DbNavigator::setButtonBlocked(NavigatorButton which, bool on) {
     blocked_[at(which)] = on;
     updateButtons();
@@ -228,14 +226,12 @@ void DbNavigator::act(NavigatorButton which) {
         set->insert();
         break;
     case NavigatorButton::Delete:
-        if (confirmDelete_) {
-            Application* application = Application::instance();
-            if (application &&
-                application->messageBox(application->title(), QStringLiteral("Delete record?"),
-                                        Application::Icon::Question,
-                                        Application::Buttons::OkCancel) != Application::Button::Ok)
-                return;
-        }
+        if (Application* application = Application::instance();
+            application &&
+            application->messageBox(application->title(), QStringLiteral("Delete record?"),
+                                    Application::Icon::Question,
+                                    Application::Buttons::OkCancel) != Application::Button::Ok)
+            return;
         set->remove();
         break;
     case NavigatorButton::Edit:
