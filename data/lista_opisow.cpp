@@ -100,8 +100,7 @@ void dogon_liste(TModulDanych& modul) {
     if (!lista.active() || lista.isEmpty() || !opis.active())
         return;
     for (Table* tabela : modul.tabele_opisu())
-        if ((tabela->state() == DataSetState::Edit || tabela->state() == DataSetState::Insert) &&
-            tabela->modified())
+        if (zmieniany(*tabela))
             return;
     if (opis.field("id_opisu").asInteger() != lista.field("id_opisu").asInteger())
         modul.DS_ZQ_ects_opisyDataChange(modul.DS_ZQ_ects_opisy, nullptr);
