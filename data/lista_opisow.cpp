@@ -106,19 +106,13 @@ void dogon_liste(TModulDanych& modul) {
         modul.DS_ZQ_ects_opisyDataChange(modul.DS_ZQ_ects_opisy, nullptr);
 }
 
-std::vector<std::string> instytuty_uzytkownika(TModulDanych& modul, Query& uprawnienia) {
+std::vector<std::string> instytuty_uzytkownika(TModulDanych& modul) {
     Table& jednostki = modul.ZT_jednostki;
     jednostki.setFiltered(false);
-    bool ograniczony = uprawnienia.active() && uprawnienia.recordCount() > 0;
     std::vector<std::string> nazwy;
-    for (jednostki.first(); !jednostki.eof(); jednostki.next()) {
-        if (ograniczony) {
-            filtruj(uprawnienia, "id_j", std::to_string(jednostki.field("id_j").asInteger()));
-            if (uprawnienia.recordCount() == 0)
-                continue;
-        }
-        nazwy.push_back(jednostki.field("nazwa").asText());
-    }
+    for (jednostki.first(); !jednostki.eof(); jednostki.next())
+        if (modul.uprawniony_do(jednostki.field("id_j").asInteger()))
+            nazwy.push_back(jednostki.field("nazwa").asText());
     return nazwy;
 }
 

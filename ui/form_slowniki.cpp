@@ -24,14 +24,14 @@ using namespace platform::ui;
 
 TForma_slowniki* Forma_slowniki = nullptr;
 
-TForma_slowniki::TForma_slowniki() {
+TForma_slowniki::TForma_slowniki(TModulDanych& modul) : modul_(modul) {
     Forma_slowniki = this;
     setObjectName("Forma_slowniki");
     setWindowTitle(QString::fromUtf8("Słowniki"));
     resize(529, 332);
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
-    platform::db::DataSource* formy = ModulDanych ? &ModulDanych->DS_ZT_ects_formy_zajec : nullptr;
+    platform::db::DataSource* formy = &modul_.DS_ZT_ects_formy_zajec;
 
     Panel1 = pasek(this, "Panel1", 41);
     BitBtn1 = new QPushButton("Zamknij", Panel1);
@@ -104,8 +104,8 @@ void TForma_slowniki::BitBtn1Click() { close(); }
 // A changed form is not left pending for the catalogue, whose teaching-form
 // list shares the dataset: store it, drop it, or stay.
 void TForma_slowniki::closeEvent(QCloseEvent* event) {
-    if (ModulDanych && !zapytaj_o_zmiany(windowTitle(), {&ModulDanych->ZT_ects_formy_zajec},
-                                         QString::fromUtf8("Słownik form prowadzenia zajęć"))) {
+    if (!zapytaj_o_zmiany(windowTitle(), {&modul_.ZT_ects_formy_zajec},
+                          QString::fromUtf8("Słownik form prowadzenia zajęć"))) {
         event->ignore();
         return;
     }

@@ -158,7 +158,10 @@ void TMalarz_arkuszy::dodaj(const TArkusz& arkusz) {
 
 bool TMalarz_arkuszy::zakoncz() { return !stan_->malarz.isActive() || stan_->malarz.end(); }
 
-TWydruk::TWydruk(QWidget& okno, QMenuBar& pasek) : QObject(&okno), okno_(okno) {
+TWydruk::TWydruk(QWidget& okno, QMenuBar& pasek, TModulDanych& modul)
+    : QObject(&okno)
+    , okno_(okno)
+    , modul_(modul) {
     setObjectName("Wydruk");
     Wydruk1 = pasek.addMenu("&Wydruk");
     Wydruk1->setObjectName("Wydruk1");
@@ -199,7 +202,7 @@ void TWydruk::komunikat(const QString& tekst) {
 }
 
 bool TWydruk::sprawdz_opis() {
-    if (jest_opis_w_edytorze(*ModulDanych))
+    if (jest_opis_w_edytorze(modul_))
         return true;
     komunikat(QString::fromUtf8("Nie wybrano opisu do wydrukowania."));
     return false;
@@ -211,9 +214,9 @@ void TWydruk::Drukuj1Click() {
     QPrinter drukarka(QPrinter::HighResolution);
     if (!wybierz_drukarke(drukarka))
         return;
-    TSlowniki_arkusza slowniki(*ModulDanych);
+    TSlowniki_arkusza slowniki(modul_);
     TMalarz_arkuszy malarz(drukarka);
-    malarz.dodaj(arkusz_edytora(*ModulDanych, slowniki));
+    malarz.dodaj(arkusz_edytora(modul_, slowniki));
     if (!malarz.zakoncz())
         komunikat(QString::fromUtf8("Nie udało się wydrukować opisu."));
 }
@@ -221,10 +224,10 @@ void TWydruk::Drukuj1Click() {
 void TWydruk::PodgladWydruku1Click() {
     if (!sprawdz_opis())
         return;
-    TSlowniki_arkusza slowniki(*ModulDanych);
+    TSlowniki_arkusza slowniki(modul_);
     // Read once: the preview lays the same sheet out again whenever its page
     // set-up changes, and printing from it prints what was shown.
-    const TArkusz arkusz = arkusz_edytora(*ModulDanych, slowniki);
+    const TArkusz arkusz = arkusz_edytora(modul_, slowniki);
     QPrinter drukarka(QPrinter::HighResolution);
     QPrintPreviewDialog podglad(&drukarka, &okno_);
     podglad.setObjectName("podglad");
@@ -242,7 +245,7 @@ void TWydruk::PodgladWydruku1Click() {
 void TWydruk::ZapiszPDF1Click() {
     if (!sprawdz_opis())
         return;
-    auto& opis = ModulDanych->ZT_ects_opis;
+    auto& opis = modul_.ZT_ects_opis;
     QString sciezka =
         wybierz_plik("Zapisz PDF", nazwa_pliku_pdf(fromUtf8(opis.field("kod_przedmiotu").asText()),
                                                    fromUtf8(opis.field("nazwa").asText())));
@@ -251,7 +254,7 @@ void TWydruk::ZapiszPDF1Click() {
 }
 
 void TWydruk::ZapiszListePDF1Click() {
-    const auto& lista = ModulDanych->ZQ_ects_opis;
+    const auto& lista = modul_.ZQ_ects_opis;
     if (!lista.active() || lista.recordCount() == 0) {
         komunikat(QString::fromUtf8("Lista nie zawiera opisów."));
         return;
@@ -262,8 +265,8 @@ void TWydruk::ZapiszListePDF1Click() {
 }
 
 void TWydruk::zapisz_pdf(const QString& sciezka) {
-    TSlowniki_arkusza slowniki(*ModulDanych);
-    TArkusz arkusz = arkusz_edytora(*ModulDanych, slowniki);
+    TSlowniki_arkusza slowniki(modul_);
+    TArkusz arkusz = arkusz_edytora(modul_, slowniki);
     TPlik_pdf plik(sciezka, arkusz.nazwa);
     TMalarz_arkuszy malarz(plik.urzadzenie());
     malarz.dodaj(arkusz);
@@ -273,8 +276,8 @@ void TWydruk::zapisz_pdf(const QString& sciezka) {
 }
 
 bool TWydruk::zapisz_liste_pdf(const QString& sciezka) {
-    TSlowniki_arkusza slowniki(*ModulDanych);
-    TArkusze_listy lista(*ModulDanych, slowniki);
+    TSlowniki_arkusza slowniki(modul_);
+    TArkusze_listy lista(modul_, slowniki);
     const int ile = lista.ile();
     if (ile == 0) {
         komunikat(QString::fromUtf8("Lista nie zawiera opisów."));
@@ -295,7 +298,7 @@ bool TWydruk::zapisz_liste_pdf(const QString& sciezka) {
         }
         // Deleted by another user since it was listed: no blank sheet.
         if (lista.usuniety(w))
-            pominiete << QString::fromStdString(opis_z_listy(*ModulDanych, w));
+            pominiete << QString::fromStdString(opis_z_listy(modul_, w));
         else
             malarz.dodaj(lista.arkusz(w));
     }
