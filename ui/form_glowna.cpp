@@ -143,7 +143,7 @@ TForma_glowna::TForma_glowna(TModulDanych& modul) : modul_(modul) {
     MainMenu1 = new QMenuBar(this);
     MainMenu1->setObjectName("MainMenu1");
     // Alt with the underlined letter opens them; the letter is only marked.
-    Sowniki1 = MainMenu1->addAction(fromUtf8("&Słowniki"));
+    Sowniki1 = MainMenu1->addAction("&Słowniki");
     Sowniki1->setObjectName("Sowniki1");
     Import1 = MainMenu1->addAction("&Import");
     Import1->setObjectName("Import1");
@@ -160,7 +160,7 @@ TForma_glowna::TForma_glowna(TModulDanych& modul) : modul_(modul) {
     // Reached by Ctrl+F or a click; Tab keeps its designed round.
     e_szukaj->setFocusPolicy(Qt::ClickFocus);
     auto* doSzukania = new QShortcut(QKeySequence::Find, this);
-    connect(doSzukania, &QShortcut::activated, e_szukaj, [this] {
+    onAction(doSzukania, &QShortcut::activated, e_szukaj, [this] {
         e_szukaj->setFocus(Qt::ShortcutFocusReason);
         e_szukaj->selectAll();
     });
@@ -196,10 +196,10 @@ TForma_glowna::TForma_glowna(TModulDanych& modul) : modul_(modul) {
     TabSheet2->setObjectName("TabSheet2");
     TabSheet3->setObjectName("TabSheet3");
     TabSheet4->setObjectName("TabSheet4");
-    PageControl1->addTab(TabSheet1, fromUtf8("Inf. ogólne"));
-    PageControl1->addTab(TabSheet2, fromUtf8("Inf. organizacyjne"));
-    PageControl1->addTab(TabSheet3, fromUtf8("Cele / Treści"));
-    PageControl1->addTab(TabSheet4, fromUtf8("Inf. dodatkowe"));
+    PageControl1->addTab(TabSheet1, "Inf. ogólne");
+    PageControl1->addTab(TabSheet2, "Inf. organizacyjne");
+    PageControl1->addTab(TabSheet3, "Cele / Treści");
+    PageControl1->addTab(TabSheet4, "Inf. dodatkowe");
     buduj_strone_ogolna();
     buduj_strone_organizacyjna();
     buduj_strone_celow();
@@ -259,13 +259,13 @@ void TForma_glowna::buduj_strone_ogolna() {
     e_ects_opis_typ = pole(s, "e_ects_opis_typ", opis, "Typ_przedmiotu", 16, 143, 145);
     etykieta(s, "Label5", "Poziom", 200, 127, 34);
     e_ects_opis_poziom = pole(s, "e_ects_opis_poziom", opis, "poziom", 192, 143, 145);
-    QLabel* semestr_studiow = etykieta(s, "Label8", fromUtf8("Semestr studiów"), 8, 207, 79);
+    QLabel* semestr_studiow = etykieta(s, "Label8", "Semestr studiów", 8, 207, 79);
     e_ects_opis_rok = pole(s, "e_ects_opis_rok", opis, "sem", 16, 223, 25);
-    QLabel* punkty_za_forme = etykieta(s, "Label6", fromUtf8("Punkty za formę"), 8, 167, 78);
+    QLabel* punkty_za_forme = etykieta(s, "Label6", "Punkty za formę", 8, 167, 78);
     e_ects_opis_punkty = pole(s, "e_ects_opis_punkty", opis, "punkty", 16, 183, 33);
     etykieta(s, "Label3", "Nazwa przedmiotu", 8, 87, 87);
     DBEdit2 = pole(s, "DBEdit2", opis, "nazwa", 16, 103, 321);
-    etykieta(s, "Label2", fromUtf8("Wersja językowa"), 8, 48, 80);
+    etykieta(s, "Label2", "Wersja językowa", 8, 48, 80);
     DBLookupCombo_wersja = wybor(s, "DBLookupCombo_wersja", opis, "id_jez", &m.DS_ZT_jezyki,
                                  "id_jez", {"jezyk"}, 14, 64, 145);
     DBRadioGroup1 = new DbRadioGroup("Semestr", s);
@@ -277,10 +277,10 @@ void TForma_glowna::buduj_strone_ogolna() {
     DBRadioGroup1->setFieldName("lato_zima");
     DBRadioGroup1->setDataSource(opis);
     zmiesc_tekst(DBRadioGroup1);
-    etykieta(s, "Label10", fromUtf8("Forma prowadzenia zajęć"), 8, 293, 119);
+    etykieta(s, "Label10", "Forma prowadzenia zajęć", 8, 293, 119);
     DBLookupCombo_forma = wybor(s, "DBLookupCombo_forma", opis, "forma_zajec",
                                 &m.DS_ZT_ects_formy_zajec, "id", {"forma"}, 16, 312, 145);
-    etykieta(s, "Label9", fromUtf8("Wykładowca"), 8, 250, 57);
+    etykieta(s, "Label9", "Wykładowca", 8, 250, 57);
     RxDBLookupCombo2 = wybor(s, "RxDBLookupCombo2", opis, "wykladowca", &m.DS_ZQ_kadra, "ID",
                              {"nazwisko", "imie"}, 20, 271, 289);
     RxDBLookupCombo2->setFieldDelimiter(" ");
@@ -412,7 +412,7 @@ void TForma_glowna::buduj_strone_organizacyjna() {
 void TForma_glowna::buduj_strone_celow() {
     DataSource* opis = &modul_.DS_ZT_ects_opis;
     auto memo = [&](const char* podpis, const char* nazwa, const char* kolumna) {
-        auto* g = new QGroupBox(fromUtf8(podpis), TabSheet3);
+        auto* g = new QGroupBox(QString::fromUtf8(podpis), TabSheet3);
         auto* pole = new DbMemo(g);
         pole->setObjectName(nazwa);
         pole->setFieldName(kolumna);
@@ -483,7 +483,7 @@ void TForma_glowna::buduj_lewa_strone() {
     combo_instytut = new FilterComboBox(GroupBox9);
     combo_instytut->setObjectName("combo_instytut");
     combo_instytut->setGeometry(56, 13, 233, 21);
-    etykieta(GroupBox9, "Label13", fromUtf8("Wer. jęz."), 8, 48, 45);
+    etykieta(GroupBox9, "Label13", "Wer. jęz.", 8, 48, 45);
     Combo_jezyk = new FilterComboBox(GroupBox9);
     Combo_jezyk->setObjectName("Combo_jezyk");
     Combo_jezyk->setGeometry(56, 45, 97, 21);
@@ -509,7 +509,7 @@ void TForma_glowna::buduj_lewa_strone() {
     };
 
     Panel4 = pasek(panek_lewy, "Panel4", 21);
-    check_pokaz_archiwalne = new QCheckBox(fromUtf8("Pokaż archiwalne"), Panel4);
+    check_pokaz_archiwalne = new QCheckBox("Pokaż archiwalne", Panel4);
     check_pokaz_archiwalne->setObjectName("check_pokaz_archiwalne");
     check_pokaz_archiwalne->setGeometry(6, 3, 113, 17);
     zmiesc_tekst(check_pokaz_archiwalne);

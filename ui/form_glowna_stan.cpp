@@ -190,7 +190,7 @@ void TForma_glowna::pokaz_stan_opisu() {
     const char* znak = stan == DataSetState::Edit     ? "edycja"
                        : stan == DataSetState::Insert ? "nowy opis"
                                                       : "";
-    l_edycja->setText(fromUtf8(znak));
+    l_edycja->setText(QString::fromUtf8(znak));
     l_edycja->setVisible(*znak != '\0');
     l_edycja->setFixedWidth(l_edycja->sizeHint().width());
     // A link made again after a loss may be protected otherwise.
@@ -221,11 +221,10 @@ void TForma_glowna::ustaw_dostep() {
     if (obcy && stan == DataSetState::Browse) {
         const QString nazwa = nazwa_instytutu(m, instytut);
         l_tylko_do_odczytu->setText(
-            nazwa.isEmpty()
-                ? fromUtf8("Opis bez instytutu — tylko do odczytu: możesz zmieniać tylko opisy "
-                           "swoich instytutów.")
-                : fromUtf8("Opis instytutu ") + nazwa +
-                      fromUtf8(" — tylko do odczytu: nie masz uprawnień do tego instytutu."));
+            nazwa.isEmpty() ? "Opis bez instytutu — tylko do odczytu: możesz zmieniać tylko opisy "
+                              "swoich instytutów."
+                            : "Opis instytutu " + nazwa +
+                                  " — tylko do odczytu: nie masz uprawnień do tego instytutu.");
     }
     l_tylko_do_odczytu->setVisible(obcy);
 }

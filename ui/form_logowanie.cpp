@@ -87,8 +87,8 @@ TForma_logowanie::TForma_logowanie() {
     for (QLineEdit* e : {e_login, e_haslo})
         e->setMaxLength(32767);
 
-    Label1 = etykieta(this, "Label1", QString::fromUtf8("Nazwa użytkownika :"), 8, 8, 101);
-    Label2 = etykieta(this, "Label2", QString::fromUtf8("Hasło"), 8, 48, 29);
+    Label1 = etykieta(this, "Label1", "Nazwa użytkownika :", 8, 8, 101);
+    Label2 = etykieta(this, "Label2", "Hasło", 8, 48, 29);
     // Beside the password box, to be read before the password is typed.
     l_polaczenie = new QLabel(this);
     l_polaczenie->setObjectName("l_polaczenie");
@@ -143,14 +143,13 @@ bool TForma_logowanie::sprawdz_wersje() {
         if (email == brak_wartosci || email.empty())
             email = domyslny_email_administratora;
         komunikat("Błąd wersji ...",
-                  QString::fromUtf8("Ta wersja programu jest już nie aktualna - proszę "
-                                    "skontaktować sie z administratorem katalogu: ") +
+                  "Ta wersja programu jest już nie aktualna - proszę "
+                  "skontaktować sie z administratorem katalogu: " +
                       platform::ui::fromUtf8(email),
                   Application::Icon::None);
         wynik = false;
     } else if (!katalog.wlaczony) {
-        komunikat("Informacja ...",
-                  QString::fromUtf8("Katalog jest chwilowo wyłączony - proszę spróbować później"),
+        komunikat("Informacja ...", "Katalog jest chwilowo wyłączony - proszę spróbować później",
                   Application::Icon::None);
         wynik = false;
     }
@@ -161,8 +160,7 @@ bool TForma_logowanie::sprawdz_wersje() {
 
 void TForma_logowanie::BitBtn1Click() {
     if (!sprawdz_uzytkownika()) {
-        komunikat("Błąd logowania ...",
-                  QString::fromUtf8("Podany użytkownik lub hasło jest nieprawidłowe"),
+        komunikat("Błąd logowania ...", "Podany użytkownik lub hasło jest nieprawidłowe",
                   Application::Icon::Error);
         return;
     }

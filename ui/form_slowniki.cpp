@@ -27,7 +27,7 @@ TForma_slowniki* Forma_slowniki = nullptr;
 TForma_slowniki::TForma_slowniki(TModulDanych& modul) : modul_(modul) {
     Forma_slowniki = this;
     setObjectName("Forma_slowniki");
-    setWindowTitle(QString::fromUtf8("Słowniki"));
+    setWindowTitle("Słowniki");
     resize(529, 332);
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
@@ -44,13 +44,13 @@ TForma_slowniki::TForma_slowniki(TModulDanych& modul) : modul_(modul) {
     PageControl1->setObjectName("PageControl1");
     TabSheet1 = new QWidget;
     TabSheet1->setObjectName("TabSheet1");
-    PageControl1->addTab(TabSheet1, QString::fromUtf8("Formy prow. zajeć"));
+    PageControl1->addTab(TabSheet1, "Formy prow. zajeć");
 
     DBGrid1 = new DbGrid(TabSheet1);
     DBGrid1->setObjectName("DBGrid1");
     DBGrid1->setGeometry(8, 8, 497, 153);
-    DBGrid1->addColumn("forma", QString::fromUtf8("Forma prowadzenia zajęć"), 208);
-    DBGrid1->addColumn("forma_a", QString::fromUtf8("Odpowiednik angielski"), 155);
+    DBGrid1->addColumn("forma", "Forma prowadzenia zajęć", 208);
+    DBGrid1->addColumn("forma_a", "Odpowiednik angielski", 155);
     DBGrid1->setDataSource(formy);
 
     DBNavigator1 = new DbNavigator(TabSheet1);
@@ -105,7 +105,7 @@ void TForma_slowniki::BitBtn1Click() { close(); }
 // list shares the dataset: store it, drop it, or stay.
 void TForma_slowniki::closeEvent(QCloseEvent* event) {
     if (!zapytaj_o_zmiany(windowTitle(), {&modul_.ZT_ects_formy_zajec},
-                          QString::fromUtf8("Słownik form prowadzenia zajęć"))) {
+                          "Słownik form prowadzenia zajęć")) {
         event->ignore();
         return;
     }

@@ -35,15 +35,13 @@ bool potwierdz_import(const TZakres_kopiowania& z) {
     const QString zakres =
         z.opisy == 1 ? pierwszy : "od " + pierwszy + " do " + QString::fromStdString(z.ostatni);
     const QString instytut =
-        QString::number(z.instytut) +
-        (z.nazwa_instytutu ? QString::fromUtf8(" „") + QString::fromStdString(*z.nazwa_instytutu) +
-                                 QString::fromUtf8("”")
-                           : QString::fromUtf8(" (nie ma go w spisie jednostek)"));
+        QString::number(z.instytut) + (z.nazwa_instytutu
+                                           ? " „" + QString::fromStdString(*z.nazwa_instytutu) + "”"
+                                           : " (nie ma go w spisie jednostek)");
     const QString pytanie =
-        QString::fromUtf8("Skopiować ") + opisy + " z listy, " + zakres + ", do instytutu " +
-        instytut + "?\n\n" +
-        QString::fromUtf8("Kopii nie można potem usunąć w programie, można je tylko oznaczyć jako "
-                          "archiwalne.");
+        "Skopiować " + opisy + " z listy, " + zakres + ", do instytutu " + instytut + "?\n\n" +
+        "Kopii nie można potem usunąć w programie, można je tylko oznaczyć jako "
+        "archiwalne.";
     return Application::instance()->messageBox(
                Application::instance()->title(), pytanie, Application::Icon::Question,
                Application::Buttons::YesNo) == Application::Button::Yes;
@@ -56,30 +54,29 @@ QString uwagi_kopiowania(const TRaport_kopiowania& raport, bool po_bledzie) {
     QString uwagi;
     const QString zatrzymany = QString::fromStdString(raport.zatrzymany);
     if (!zatrzymany.isEmpty() && (po_bledzie || raport.lista_nie_przesunieta)) {
-        uwagi += QString::fromUtf8(" Kopiowanie zatrzymało się na opisie ") + zatrzymany +
-                 (raport.zatrzymany_niepewny
-                      ? QString::fromUtf8(", o którym nie wiadomo, czy został skopiowany: "
-                                          "sprawdź to w instytucie docelowym")
-                      : QString::fromUtf8(", który nie został skopiowany"));
+        uwagi += " Kopiowanie zatrzymało się na opisie " + zatrzymany +
+                 (raport.zatrzymany_niepewny ? ", o którym nie wiadomo, czy został skopiowany: "
+                                               "sprawdź to w instytucie docelowym"
+                                             : ", który nie został skopiowany");
         uwagi += raport.lista_nie_przesunieta
-                     ? QString::fromUtf8(". Listy nie udało się na nim ustawić: stoi na opisie, "
-                                         "od którego zaczął się Import. Przed ponownym Importem "
-                                         "wybierz na liście opis ") +
+                     ? ". Listy nie udało się na nim ustawić: stoi na opisie, "
+                       "od którego zaczął się Import. Przed ponownym Importem "
+                       "wybierz na liście opis " +
                            zatrzymany +
-                           QString::fromUtf8(", inaczej skopiowane już opisy zostaną skopiowane "
-                                             "drugi raz.")
-                     : QString::fromUtf8("; lista stoi na nim.");
+                           ", inaczej skopiowane już opisy zostaną skopiowane "
+                           "drugi raz."
+                     : "; lista stoi na nim.";
     } else if (raport.lista_nie_przesunieta) {
-        uwagi += QString::fromUtf8(" Listy nie udało się ustawić na ostatnim opisie: stoi na "
-                                   "opisie, od którego zaczął się Import, a opisy od niego do "
-                                   "końca listy są już skopiowane.");
+        uwagi += " Listy nie udało się ustawić na ostatnim opisie: stoi na "
+                 "opisie, od którego zaczął się Import, a opisy od niego do "
+                 "końca listy są już skopiowane.";
     }
     if (!raport.pominiete.empty()) {
         QStringList opisy;
         for (const std::string& opis : raport.pominiete)
             opisy << QString::fromStdString(opis);
-        uwagi += QString::fromUtf8(" Pominięto opisy usunięte w międzyczasie przez innego "
-                                   "użytkownika: ") +
+        uwagi += " Pominięto opisy usunięte w międzyczasie przez innego "
+                 "użytkownika: " +
                  opisy.join(", ") + ".";
     }
     return uwagi;
@@ -128,8 +125,7 @@ void importuj_opisy(QWidget& okno, TModulDanych& modul) {
         // Import is not run again from the start unaware.
         postep_okno.reset();
         QString tekst = platform::ui::errorBoxText(platform::ui::fromUtf8(blad.message())) +
-                        "\n\n" + QString::fromUtf8("Przed błędem skopiowano ") +
-                        do_instytutu(blad.raport.skopiowane);
+                        "\n\n" + "Przed błędem skopiowano " + do_instytutu(blad.raport.skopiowane);
         Application::instance()->showError(tekst + uwagi_kopiowania(blad.raport, true));
         return;
     }
@@ -143,12 +139,12 @@ void importuj_opisy(QWidget& okno, TModulDanych& modul) {
     case TWynik_kopiowania::niepotwierdzone:
         return;
     case TWynik_kopiowania::wybrany_poza_lista:
-        informuj(QString::fromUtf8("Wybranego opisu nie ma już na liście, np. zapisana zmiana "
-                                   "wyprowadziła go poza filtr. Nic nie zostało skopiowane."));
+        informuj("Wybranego opisu nie ma już na liście, np. zapisana zmiana "
+                 "wyprowadziła go poza filtr. Nic nie zostało skopiowane.");
         return;
     case TWynik_kopiowania::brak_uprawnien:
-        informuj(QString::fromUtf8("Nie masz uprawnień do instytutu, do którego Import kopiuje "
-                                   "opisy. Nic nie zostało skopiowane."));
+        informuj("Nie masz uprawnień do instytutu, do którego Import kopiuje "
+                 "opisy. Nic nie zostało skopiowane.");
         return;
     }
 }

@@ -20,7 +20,7 @@ void utworz_program(platform::ui::Application& aplikacja,
     aplikacja.setFont(czcionka_programu());
     // Qt's own buttons and menus speak the program's language; without the
     // translation installed they stay English and the program works on.
-    aplikacja.loadQtTranslation(QStringLiteral("pl"));
+    aplikacja.loadQtTranslation("pl");
     new TForma_logowanie;
     zglos("Forma_logowanie");
     new TForma_pasek_postepu;

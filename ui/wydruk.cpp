@@ -59,8 +59,7 @@ public:
 
 private:
     std::string blad() const {
-        return (QString::fromUtf8("Nie można zapisać pliku ") + plik_.fileName() + ": " +
-                plik_.errorString())
+        return ("Nie można zapisać pliku " + plik_.fileName() + ": " + plik_.errorString())
             .toStdString();
     }
     QSaveFile plik_;
@@ -169,9 +168,9 @@ TWydruk::TWydruk(QWidget& okno, QMenuBar& pasek, TModulDanych& modul)
     Drukuj1->setObjectName("Drukuj1");
     ZapiszPDF1 = Wydruk1->addAction("Zapisz PDF...");
     ZapiszPDF1->setObjectName("ZapiszPDF1");
-    ZapiszListePDF1 = Wydruk1->addAction(QString::fromUtf8("Zapisz listę PDF..."));
+    ZapiszListePDF1 = Wydruk1->addAction("Zapisz listę PDF...");
     ZapiszListePDF1->setObjectName("ZapiszListePDF1");
-    PodgladWydruku1 = Wydruk1->addAction(QString::fromUtf8("Podgląd wydruku..."));
+    PodgladWydruku1 = Wydruk1->addAction("Podgląd wydruku...");
     PodgladWydruku1->setObjectName("PodgladWydruku1");
 
     wybierz_plik = [this](const QString& tytul, const QString& propozycja) {
@@ -204,7 +203,7 @@ void TWydruk::komunikat(const QString& tekst) {
 bool TWydruk::sprawdz_opis() {
     if (jest_opis_w_edytorze(modul_))
         return true;
-    komunikat(QString::fromUtf8("Nie wybrano opisu do wydrukowania."));
+    komunikat("Nie wybrano opisu do wydrukowania.");
     return false;
 }
 
@@ -218,7 +217,7 @@ void TWydruk::Drukuj1Click() {
     TMalarz_arkuszy malarz(drukarka);
     malarz.dodaj(arkusz_edytora(modul_, slowniki));
     if (!malarz.zakoncz())
-        komunikat(QString::fromUtf8("Nie udało się wydrukować opisu."));
+        komunikat("Nie udało się wydrukować opisu.");
 }
 
 void TWydruk::PodgladWydruku1Click() {
@@ -231,13 +230,11 @@ void TWydruk::PodgladWydruku1Click() {
     QPrinter drukarka(QPrinter::HighResolution);
     QPrintPreviewDialog podglad(&drukarka, &okno_);
     podglad.setObjectName("podglad");
-    podglad.setWindowTitle(QString::fromUtf8("Podgląd wydruku"));
-    connect(&podglad, &QPrintPreviewDialog::paintRequested, this, [&arkusz](QPrinter* d) {
-        platform::ui::reportErrors([&] {
-            TMalarz_arkuszy malarz(*d);
-            malarz.dodaj(arkusz);
-            malarz.zakoncz();
-        });
+    podglad.setWindowTitle("Podgląd wydruku");
+    onAction(&podglad, &QPrintPreviewDialog::paintRequested, this, [&arkusz](QPrinter* d) {
+        TMalarz_arkuszy malarz(*d);
+        malarz.dodaj(arkusz);
+        malarz.zakoncz();
     });
     podglad.exec();
 }
@@ -256,10 +253,10 @@ void TWydruk::ZapiszPDF1Click() {
 void TWydruk::ZapiszListePDF1Click() {
     const auto& lista = modul_.ZQ_ects_opis;
     if (!lista.active() || lista.recordCount() == 0) {
-        komunikat(QString::fromUtf8("Lista nie zawiera opisów."));
+        komunikat("Lista nie zawiera opisów.");
         return;
     }
-    QString sciezka = wybierz_plik(QString::fromUtf8("Zapisz listę PDF"), QString());
+    QString sciezka = wybierz_plik("Zapisz listę PDF", QString());
     if (!sciezka.isEmpty())
         zapisz_liste_pdf(sciezka);
 }
@@ -280,13 +277,13 @@ bool TWydruk::zapisz_liste_pdf(const QString& sciezka) {
     TArkusze_listy lista(modul_, slowniki);
     const int ile = lista.ile();
     if (ile == 0) {
-        komunikat(QString::fromUtf8("Lista nie zawiera opisów."));
+        komunikat("Lista nie zawiera opisów.");
         return false;
     }
-    TPlik_pdf plik(sciezka, QString::fromUtf8("Opisy przedmiotów"));
+    TPlik_pdf plik(sciezka, "Opisy przedmiotów");
     TMalarz_arkuszy malarz(plik.urzadzenie());
-    auto postep = okno_postepu(&okno_, QString::fromUtf8("Zapisz listę PDF"), ile);
-    postep->setLabelText(QString::fromUtf8("Zapisywanie opisów do PDF..."));
+    auto postep = okno_postepu(&okno_, "Zapisz listę PDF", ile);
+    postep->setLabelText("Zapisywanie opisów do PDF...");
     QStringList pominiete;
     for (int w = 0; w < ile; ++w) {
         // Cancel is heard here, between two sheets.
@@ -307,17 +304,17 @@ bool TWydruk::zapisz_liste_pdf(const QString& sciezka) {
     if (pominiete.size() == ile) {
         malarz.zakoncz();
         plik.porzuc();
-        komunikat(QString::fromUtf8("Opisy z listy zostały w międzyczasie usunięte przez innego "
-                                    "użytkownika: ") +
-                  pominiete.join(", ") + QString::fromUtf8(". Nie zapisano pliku."));
+        komunikat("Opisy z listy zostały w międzyczasie usunięte przez innego "
+                  "użytkownika: " +
+                  pominiete.join(", ") + ". Nie zapisano pliku.");
         return false;
     }
     if (!malarz.zakoncz())
         throw std::runtime_error("Nie udało się zapisać opisów do PDF.");
     plik.zatwierdz();
     if (!pominiete.isEmpty())
-        komunikat(QString::fromUtf8("Pominięto opisy usunięte w międzyczasie przez innego "
-                                    "użytkownika: ") +
+        komunikat("Pominięto opisy usunięte w międzyczasie przez innego "
+                  "użytkownika: " +
                   pominiete.join(", ") + ".");
     return true;
 }

@@ -55,7 +55,7 @@ DbNavigator::DbNavigator(QWidget* parent) : QWidget(parent), link_(std::make_uni
         onAction(button, &QToolButton::clicked, this, [this, which] { act(which); });
         row->addWidget(button);
         buttons_[std::size_t(i)] = button;
-        hints_[std::size_t(i)] = QString::fromLatin1(defaultHints[i]);
+        hints_[std::size_t(i)] = QString::fromUtf8(defaultHints[i]);
     }
     drawGlyphs();
     setShowHints(true);
@@ -115,8 +115,7 @@ QString DbNavigator::buttonToolTip(std::size_t button) const {
         return {};
     if (shortcuts_.empty())
         return hints_[button];
-    return hints_[button] + QStringLiteral(" (") + navigatorKey(NavigatorButton(button)).text +
-           QStringLiteral(")");
+    return hints_[button] + " (" + navigatorKey(NavigatorButton(button)).text + ")";
 }
 
 void DbNavigator::addShortcutArea(QWidget* area) {
@@ -227,10 +226,9 @@ void DbNavigator::act(NavigatorButton which) {
         break;
     case NavigatorButton::Delete:
         if (Application* application = Application::instance();
-            application &&
-            application->messageBox(application->title(), QStringLiteral("Delete record?"),
-                                    Application::Icon::Question,
-                                    Application::Buttons::OkCancel) != Application::Button::Ok)
+            application && application->messageBox(
+                               application->title(), "Delete record?", Application::Icon::Question,
+                               Application::Buttons::OkCancel) != Application::Button::Ok)
             return;
         set->remove();
         break;

@@ -24,8 +24,7 @@ QString pytanie(const QStringList& co, const QString& zamykane) {
     if (!podmiot.isEmpty())
         podmiot[0] = podmiot[0].toUpper();
     return podmiot + (co.size() == 1 ? " ma" : " mają") +
-           QString::fromUtf8(" niezapisane zmiany. Czy zapisać je przed zamknięciem ") + zamykane +
-           "?";
+           " niezapisane zmiany. Czy zapisać je przed zamknięciem " + zamykane + "?";
 }
 
 Application::Button zapytaj(const QString& podpis, const QString& tresc) {

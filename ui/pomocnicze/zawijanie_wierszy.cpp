@@ -13,7 +13,7 @@ QString klucz(const platform::ui::DbMemo& memo) { return "zawijanie/" + memo.obj
 } // namespace
 
 void zawijanie_wierszy(platform::ui::DbMemo& memo, const QString& okno) {
-    memo.setWrapLinesText(QString::fromUtf8("Zawijaj wiersze"));
+    memo.setWrapLinesText("Zawijaj wiersze");
     memo.setWrapsLines(ustawienia_uzytkownika(okno)->value(klucz(memo), false).toBool());
     QObject::connect(
         &memo, &platform::ui::DbMemo::wrapsLinesToggled, &memo,
