@@ -21,7 +21,7 @@
 #include "ui/pomocnicze/biblioteka_1_ui.h"
 #include "ui/pomocnicze/etykieta.h"
 #include "ui/pomocnicze/niezapisane_zmiany.h"
-#include "ui/pomocnicze/pasek.h"
+#include "ui/pomocnicze/panel_wpuszczony.h"
 #include "ui/pomocnicze/stan_polaczenia.h"
 #include "ui/pomocnicze/podpowiedzi.h"
 #include "ui/pomocnicze/srodek_ekranu.h"
@@ -70,7 +70,7 @@ QVBoxLayout* pionowo(QWidget* w, int margines = 0) {
 
 // Less room beside each tab title, so that the four titles fit in the
 // 390-pixel part in this font without scroll arrows.
-class WezszeZakladki : public QProxyStyle {
+class TWezsze_zakladki : public QProxyStyle {
 public:
     int pixelMetric(PixelMetric metric, const QStyleOption* option,
                     const QWidget* widget) const override {
@@ -107,9 +107,9 @@ DbLookupCombo* wybor(QWidget* rodzic, const char* nazwa, DataSource* zrodlo, con
 } // namespace
 
 // Keeps the detail lists from taking rows while the description itself is new.
-class TForma_glowna::StanOpisu : public platform::db::DataLink {
+class TForma_glowna::Stan_opisu : public platform::db::DataLink {
 public:
-    explicit StanOpisu(TForma_glowna& okno) : okno_(okno) {}
+    explicit Stan_opisu(TForma_glowna& okno) : okno_(okno) {}
     void stateChanged() override {
         okno_.blokuj_dodawanie(dataSource()->state() == DataSetState::Insert);
     }
@@ -159,13 +159,13 @@ TForma_glowna::TForma_glowna(TModulDanych& modul) : modul_(modul) {
     e_szukaj->setFixedSize(170, MainMenu1->sizeHint().height() - 2);
     // Reached by Ctrl+F or a click; Tab keeps its designed round.
     e_szukaj->setFocusPolicy(Qt::ClickFocus);
-    auto* doSzukania = new QShortcut(QKeySequence::Find, this);
-    onAction(doSzukania, &QShortcut::activated, e_szukaj, [this] {
+    auto* do_szukania = new QShortcut(QKeySequence::Find, this);
+    onAction(do_szukania, &QShortcut::activated, e_szukaj, [this] {
         e_szukaj->setFocus(Qt::ShortcutFocusReason);
         e_szukaj->selectAll();
     });
 
-    Panel_dol = pasek(this, "Panel_dol", 25);
+    Panel_dol = panel_wpuszczony(this, "Panel_dol", 25);
     Panel_dol->setFrameStyle(QFrame::NoFrame);
     DBNavigator1 = new DbNavigator(Panel_dol);
     DBNavigator1->setObjectName("DBNavigator1");
@@ -185,7 +185,7 @@ TForma_glowna::TForma_glowna(TModulDanych& modul) : modul_(modul) {
     PageControl1 = new QTabWidget(Panel_prawy);
     PageControl1->setObjectName("PageControl1");
     pionowo(Panel_prawy)->addWidget(PageControl1);
-    auto* zakladki = new WezszeZakladki;
+    auto* zakladki = new TWezsze_zakladki;
     zakladki->setParent(PageControl1->tabBar());
     PageControl1->tabBar()->setStyle(zakladki);
     TabSheet1 = new QWidget;
@@ -228,7 +228,7 @@ TForma_glowna::TForma_glowna(TModulDanych& modul) : modul_(modul) {
     uklad->addWidget(Splitter1, 1);
     uklad->addWidget(Panel_dol);
 
-    stan_opisu_ = std::make_unique<StanOpisu>(*this);
+    stan_opisu_ = std::make_unique<Stan_opisu>(*this);
     stan_opisu_->setDataSource(&m.DS_ZT_ects_opis);
     buduj_znaczniki();
 
@@ -362,7 +362,7 @@ QFrame* uloz_wypelniajaco(QGroupBox* grupa, QWidget* siatka, QWidget* nawigator,
     l->setContentsMargins(2, 2, 2, 2);
     l->setSpacing(0);
     l->addWidget(siatka, 1);
-    QFrame* p = pasek(grupa, nazwa_paska, pasek_wys);
+    QFrame* p = panel_wpuszczony(grupa, nazwa_paska, pasek_wys);
     l->addWidget(p);
     nawigator->setFixedHeight(18);
     l->addWidget(nawigator);
@@ -508,7 +508,7 @@ void TForma_glowna::buduj_lewa_strone() {
             kolor = QColor(255, 0, 0);
     };
 
-    Panel4 = pasek(panek_lewy, "Panel4", 21);
+    Panel4 = panel_wpuszczony(panek_lewy, "Panel4", 21);
     check_pokaz_archiwalne = new QCheckBox("Pokaż archiwalne", Panel4);
     check_pokaz_archiwalne->setObjectName("check_pokaz_archiwalne");
     check_pokaz_archiwalne->setGeometry(6, 3, 113, 17);

@@ -144,7 +144,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    class StanOpisu;
+    class Stan_opisu;
     class Znaczniki;
     struct Lista;
 
@@ -171,11 +171,11 @@ private:
     void po_przycisku_opisu(platform::ui::NavigatorButton przycisk);
 
     TModulDanych& modul_;
-    std::unique_ptr<StanOpisu> stan_opisu_;
-    struct UsunZnaczniki {
+    std::unique_ptr<Stan_opisu> stan_opisu_;
+    struct Usun_znaczniki {
         void operator()(Znaczniki* z) const;
     };
-    std::unique_ptr<Znaczniki, UsunZnaczniki> znaczniki_;
+    std::unique_ptr<Znaczniki, Usun_znaczniki> znaczniki_;
     std::vector<platform::ui::DbGrid*> siatki_szczegolow_;
     std::vector<platform::ui::DbNavigator*> nawigatory_szczegolow_;
     bool pokazane_ = false;

@@ -30,9 +30,9 @@ using platform::db::DataSource;
 namespace {
 
 // Hears every change of a data source's state and rows, not of single fields.
-class Sluchacz : public platform::db::DataLink {
+class TSluchacz_zrodla : public platform::db::DataLink {
 public:
-    explicit Sluchacz(std::function<void()> zmiana) : zmiana_(std::move(zmiana)) {}
+    explicit TSluchacz_zrodla(std::function<void()> zmiana) : zmiana_(std::move(zmiana)) {}
     void stateChanged() override { zmiana_(); }
     void dataChanged(platform::db::Field* pole) override {
         if (!pole)
@@ -84,8 +84,8 @@ public:
         return QObject::eventFilter(obserwowany, zdarzenie);
     }
 
-    Sluchacz lista;
-    Sluchacz opis;
+    TSluchacz_zrodla lista;
+    TSluchacz_zrodla opis;
     // The description shown the last time the editor was not inserting:
     // an insert that ends elsewhere was stored.
     std::optional<long long> przegladany;
@@ -97,7 +97,7 @@ private:
     TForma_glowna& okno_;
 };
 
-void TForma_glowna::UsunZnaczniki::operator()(Znaczniki* z) const { delete z; }
+void TForma_glowna::Usun_znaczniki::operator()(Znaczniki* z) const { delete z; }
 
 void TForma_glowna::buduj_znaczniki() {
     TModulDanych& m = modul_;

@@ -11,7 +11,7 @@
 #include "ui/form_glowna.h"
 #include "ui/pomocnicze/etykieta.h"
 #include "ui/pomocnicze/niezapisane_zmiany.h"
-#include "ui/pomocnicze/pasek.h"
+#include "ui/pomocnicze/panel_wpuszczony.h"
 #include "ui/pomocnicze/srodek_ekranu.h"
 #include "ui/pomocnicze/stan_polaczenia.h"
 
@@ -34,7 +34,7 @@ namespace {
 constexpr const char* domyslny_email_administratora = "katalog.ects@uczelnia.edu.pl";
 
 // Typed passwords show one "*" per character, whatever the style's habit.
-class GwiazdkiStyl : public QProxyStyle {
+class TStyl_gwiazdek : public QProxyStyle {
 public:
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                   QStyleHintReturn* data) const override {
@@ -60,7 +60,7 @@ TForma_logowanie::TForma_logowanie() {
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
 
-    Panel1 = pasek(this, "Panel1", 32);
+    Panel1 = panel_wpuszczony(this, "Panel1", 32);
     BitBtn1 = new QPushButton("Zaloguj", Panel1);
     BitBtn1->setObjectName("BitBtn1");
     BitBtn1->setGeometry(120, 4, 75, 25);
@@ -78,7 +78,7 @@ TForma_logowanie::TForma_logowanie() {
     e_haslo->setObjectName("e_haslo");
     e_haslo->setGeometry(40, 64, 121, 21);
     e_haslo->setEchoMode(QLineEdit::Password);
-    auto* styl = new GwiazdkiStyl;
+    auto* styl = new TStyl_gwiazdek;
     styl->setParent(e_haslo);
     e_haslo->setStyle(styl);
     e_login = new QLineEdit(this);

@@ -7,7 +7,7 @@
 #include "platform/ui/report_errors.h"
 #include "ui/pomocnicze/etykieta.h"
 #include "ui/pomocnicze/niezapisane_zmiany.h"
-#include "ui/pomocnicze/pasek.h"
+#include "ui/pomocnicze/panel_wpuszczony.h"
 #include "ui/pomocnicze/podpowiedzi.h"
 #include "ui/pomocnicze/srodek_ekranu.h"
 
@@ -33,7 +33,7 @@ TForma_slowniki::TForma_slowniki(TModulDanych& modul) : modul_(modul) {
     setAutoFillBackground(true);
     platform::db::DataSource* formy = &modul_.DS_ZT_ects_formy_zajec;
 
-    Panel1 = pasek(this, "Panel1", 41);
+    Panel1 = panel_wpuszczony(this, "Panel1", 41);
     BitBtn1 = new QPushButton("Zamknij", Panel1);
     BitBtn1->setObjectName("BitBtn1");
     BitBtn1->setGeometry(448, 8, 75, 25);
