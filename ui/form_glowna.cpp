@@ -18,6 +18,7 @@
 #include "platform/ui/utf8.h"
 #include "ui/form_slowniki.h"
 #include "ui/import_opisow.h"
+#include "ui/pamiec_okna.h"
 #include "ui/pomocnicze/biblioteka_1_ui.h"
 #include "ui/pomocnicze/etykieta.h"
 #include "ui/pomocnicze/niezapisane_zmiany.h"
@@ -26,7 +27,6 @@
 #include "ui/pomocnicze/podpowiedzi.h"
 #include "ui/pomocnicze/srodek_ekranu.h"
 #include "ui/pomocnicze/zawijanie_wierszy.h"
-#include "ui/pamiec_okna.h"
 #include "ui/wydruk.h"
 
 #include <QCheckBox>
