@@ -89,8 +89,7 @@ bool rozdzielone(TModulDanych& modul) {
         opis.state() != DataSetState::Browse)
         return false;
     for (Table* tabela : modul.tabele_opisu())
-        if ((tabela->state() == DataSetState::Edit || tabela->state() == DataSetState::Insert) &&
-            tabela->modified())
+        if (zmieniany(*tabela))
             return false;
     return opis.field("id_opisu").asInteger() != lista.field("id_opisu").asInteger();
 }
@@ -125,19 +124,13 @@ void dogon_liste(TModulDanych& modul) {
         modul.DS_ZQ_ects_opisyDataChange(modul.DS_ZQ_ects_opisy, nullptr);
 }
 
-std::vector<std::string> instytuty_uzytkownika(TModulDanych& modul, Query& uprawnienia) {
+std::vector<std::string> instytuty_uzytkownika(TModulDanych& modul) {
     Table& jednostki = modul.ZT_jednostki;
     jednostki.setFiltered(false);
-    bool ograniczony = uprawnienia.active() && uprawnienia.recordCount() > 0;
     std::vector<std::string> nazwy;
-    for (jednostki.first(); !jednostki.eof(); jednostki.next()) {
-        if (ograniczony) {
-            filtruj(uprawnienia, "id_j", std::to_string(jednostki.field("id_j").asInteger()));
-            if (uprawnienia.recordCount() == 0)
-                continue;
-        }
-        nazwy.push_back(jednostki.field("nazwa").asText());
-    }
+    for (jednostki.first(); !jednostki.eof(); jednostki.next())
+        if (modul.uprawniony_do(jednostki.field("id_j").asInteger()))
+            nazwy.push_back(jednostki.field("nazwa").asText());
     return nazwy;
 }
 

@@ -49,9 +49,9 @@ void buduj_liste_opisow(TModulDanych& modul, const TFiltry_listy& filtry);
 void dogon_liste(TModulDanych& modul);
 
 // The names of the units the user may see, in the unit table's order: those
-// named by the permission rows, or every unit when there are none.
-std::vector<std::string> instytuty_uzytkownika(TModulDanych& modul,
-                                               platform::db::Query& uprawnienia);
+// of the institutes the data module holds him entitled to (every unit when
+// he is not restricted).
+std::vector<std::string> instytuty_uzytkownika(TModulDanych& modul);
 
 // The institutes named by the permission rows of the user who logged in
 // last, or none when there are no rows (every institute is his).

@@ -105,12 +105,12 @@ Connection::TlsMode tryb_tls(const std::string& tekst, const std::string& ca) {
                         "' nie jest żadną z wartości preferred, required, verify, off");
 }
 
+} // namespace
+
 bool zmieniany(const Table& tabela) {
     return (tabela.state() == DataSetState::Edit || tabela.state() == DataSetState::Insert) &&
            tabela.modified();
 }
-
-} // namespace
 
 TModulDanych::TModulDanych(TPostep& postep, std::function<void(const std::exception&)> pokaz_blad)
     : postep_(postep)

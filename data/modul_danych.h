@@ -99,3 +99,8 @@ private:
 
 // The program-wide reference, set before DataModuleCreate runs.
 extern TModulDanych* ModulDanych;
+
+// Whether the table holds a changed edit or insert, not yet stored: what
+// closing a window or the program asks about, and what a list built anew
+// waits for before the editor follows it.
+bool zmieniany(const platform::db::Table& tabela);

@@ -25,14 +25,14 @@ constexpr QSize rozmiar_klienta{348, 34};
 
 TForma_pasek_postepu::TForma_pasek_postepu() {
     Forma_pasek_postepu = this;
-    setObjectName(QStringLiteral("Forma_pasek_postepu"));
+    setObjectName("Forma_pasek_postepu");
     setWindowTitle(objectName());
     resize(rozmiar_klienta);
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
 
     pasek = new QProgressBar(this);
-    pasek->setObjectName(QStringLiteral("pasek"));
+    pasek->setObjectName("pasek");
     pasek->setGeometry(8, 8, 329, 16);
     pasek->setOrientation(Qt::Horizontal);
     pasek->setTextVisible(false);

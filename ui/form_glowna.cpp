@@ -1,7 +1,5 @@
 #include "ui/form_glowna.h"
 
-#include "data/kopiowanie.h"
-#include "data/liczebniki.h"
 #include "data/lista_opisow.h"
 #include "data/modul_danych.h"
 #include "platform/ui/application.h"
@@ -13,19 +11,18 @@
 #include "platform/ui/db_memo.h"
 #include "platform/ui/db_navigator.h"
 #include "platform/ui/db_radio_group.h"
-#include "platform/ui/error_box_format.h"
 #include "platform/ui/filter_combo_box.h"
 #include "platform/ui/find_box.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/report_errors.h"
 #include "platform/ui/utf8.h"
-#include "ui/form_logowanie.h"
 #include "ui/form_slowniki.h"
+#include "ui/import_opisow.h"
+#include "ui/pamiec_okna.h"
 #include "ui/pomocnicze/biblioteka_1_ui.h"
 #include "ui/pomocnicze/etykieta.h"
 #include "ui/pomocnicze/niezapisane_zmiany.h"
-#include "ui/pomocnicze/okno_postepu.h"
-#include "ui/pomocnicze/pasek.h"
+#include "ui/pomocnicze/panel_wpuszczony.h"
 #include "ui/pomocnicze/stan_polaczenia.h"
 #include "ui/pomocnicze/podpowiedzi.h"
 #include "ui/pomocnicze/srodek_ekranu.h"
@@ -39,10 +36,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenuBar>
-#include <QProgressDialog>
 #include <QProxyStyle>
 #include <QShortcut>
-#include <QSettings>
 #include <QShowEvent>
 #include <QSplitter>
 #include <QTabBar>
@@ -63,23 +58,8 @@ TForma_glowna* Forma_glowna = nullptr;
 
 namespace {
 
-// The institute whose descriptions "Import" copies into.
-constexpr int instytut_importu = 15;
-// From this many descriptions on, Import shows its progress and Cancel.
-constexpr int kilka_opisow = 5;
-// The editor's designed width; the list has the rest of the window.
-constexpr int szerokosc_edytora = 390;
 // The list's column that takes the room the other three leave.
 constexpr int kolumna_nazwy = 1;
-
-// The user's own settings, in the desktop's usual place for a program's
-// settings; the connection's settings file is only ever read.
-std::unique_ptr<QSettings> ustawienia_uzytkownika() {
-    auto u = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, "dorv",
-                                         "Dorv_www");
-    u->beginGroup("Forma_glowna");
-    return u;
-}
 
 QVBoxLayout* pionowo(QWidget* w, int margines = 0) {
     auto* l = new QVBoxLayout(w);
@@ -90,7 +70,7 @@ QVBoxLayout* pionowo(QWidget* w, int margines = 0) {
 
 // Less room beside each tab title, so that the four titles fit in the
 // 390-pixel part in this font without scroll arrows.
-class WezszeZakladki : public QProxyStyle {
+class TWezsze_zakladki : public QProxyStyle {
 public:
     int pixelMetric(PixelMetric metric, const QStyleOption* option,
                     const QWidget* widget) const override {
@@ -127,9 +107,9 @@ DbLookupCombo* wybor(QWidget* rodzic, const char* nazwa, DataSource* zrodlo, con
 } // namespace
 
 // Keeps the detail lists from taking rows while the description itself is new.
-class TForma_glowna::StanOpisu : public platform::db::DataLink {
+class TForma_glowna::Stan_opisu : public platform::db::DataLink {
 public:
-    explicit StanOpisu(TForma_glowna& okno) : okno_(okno) {}
+    explicit Stan_opisu(TForma_glowna& okno) : okno_(okno) {}
     void stateChanged() override {
         okno_.blokuj_dodawanie(dataSource()->state() == DataSetState::Insert);
     }
@@ -152,18 +132,18 @@ struct TForma_glowna::Lista {
     }
 };
 
-TForma_glowna::TForma_glowna() {
+TForma_glowna::TForma_glowna(TModulDanych& modul) : modul_(modul) {
     Forma_glowna = this;
     setObjectName("Forma_glowna");
     setWindowTitle("Rivorur ARO");
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
-    TModulDanych& m = *ModulDanych;
+    TModulDanych& m = modul_;
 
     MainMenu1 = new QMenuBar(this);
     MainMenu1->setObjectName("MainMenu1");
     // Alt with the underlined letter opens them; the letter is only marked.
-    Sowniki1 = MainMenu1->addAction(fromUtf8("&Słowniki"));
+    Sowniki1 = MainMenu1->addAction("&Słowniki");
     Sowniki1->setObjectName("Sowniki1");
     Import1 = MainMenu1->addAction("&Import");
     Import1->setObjectName("Import1");
@@ -179,14 +159,13 @@ TForma_glowna::TForma_glowna() {
     e_szukaj->setFixedSize(170, MainMenu1->sizeHint().height() - 2);
     // Reached by Ctrl+F or a click; Tab keeps its designed round.
     e_szukaj->setFocusPolicy(Qt::ClickFocus);
-    MainMenu1->installEventFilter(this);
-    auto* doSzukania = new QShortcut(QKeySequence::Find, this);
-    connect(doSzukania, &QShortcut::activated, e_szukaj, [this] {
+    auto* do_szukania = new QShortcut(QKeySequence::Find, this);
+    onAction(do_szukania, &QShortcut::activated, e_szukaj, [this] {
         e_szukaj->setFocus(Qt::ShortcutFocusReason);
         e_szukaj->selectAll();
     });
 
-    Panel_dol = pasek(this, "Panel_dol", 25);
+    Panel_dol = panel_wpuszczony(this, "Panel_dol", 25);
     Panel_dol->setFrameStyle(QFrame::NoFrame);
     DBNavigator1 = new DbNavigator(Panel_dol);
     DBNavigator1->setObjectName("DBNavigator1");
@@ -206,7 +185,7 @@ TForma_glowna::TForma_glowna() {
     PageControl1 = new QTabWidget(Panel_prawy);
     PageControl1->setObjectName("PageControl1");
     pionowo(Panel_prawy)->addWidget(PageControl1);
-    auto* zakladki = new WezszeZakladki;
+    auto* zakladki = new TWezsze_zakladki;
     zakladki->setParent(PageControl1->tabBar());
     PageControl1->tabBar()->setStyle(zakladki);
     TabSheet1 = new QWidget;
@@ -217,10 +196,10 @@ TForma_glowna::TForma_glowna() {
     TabSheet2->setObjectName("TabSheet2");
     TabSheet3->setObjectName("TabSheet3");
     TabSheet4->setObjectName("TabSheet4");
-    PageControl1->addTab(TabSheet1, fromUtf8("Inf. ogólne"));
-    PageControl1->addTab(TabSheet2, fromUtf8("Inf. organizacyjne"));
-    PageControl1->addTab(TabSheet3, fromUtf8("Cele / Treści"));
-    PageControl1->addTab(TabSheet4, fromUtf8("Inf. dodatkowe"));
+    PageControl1->addTab(TabSheet1, "Inf. ogólne");
+    PageControl1->addTab(TabSheet2, "Inf. organizacyjne");
+    PageControl1->addTab(TabSheet3, "Cele / Treści");
+    PageControl1->addTab(TabSheet4, "Inf. dodatkowe");
     buduj_strone_ogolna();
     buduj_strone_organizacyjna();
     buduj_strone_celow();
@@ -249,7 +228,7 @@ TForma_glowna::TForma_glowna() {
     uklad->addWidget(Splitter1, 1);
     uklad->addWidget(Panel_dol);
 
-    stan_opisu_ = std::make_unique<StanOpisu>(*this);
+    stan_opisu_ = std::make_unique<Stan_opisu>(*this);
     stan_opisu_->setDataSource(&m.DS_ZT_ects_opis);
     buduj_znaczniki();
 
@@ -257,19 +236,18 @@ TForma_glowna::TForma_glowna() {
     onAction(Import1, &QAction::triggered, this, [this] { Import1Click(); });
     onAction(e_szukaj, &QLineEdit::textChanged, this, [this] { e_szukajChange(); });
     // The "Wydruk" menu, after the items above, with its own handlers.
-    new TWydruk(*this, *MainMenu1);
+    new TWydruk(*this, *MainMenu1, m);
     m.zmiana_opisu_w_oknie = [this] { DS_ZT_ects_opisDataChange(); };
     FormCreate();
 }
 
 TForma_glowna::~TForma_glowna() {
-    if (ModulDanych)
-        ModulDanych->zmiana_opisu_w_oknie = nullptr;
+    modul_.zmiana_opisu_w_oknie = nullptr;
     Forma_glowna = nullptr;
 }
 
 void TForma_glowna::buduj_strone_ogolna() {
-    TModulDanych& m = *ModulDanych;
+    TModulDanych& m = modul_;
     DataSource* opis = &m.DS_ZT_ects_opis;
     QWidget* s = TabSheet1;
     etykieta(s, "Label1", "Instytut", 8, 8, 41);
@@ -281,13 +259,13 @@ void TForma_glowna::buduj_strone_ogolna() {
     e_ects_opis_typ = pole(s, "e_ects_opis_typ", opis, "Typ_przedmiotu", 16, 143, 145);
     etykieta(s, "Label5", "Poziom", 200, 127, 34);
     e_ects_opis_poziom = pole(s, "e_ects_opis_poziom", opis, "poziom", 192, 143, 145);
-    QLabel* semestr_studiow = etykieta(s, "Label8", fromUtf8("Semestr studiów"), 8, 207, 79);
+    QLabel* semestr_studiow = etykieta(s, "Label8", "Semestr studiów", 8, 207, 79);
     e_ects_opis_rok = pole(s, "e_ects_opis_rok", opis, "sem", 16, 223, 25);
-    QLabel* punkty_za_forme = etykieta(s, "Label6", fromUtf8("Punkty za formę"), 8, 167, 78);
+    QLabel* punkty_za_forme = etykieta(s, "Label6", "Punkty za formę", 8, 167, 78);
     e_ects_opis_punkty = pole(s, "e_ects_opis_punkty", opis, "punkty", 16, 183, 33);
     etykieta(s, "Label3", "Nazwa przedmiotu", 8, 87, 87);
     DBEdit2 = pole(s, "DBEdit2", opis, "nazwa", 16, 103, 321);
-    etykieta(s, "Label2", fromUtf8("Wersja językowa"), 8, 48, 80);
+    etykieta(s, "Label2", "Wersja językowa", 8, 48, 80);
     DBLookupCombo_wersja = wybor(s, "DBLookupCombo_wersja", opis, "id_jez", &m.DS_ZT_jezyki,
                                  "id_jez", {"jezyk"}, 14, 64, 145);
     DBRadioGroup1 = new DbRadioGroup("Semestr", s);
@@ -299,10 +277,10 @@ void TForma_glowna::buduj_strone_ogolna() {
     DBRadioGroup1->setFieldName("lato_zima");
     DBRadioGroup1->setDataSource(opis);
     zmiesc_tekst(DBRadioGroup1);
-    etykieta(s, "Label10", fromUtf8("Forma prowadzenia zajęć"), 8, 293, 119);
+    etykieta(s, "Label10", "Forma prowadzenia zajęć", 8, 293, 119);
     DBLookupCombo_forma = wybor(s, "DBLookupCombo_forma", opis, "forma_zajec",
                                 &m.DS_ZT_ects_formy_zajec, "id", {"forma"}, 16, 312, 145);
-    etykieta(s, "Label9", fromUtf8("Wykładowca"), 8, 250, 57);
+    etykieta(s, "Label9", "Wykładowca", 8, 250, 57);
     RxDBLookupCombo2 = wybor(s, "RxDBLookupCombo2", opis, "wykladowca", &m.DS_ZQ_kadra, "ID",
                              {"nazwisko", "imie"}, 20, 271, 289);
     RxDBLookupCombo2->setFieldDelimiter(" ");
@@ -384,7 +362,7 @@ QFrame* uloz_wypelniajaco(QGroupBox* grupa, QWidget* siatka, QWidget* nawigator,
     l->setContentsMargins(2, 2, 2, 2);
     l->setSpacing(0);
     l->addWidget(siatka, 1);
-    QFrame* p = pasek(grupa, nazwa_paska, pasek_wys);
+    QFrame* p = panel_wpuszczony(grupa, nazwa_paska, pasek_wys);
     l->addWidget(p);
     nawigator->setFixedHeight(18);
     l->addWidget(nawigator);
@@ -432,9 +410,9 @@ void TForma_glowna::buduj_strone_organizacyjna() {
 }
 
 void TForma_glowna::buduj_strone_celow() {
-    DataSource* opis = &ModulDanych->DS_ZT_ects_opis;
+    DataSource* opis = &modul_.DS_ZT_ects_opis;
     auto memo = [&](const char* podpis, const char* nazwa, const char* kolumna) {
-        auto* g = new QGroupBox(fromUtf8(podpis), TabSheet3);
+        auto* g = new QGroupBox(QString::fromUtf8(podpis), TabSheet3);
         auto* pole = new DbMemo(g);
         pole->setObjectName(nazwa);
         pole->setFieldName(kolumna);
@@ -490,7 +468,7 @@ void TForma_glowna::buduj_strone_dodatkowa() {
 }
 
 void TForma_glowna::buduj_lewa_strone() {
-    TModulDanych& m = *ModulDanych;
+    TModulDanych& m = modul_;
     // A panel with a one-pixel raised bevel, which its docked contents keep clear of.
     panek_lewy = new QFrame(this);
     panek_lewy->setObjectName("panek_lewy");
@@ -505,7 +483,7 @@ void TForma_glowna::buduj_lewa_strone() {
     combo_instytut = new FilterComboBox(GroupBox9);
     combo_instytut->setObjectName("combo_instytut");
     combo_instytut->setGeometry(56, 13, 233, 21);
-    etykieta(GroupBox9, "Label13", fromUtf8("Wer. jęz."), 8, 48, 45);
+    etykieta(GroupBox9, "Label13", "Wer. jęz.", 8, 48, 45);
     Combo_jezyk = new FilterComboBox(GroupBox9);
     Combo_jezyk->setObjectName("Combo_jezyk");
     Combo_jezyk->setGeometry(56, 45, 97, 21);
@@ -530,8 +508,8 @@ void TForma_glowna::buduj_lewa_strone() {
             kolor = QColor(255, 0, 0);
     };
 
-    Panel4 = pasek(panek_lewy, "Panel4", 21);
-    check_pokaz_archiwalne = new QCheckBox(fromUtf8("Pokaż archiwalne"), Panel4);
+    Panel4 = panel_wpuszczony(panek_lewy, "Panel4", 21);
+    check_pokaz_archiwalne = new QCheckBox("Pokaż archiwalne", Panel4);
     check_pokaz_archiwalne->setObjectName("check_pokaz_archiwalne");
     check_pokaz_archiwalne->setGeometry(6, 3, 113, 17);
     zmiesc_tekst(check_pokaz_archiwalne);
@@ -571,11 +549,10 @@ void TForma_glowna::wypelnij_filtry() {
     Combo_jezyk->clear();
     Combo_jezyk->setText("");
     Combo_jezyk->addItem("");
-    for (const std::string& nazwa :
-         instytuty_uzytkownika(*ModulDanych, Forma_logowanie->ZQ_uprawnienia))
+    for (const std::string& nazwa : instytuty_uzytkownika(modul_))
         combo_instytut->addItem(QString::fromStdString(nazwa));
     combo_instytut->setText(combo_instytut->count() > 0 ? combo_instytut->itemText(0) : QString());
-    for (const std::string& nazwa : wersje_jezykowe(*ModulDanych))
+    for (const std::string& nazwa : wersje_jezykowe(modul_))
         Combo_jezyk->addItem(QString::fromStdString(nazwa));
 }
 
@@ -590,8 +567,8 @@ void TForma_glowna::buduj_zapytanie() {
     // The list built anew cannot go back to its former rows: when another
     // keeper's change keeps a pending edit from being stored, the editor
     // stays behind, and follows once the answer has stored or dropped it.
-    if (!askOnConflict([&] { buduj_liste_opisow(*ModulDanych, filtry); }))
-        dogon_liste(*ModulDanych);
+    if (!askOnConflict([&] { buduj_liste_opisow(modul_, filtry); }))
+        dogon_liste(modul_);
 }
 
 void TForma_glowna::combo_instytutChange() { buduj_zapytanie(); }
@@ -608,136 +585,7 @@ void TForma_glowna::grid_opisyTitleClick(int kolumna) {
 
 void TForma_glowna::Sowniki1Click() { showModal(Forma_slowniki); }
 
-namespace {
-
-QString do_instytutu(int skopiowane) {
-    return QString::fromStdString(liczba_opisow(skopiowane)) + " do instytutu " +
-           QString::number(instytut_importu) + ".";
-}
-
-// Asked before Import copies anything, which no keeper can delete later;
-// "Nie" is the default.
-bool potwierdz_import(const TZakres_kopiowania& z) {
-    const QString opisy = QString::fromStdString(liczba_opisow(z.opisy));
-    const QString pierwszy = QString::fromStdString(z.pierwszy);
-    const QString zakres =
-        z.opisy == 1 ? pierwszy : "od " + pierwszy + " do " + QString::fromStdString(z.ostatni);
-    const QString instytut =
-        QString::number(z.instytut) +
-        (z.nazwa_instytutu
-             ? fromUtf8(" „") + QString::fromStdString(*z.nazwa_instytutu) + fromUtf8("”")
-             : fromUtf8(" (nie ma go w spisie jednostek)"));
-    const QString pytanie =
-        fromUtf8("Skopiować ") + opisy + " z listy, " + zakres + ", do instytutu " + instytut +
-        "?\n\n" +
-        fromUtf8("Kopii nie można potem usunąć w programie, można je tylko oznaczyć jako "
-                 "archiwalne.");
-    return Application::instance()->messageBox(
-               Application::instance()->title(), pytanie, Application::Icon::Question,
-               Application::Buttons::YesNo) == Application::Button::Yes;
-}
-
-// What else a keeper must know of a walk before running Import again: the
-// descriptions skipped, and where it stopped (always after an error, else
-// when the list could not be put there).
-QString uwagi_kopiowania(const TRaport_kopiowania& raport, bool po_bledzie) {
-    QString uwagi;
-    const QString zatrzymany = QString::fromStdString(raport.zatrzymany);
-    if (!zatrzymany.isEmpty() && (po_bledzie || raport.lista_nie_przesunieta)) {
-        uwagi += fromUtf8(" Kopiowanie zatrzymało się na opisie ") + zatrzymany +
-                 (raport.zatrzymany_niepewny
-                      ? fromUtf8(", o którym nie wiadomo, czy został skopiowany: sprawdź to w "
-                                 "instytucie docelowym")
-                      : fromUtf8(", który nie został skopiowany"));
-        uwagi += raport.lista_nie_przesunieta
-                     ? fromUtf8(". Listy nie udało się na nim ustawić: stoi na opisie, od którego "
-                                "zaczął się Import. Przed ponownym Importem wybierz na liście "
-                                "opis ") +
-                           zatrzymany +
-                           fromUtf8(", inaczej skopiowane już opisy zostaną skopiowane drugi raz.")
-                     : fromUtf8("; lista stoi na nim.");
-    } else if (raport.lista_nie_przesunieta) {
-        uwagi += fromUtf8(" Listy nie udało się ustawić na ostatnim opisie: stoi na opisie, od "
-                          "którego zaczął się Import, a opisy od niego do końca listy są już "
-                          "skopiowane.");
-    }
-    if (!raport.pominiete.empty()) {
-        QStringList opisy;
-        for (const std::string& opis : raport.pominiete)
-            opisy << QString::fromStdString(opis);
-        uwagi += fromUtf8(" Pominięto opisy usunięte w międzyczasie przez innego użytkownika: ") +
-                 opisy.join(", ") + ".";
-    }
-    return uwagi;
-}
-
-} // namespace
-
-void TForma_glowna::Import1Click() {
-    const char* powod = nullptr;
-    bool cokolwiek = false; // false: nothing was listed to copy
-    bool przerwane = false;
-    std::unique_ptr<QProgressDialog> okno;
-    auto postep = [&](int zrobione, int wszystkie) {
-        cokolwiek = true;
-        if (wszystkie < kilka_opisow)
-            return true;
-        if (!okno) {
-            okno = okno_postepu(this, "Import", wszystkie);
-            okno->setAutoClose(false);
-            okno->setAutoReset(false);
-        }
-        // A hundred steps at most: each lets events in (the Cancel click
-        // among them) and redraws the window, which a long copy would feel.
-        const int krok = std::max(1, wszystkie / 100);
-        if (zrobione % krok != 0 && zrobione < wszystkie)
-            return true;
-        okno->setLabelText(fromUtf8("Kopiowanie do instytutu %1: %2 z %3")
-                               .arg(instytut_importu)
-                               .arg(zrobione)
-                               .arg(wszystkie));
-        okno->setValue(zrobione);
-        przerwane = okno->wasCanceled() && zrobione < wszystkie;
-        return !przerwane;
-    };
-    TRaport_kopiowania raport;
-    TWynik_kopiowania wynik = TWynik_kopiowania::wykonane;
-    try {
-        wynik = kopiuj_opisy(*ModulDanych, instytut_importu, postep, &raport, potwierdz_import);
-    } catch (const TBlad_kopiowania& blad) {
-        okno.reset();
-        // The error's own words first; then what was copied before it and
-        // where the copy stopped, so that Import is not run again from the
-        // start unaware.
-        QString tekst = errorBoxText(fromUtf8(blad.message())) + "\n\n" +
-                        fromUtf8("Przed błędem skopiowano ") + do_instytutu(blad.raport.skopiowane);
-        Application::instance()->showError(tekst + uwagi_kopiowania(blad.raport, true));
-        return;
-    }
-    okno.reset();
-    switch (wynik) {
-    case TWynik_kopiowania::wykonane:
-        if (cokolwiek)
-            Application::instance()->messageBox(
-                Application::instance()->title(),
-                (przerwane ? fromUtf8("Przerwano. ") : QString()) + "Skopiowano " +
-                    do_instytutu(raport.skopiowane) + uwagi_kopiowania(raport, false),
-                Application::Icon::Information, Application::Buttons::Ok);
-        return;
-    case TWynik_kopiowania::niepotwierdzone:
-        return;
-    case TWynik_kopiowania::wybrany_poza_lista:
-        powod = "Wybranego opisu nie ma już na liście, np. zapisana zmiana wyprowadziła go poza "
-                "filtr. Nic nie zostało skopiowane.";
-        break;
-    case TWynik_kopiowania::brak_uprawnien:
-        powod = "Nie masz uprawnień do instytutu, do którego Import kopiuje opisy. Nic nie "
-                "zostało skopiowane.";
-        break;
-    }
-    Application::instance()->messageBox(Application::instance()->title(), fromUtf8(powod),
-                                        Application::Icon::Information, Application::Buttons::Ok);
-}
+void TForma_glowna::Import1Click() { importuj_opisy(*this, modul_); }
 
 void TForma_glowna::DS_ZT_ects_opisDataChange() {
     QString jezyk = DBLookupCombo_wersja->currentText();
@@ -758,21 +606,21 @@ void TForma_glowna::showEvent(QShowEvent* event) {
         // designed size; later in the run, where the user left it.
         if (!pokazane_) {
             pokazane_ = true;
-            przywroc_wyglad();
+            przywroc_wyglad(*this);
         }
         // A screen smaller than the one the window was left on, or a larger scale.
         zmiesc_na_ekranie(*this);
         reportErrors([this] { FormShow(); });
         // Another keeper may have logged in since: his rights, not the last one's.
         ustaw_dostep();
-        pokaz_stan_polaczenia(*l_polaczenie, ModulDanych->Connection_www);
+        pokaz_stan_polaczenia(*l_polaczenie, modul_.Connection_www);
         uloz_pasek_menu();
     }
     QWidget::showEvent(event);
 }
 
 bool TForma_glowna::zakoncz_zmiany() {
-    return zapytaj_o_zmiany(windowTitle(), ModulDanych->tabele_opisu(), "Opis");
+    return zapytaj_o_zmiany(windowTitle(), modul_.tabele_opisu(), "Opis");
 }
 
 void TForma_glowna::closeEvent(QCloseEvent* event) {
@@ -781,59 +629,7 @@ void TForma_glowna::closeEvent(QCloseEvent* event) {
         return;
     }
     event->accept();
-    zapamietaj_wyglad();
-}
-
-// Whatever the settings hold, hand-edited or from another version, is only
-// taken when it fits; anything else leaves the designed look.
-void TForma_glowna::przywroc_wyglad() {
-    auto u = ustawienia_uzytkownika();
-    if (!restoreGeometry(u->value("geometria").toByteArray()))
-        wysrodkuj(*this);
-    bool ok = false;
-    const int strona = u->value("strona").toInt(&ok);
-    if (ok && strona >= 0 && strona < PageControl1->count())
-        PageControl1->setCurrentIndex(strona);
-
-    // The parts get their widths from the window's.
-    layout()->activate();
-    const int cale = Splitter1->width();
-    int edytor = u->value("edytor").toInt(&ok);
-    if (!ok)
-        edytor = szerokosc_edytora;
-    edytor = std::clamp(edytor, Panel_prawy->minimumWidth(),
-                        std::max(Panel_prawy->minimumWidth(), cale - panek_lewy->minimumWidth()));
-    Splitter1->setSizes({cale - edytor, edytor});
-
-    const QStringList kolumny = u->value("kolumny").toString().split(',');
-    std::vector<int> szerokosci;
-    for (const QString& k : kolumny) {
-        const int w = k.trimmed().toInt(&ok);
-        if (ok && w >= grid_opisy->horizontalHeader()->minimumSectionSize() && w <= 10000)
-            szerokosci.push_back(w);
-    }
-    if (static_cast<int>(szerokosci.size()) != grid_opisy->columnCount() ||
-        kolumny.size() != grid_opisy->columnCount())
-        return;
-    grid_opisy->setFillColumn(-1);
-    for (int c = 0; c < grid_opisy->columnCount(); ++c)
-        grid_opisy->setColumnWidth(c, szerokosci[c]);
-}
-
-void TForma_glowna::zapamietaj_wyglad() {
-    auto u = ustawienia_uzytkownika();
-    u->setValue("geometria", saveGeometry());
-    u->setValue("strona", PageControl1->currentIndex());
-    u->setValue("edytor", Panel_prawy->width());
-    // Widths the user never set stay fitted to the list, run after run.
-    if (grid_opisy->fillColumn() >= 0) {
-        u->remove("kolumny");
-        return;
-    }
-    QStringList kolumny;
-    for (int c = 0; c < grid_opisy->columnCount(); ++c)
-        kolumny << QString::number(grid_opisy->columnWidth(c));
-    u->setValue("kolumny", kolumny.join(','));
+    zapamietaj_wyglad(*this);
 }
 
 // What is typed after "+" goes into the new row: the focus goes to its box.
@@ -853,10 +649,6 @@ void TForma_glowna::do_nowego_wiersza(DbGrid* siatka, DbEdit* edycja) {
 // once the event that moved the focus is over, so that a click which took
 // the focus away is aimed at what was shown when it began.
 bool TForma_glowna::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == MainMenu1 && event->type() == QEvent::Resize) {
-        e_szukaj->move(MainMenu1->width() - e_szukaj->width() - 2, 1);
-        uloz_pasek_menu();
-    }
     if (event->type() == QEvent::FocusOut && !do_nowego_wiersza_) {
         for (DbGrid* siatka : siatki_szczegolow_) {
             if (watched != siatka || !siatka->dataSource())

@@ -16,6 +16,7 @@ class QLabel;
 class QMenuBar;
 class QSplitter;
 class QTabWidget;
+class TModulDanych;
 
 namespace platform::db {
 class Table;
@@ -41,8 +42,11 @@ class TForma_glowna : public QWidget {
     Q_OBJECT
 
 public:
-    TForma_glowna();
+    explicit TForma_glowna(TModulDanych& modul);
     ~TForma_glowna() override;
+
+    // The editor's designed width; the list has the rest of the window.
+    static constexpr int szerokosc_edytora = 390;
 
     QMenuBar* MainMenu1;
     QAction* Sowniki1;
@@ -136,10 +140,11 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // Watches the detail lists' grids (the menu bar has its own watcher).
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    class StanOpisu;
+    class Stan_opisu;
     class Znaczniki;
     struct Lista;
 
@@ -151,16 +156,13 @@ private:
     Lista lista(QWidget* rodzic, const char* podpis, platform::db::DataSource* zrodlo,
                 const char* pole);
     bool zakoncz_zmiany();
-    // The size, place, page, border and list columns the user left, kept
-    // for them between runs.
-    void przywroc_wyglad();
-    void zapamietaj_wyglad();
     void blokuj_dodawanie(bool blokuj);
     void do_nowego_wiersza(platform::ui::DbGrid* siatka, platform::ui::DbEdit* edycja);
 
-    // form_glowna_stan.cpp: the marks beside the find box, a description
-    // outside the keeper's institutes shown read-only, and the list and the
-    // editor put on a description just stored as new.
+    // form_glowna_stan.cpp: the marks beside the find box (kept beside it
+    // as the menu bar resizes), a description outside the keeper's
+    // institutes shown read-only, and the list and the editor put on a
+    // description just stored as new.
     void buduj_znaczniki();
     void uloz_pasek_menu();
     void pokaz_pozycje();
@@ -168,11 +170,12 @@ private:
     void ustaw_dostep();
     void po_przycisku_opisu(platform::ui::NavigatorButton przycisk);
 
-    std::unique_ptr<StanOpisu> stan_opisu_;
-    struct UsunZnaczniki {
+    TModulDanych& modul_;
+    std::unique_ptr<Stan_opisu> stan_opisu_;
+    struct Usun_znaczniki {
         void operator()(Znaczniki* z) const;
     };
-    std::unique_ptr<Znaczniki, UsunZnaczniki> znaczniki_;
+    std::unique_ptr<Znaczniki, Usun_znaczniki> znaczniki_;
     std::vector<platform::ui::DbGrid*> siatki_szczegolow_;
     std::vector<platform::ui::DbNavigator*> nawigatory_szczegolow_;
     bool pokazane_ = false;

@@ -12,6 +12,7 @@
 #include "platform/ui/find_box.h"
 #include "platform/ui/utf8.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QTabWidget>
@@ -29,9 +30,9 @@ using platform::db::DataSource;
 namespace {
 
 // Hears every change of a data source's state and rows, not of single fields.
-class Sluchacz : public platform::db::DataLink {
+class TSluchacz_zrodla : public platform::db::DataLink {
 public:
-    explicit Sluchacz(std::function<void()> zmiana) : zmiana_(std::move(zmiana)) {}
+    explicit TSluchacz_zrodla(std::function<void()> zmiana) : zmiana_(std::move(zmiana)) {}
     void stateChanged() override { zmiana_(); }
     void dataChanged(platform::db::Field* pole) override {
         if (!pole)
@@ -53,8 +54,8 @@ std::optional<long long> klucz(platform::db::DataSet& zbior, const char* kolumna
 }
 
 // From every unit held, also those the keeper may not pick.
-QString nazwa_instytutu(std::optional<long long> instytut) {
-    platform::db::Table& jednostki = ModulDanych->ZT_jednostki;
+QString nazwa_instytutu(TModulDanych& modul, std::optional<long long> instytut) {
+    platform::db::Table& jednostki = modul.ZT_jednostki;
     platform::db::Field* id = jednostki.active() ? jednostki.findField("id_j") : nullptr;
     platform::db::Field* nazwa = jednostki.active() ? jednostki.findField("nazwa") : nullptr;
     if (!instytut || !id || !nazwa)
@@ -67,26 +68,39 @@ QString nazwa_instytutu(std::optional<long long> instytut) {
 
 } // namespace
 
-class TForma_glowna::Znaczniki {
+class TForma_glowna::Znaczniki : public QObject {
 public:
     explicit Znaczniki(TForma_glowna& okno)
         : lista([&okno] { okno.pokaz_pozycje(); })
-        , opis([&okno] { okno.pokaz_stan_opisu(); }) {}
+        , opis([&okno] { okno.pokaz_stan_opisu(); })
+        , okno_(okno) {}
 
-    Sluchacz lista;
-    Sluchacz opis;
+    // The find box keeps to the menu bar's right end, and the marks to it.
+    bool eventFilter(QObject* obserwowany, QEvent* zdarzenie) override {
+        if (obserwowany == okno_.MainMenu1 && zdarzenie->type() == QEvent::Resize) {
+            okno_.e_szukaj->move(okno_.MainMenu1->width() - okno_.e_szukaj->width() - 2, 1);
+            okno_.uloz_pasek_menu();
+        }
+        return QObject::eventFilter(obserwowany, zdarzenie);
+    }
+
+    TSluchacz_zrodla lista;
+    TSluchacz_zrodla opis;
     // The description shown the last time the editor was not inserting:
     // an insert that ends elsewhere was stored.
     std::optional<long long> przegladany;
     bool wstawia = false;
     // A description just stored as new, until the Post that stored it is over.
     std::optional<long long> nowy;
+
+private:
+    TForma_glowna& okno_;
 };
 
-void TForma_glowna::UsunZnaczniki::operator()(Znaczniki* z) const { delete z; }
+void TForma_glowna::Usun_znaczniki::operator()(Znaczniki* z) const { delete z; }
 
 void TForma_glowna::buduj_znaczniki() {
-    TModulDanych& m = *ModulDanych;
+    TModulDanych& m = modul_;
     auto znacznik = [this](const char* nazwa) {
         auto* l = new QLabel(MainMenu1);
         l->setObjectName(nazwa);
@@ -122,6 +136,7 @@ void TForma_glowna::buduj_znaczniki() {
     znaczniki_.reset(new Znaczniki(*this));
     znaczniki_->lista.setDataSource(&m.DS_ZQ_ects_opisy);
     znaczniki_->opis.setDataSource(&m.DS_ZT_ects_opis);
+    MainMenu1->installEventFilter(znaczniki_.get());
     pokaz_pozycje();
     pokaz_stan_opisu();
 }
@@ -141,7 +156,7 @@ void TForma_glowna::uloz_pasek_menu() {
 
 // Read from the rows the list holds: nothing is asked of the server.
 void TForma_glowna::pokaz_pozycje() {
-    platform::db::Query& lista = ModulDanych->ZQ_ects_opis;
+    platform::db::Query& lista = modul_.ZQ_ects_opis;
     QString tekst;
     if (lista.active()) {
         const int wszystkie = lista.recordCount();
@@ -155,7 +170,7 @@ void TForma_glowna::pokaz_pozycje() {
 }
 
 void TForma_glowna::pokaz_stan_opisu() {
-    platform::db::Table& opis = ModulDanych->ZT_ects_opis;
+    platform::db::Table& opis = modul_.ZT_ects_opis;
     Znaczniki& z = *znaczniki_;
     const DataSetState stan = opis.state();
     if (stan == DataSetState::Insert) {
@@ -175,11 +190,11 @@ void TForma_glowna::pokaz_stan_opisu() {
     const char* znak = stan == DataSetState::Edit     ? "edycja"
                        : stan == DataSetState::Insert ? "nowy opis"
                                                       : "";
-    l_edycja->setText(fromUtf8(znak));
+    l_edycja->setText(QString::fromUtf8(znak));
     l_edycja->setVisible(*znak != '\0');
     l_edycja->setFixedWidth(l_edycja->sizeHint().width());
     // A link made again after a loss may be protected otherwise.
-    pokaz_stan_polaczenia(*l_polaczenie, ModulDanych->Connection_www);
+    pokaz_stan_polaczenia(*l_polaczenie, modul_.Connection_www);
     uloz_pasek_menu();
     ustaw_dostep();
 }
@@ -188,7 +203,7 @@ void TForma_glowna::pokaz_stan_opisu() {
 // what was read of it, so that an edit begun on it keeps its state. A new
 // description is the keeper's until stored; storing still checks the rights.
 void TForma_glowna::ustaw_dostep() {
-    TModulDanych& m = *ModulDanych;
+    TModulDanych& m = modul_;
     platform::db::Table& opis = m.ZT_ects_opis;
     const DataSetState stan = opis.state();
     bool obcy = m.DS_ZT_ects_opis.readOnly();
@@ -204,13 +219,12 @@ void TForma_glowna::ustaw_dostep() {
           &m.DS_ZT_ects_wyst__jezyka, &m.DS_ZT_ects_wyst_lektury, &m.DS_ZT_ects_wyst_dodatkowe})
         zrodlo->setReadOnly(obcy);
     if (obcy && stan == DataSetState::Browse) {
-        const QString nazwa = nazwa_instytutu(instytut);
+        const QString nazwa = nazwa_instytutu(m, instytut);
         l_tylko_do_odczytu->setText(
-            nazwa.isEmpty()
-                ? fromUtf8("Opis bez instytutu — tylko do odczytu: możesz zmieniać tylko opisy "
-                           "swoich instytutów.")
-                : fromUtf8("Opis instytutu ") + nazwa +
-                      fromUtf8(" — tylko do odczytu: nie masz uprawnień do tego instytutu."));
+            nazwa.isEmpty() ? "Opis bez instytutu — tylko do odczytu: możesz zmieniać tylko opisy "
+                              "swoich instytutów."
+                            : "Opis instytutu " + nazwa +
+                                  " — tylko do odczytu: nie masz uprawnień do tego instytutu.");
     }
     l_tylko_do_odczytu->setVisible(obcy);
 }
@@ -223,7 +237,7 @@ void TForma_glowna::po_przycisku_opisu(NavigatorButton przycisk) {
     std::optional<long long> nowy = std::exchange(znaczniki_->nowy, std::nullopt);
     if (przycisk != NavigatorButton::Post || !nowy)
         return;
-    platform::db::Query& lista = ModulDanych->ZQ_ects_opis;
+    platform::db::Query& lista = modul_.ZQ_ects_opis;
     if (lista.active() && lista.locate("id_opisu", int(*nowy)))
         return;
     if (Panel_prawy->isAncestorOf(focusWidget()))

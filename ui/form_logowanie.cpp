@@ -10,7 +10,8 @@
 #include "platform/ui/utf8.h"
 #include "ui/form_glowna.h"
 #include "ui/pomocnicze/etykieta.h"
-#include "ui/pomocnicze/pasek.h"
+#include "ui/pomocnicze/niezapisane_zmiany.h"
+#include "ui/pomocnicze/panel_wpuszczony.h"
 #include "ui/pomocnicze/srodek_ekranu.h"
 #include "ui/pomocnicze/stan_polaczenia.h"
 
@@ -33,7 +34,7 @@ namespace {
 constexpr const char* domyslny_email_administratora = "katalog.ects@uczelnia.edu.pl";
 
 // Typed passwords show one "*" per character, whatever the style's habit.
-class GwiazdkiStyl : public QProxyStyle {
+class TStyl_gwiazdek : public QProxyStyle {
 public:
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                   QStyleHintReturn* data) const override {
@@ -48,19 +49,6 @@ Application::Button komunikat(const char* podpis, const QString& tresc, Applicat
                                                Application::Buttons::Ok);
 }
 
-// "Opis i słownik form prowadzenia zajęć mają niezapisane zmiany. ..."
-QString pytanie_o_zmiany(const std::vector<std::string>& nazwy) {
-    QString co;
-    for (std::size_t i = 0; i < nazwy.size(); ++i) {
-        if (i > 0)
-            co += i + 1 == nazwy.size() ? QString(" i ") : QString(", ");
-        co += platform::ui::fromUtf8(nazwy[i]);
-    }
-    co[0] = co[0].toUpper();
-    return co + (nazwy.size() == 1 ? " ma" : " mają") +
-           QString::fromUtf8(" niezapisane zmiany. Czy zapisać je przed zamknięciem programu?");
-}
-
 } // namespace
 
 TForma_logowanie::TForma_logowanie() {
@@ -72,7 +60,7 @@ TForma_logowanie::TForma_logowanie() {
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
 
-    Panel1 = pasek(this, "Panel1", 32);
+    Panel1 = panel_wpuszczony(this, "Panel1", 32);
     BitBtn1 = new QPushButton("Zaloguj", Panel1);
     BitBtn1->setObjectName("BitBtn1");
     BitBtn1->setGeometry(120, 4, 75, 25);
@@ -90,7 +78,7 @@ TForma_logowanie::TForma_logowanie() {
     e_haslo->setObjectName("e_haslo");
     e_haslo->setGeometry(40, 64, 121, 21);
     e_haslo->setEchoMode(QLineEdit::Password);
-    auto* styl = new GwiazdkiStyl;
+    auto* styl = new TStyl_gwiazdek;
     styl->setParent(e_haslo);
     e_haslo->setStyle(styl);
     e_login = new QLineEdit(this);
@@ -99,8 +87,8 @@ TForma_logowanie::TForma_logowanie() {
     for (QLineEdit* e : {e_login, e_haslo})
         e->setMaxLength(32767);
 
-    Label1 = etykieta(this, "Label1", QString::fromUtf8("Nazwa użytkownika :"), 8, 8, 101);
-    Label2 = etykieta(this, "Label2", QString::fromUtf8("Hasło"), 8, 48, 29);
+    Label1 = etykieta(this, "Label1", "Nazwa użytkownika :", 8, 8, 101);
+    Label2 = etykieta(this, "Label2", "Hasło", 8, 48, 29);
     // Beside the password box, to be read before the password is typed.
     l_polaczenie = new QLabel(this);
     l_polaczenie->setObjectName("l_polaczenie");
@@ -127,11 +115,13 @@ TForma_logowanie::TForma_logowanie() {
 
 TForma_logowanie::~TForma_logowanie() { Forma_logowanie = nullptr; }
 
+void TForma_logowanie::ustaw_modul_danych(TModulDanych* modul) { modul_ = modul; }
+
 // The window exists before the data module, so its queries meet their
 // connection at first use.
 void TForma_logowanie::polacz_zapytania() {
-    Zq_logowanie.setConnection(&ModulDanych->Connection_www);
-    ZQ_uprawnienia.setConnection(&ModulDanych->Connection_www);
+    Zq_logowanie.setConnection(&modul_->Connection_www);
+    ZQ_uprawnienia.setConnection(&modul_->Connection_www);
 }
 
 bool TForma_logowanie::sprawdz_uzytkownika() {
@@ -139,7 +129,7 @@ bool TForma_logowanie::sprawdz_uzytkownika() {
     if (!sprawdz_dane_logowania(Zq_logowanie, ZQ_uprawnienia, e_login->text().toStdString(),
                                 e_haslo->text().toStdString()))
         return false;
-    ModulDanych->ustaw_uprawnienia(instytuty_z_uprawnien(ZQ_uprawnienia));
+    modul_->ustaw_uprawnienia(instytuty_z_uprawnien(ZQ_uprawnienia));
     return true;
 }
 
@@ -148,19 +138,18 @@ bool TForma_logowanie::sprawdz_wersje() {
     TPrzelaczniki_katalogu katalog = czytaj_przelaczniki(Zq_logowanie);
     bool wynik = true;
     if (katalog.wersja != wersja_programu) {
-        std::string email = czytaj_ini_tekst(ModulDanych->katalog_startowy + "/dorv.ini",
-                                             "polaczenie", "email_administratora");
+        std::string email = czytaj_ini_tekst(modul_->katalog_startowy + "/dorv.ini", "polaczenie",
+                                             "email_administratora");
         if (email == brak_wartosci || email.empty())
             email = domyslny_email_administratora;
         komunikat("Błąd wersji ...",
-                  QString::fromUtf8("Ta wersja programu jest już nie aktualna - proszę "
-                                    "skontaktować sie z administratorem katalogu: ") +
+                  "Ta wersja programu jest już nie aktualna - proszę "
+                  "skontaktować sie z administratorem katalogu: " +
                       platform::ui::fromUtf8(email),
                   Application::Icon::None);
         wynik = false;
     } else if (!katalog.wlaczony) {
-        komunikat("Informacja ...",
-                  QString::fromUtf8("Katalog jest chwilowo wyłączony - proszę spróbować później"),
+        komunikat("Informacja ...", "Katalog jest chwilowo wyłączony - proszę spróbować później",
                   Application::Icon::None);
         wynik = false;
     }
@@ -171,8 +160,7 @@ bool TForma_logowanie::sprawdz_wersje() {
 
 void TForma_logowanie::BitBtn1Click() {
     if (!sprawdz_uzytkownika()) {
-        komunikat("Błąd logowania ...",
-                  QString::fromUtf8("Podany użytkownik lub hasło jest nieprawidłowe"),
+        komunikat("Błąd logowania ...", "Podany użytkownik lub hasło jest nieprawidłowe",
                   Application::Icon::Error);
         return;
     }
@@ -184,20 +172,7 @@ void TForma_logowanie::BitBtn1Click() {
 // The windows ask when they close; whatever is still pending when the
 // program ends is asked for here, the last moment to keep it.
 bool TForma_logowanie::zakoncz_zmiany() {
-    if (!ModulDanych)
-        return true;
-    std::vector<std::string> nazwy = ModulDanych->niezapisane_zmiany();
-    if (nazwy.empty())
-        return true;
-    Application::Button odpowiedz = Application::instance()->messageBox(
-        windowTitle(), pytanie_o_zmiany(nazwy), Application::Icon::Question,
-        Application::Buttons::YesNoCancel);
-    if (odpowiedz == Application::Button::Cancel)
-        return false;
-    if (odpowiedz == Application::Button::Yes)
-        return platform::ui::reportErrors([] { ModulDanych->zapisz_zmiany(); });
-    platform::ui::reportErrors([] { ModulDanych->porzuc_zmiany(); });
-    return true;
+    return !modul_ || zapytaj_o_zmiany_programu(windowTitle(), *modul_);
 }
 
 void TForma_logowanie::BitBtn2Click() {
@@ -211,8 +186,8 @@ void TForma_logowanie::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!event->spontaneous())
         zmiesc_na_ekranie(*this);
-    if (ModulDanych)
-        pokaz_stan_polaczenia(*l_polaczenie, ModulDanych->Connection_www);
+    if (modul_)
+        pokaz_stan_polaczenia(*l_polaczenie, modul_->Connection_www);
 }
 
 // Ending the event loop closes the windows, this one too: by then nothing

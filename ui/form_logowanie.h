@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+class TModulDanych;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -16,6 +17,11 @@ class TForma_logowanie : public QWidget {
 public:
     TForma_logowanie();
     ~TForma_logowanie() override;
+
+    // The window is created before the data module and destroyed after it:
+    // the program hands the module over once it exists, and takes it back
+    // (nullptr) before it goes.
+    void ustaw_modul_danych(TModulDanych* modul);
 
     QFrame* Panel1;
     QPushButton* BitBtn1;
@@ -46,6 +52,8 @@ private:
     // Asks about changes still pending in the data module; false: the
     // program goes on.
     bool zakoncz_zmiany();
+
+    TModulDanych* modul_ = nullptr;
 };
 
 extern TForma_logowanie* Forma_logowanie;

@@ -7,7 +7,7 @@
 #include "platform/ui/report_errors.h"
 #include "ui/pomocnicze/etykieta.h"
 #include "ui/pomocnicze/niezapisane_zmiany.h"
-#include "ui/pomocnicze/pasek.h"
+#include "ui/pomocnicze/panel_wpuszczony.h"
 #include "ui/pomocnicze/podpowiedzi.h"
 #include "ui/pomocnicze/srodek_ekranu.h"
 
@@ -24,16 +24,16 @@ using namespace platform::ui;
 
 TForma_slowniki* Forma_slowniki = nullptr;
 
-TForma_slowniki::TForma_slowniki() {
+TForma_slowniki::TForma_slowniki(TModulDanych& modul) : modul_(modul) {
     Forma_slowniki = this;
     setObjectName("Forma_slowniki");
-    setWindowTitle(QString::fromUtf8("Słowniki"));
+    setWindowTitle("Słowniki");
     resize(529, 332);
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
-    platform::db::DataSource* formy = ModulDanych ? &ModulDanych->DS_ZT_ects_formy_zajec : nullptr;
+    platform::db::DataSource* formy = &modul_.DS_ZT_ects_formy_zajec;
 
-    Panel1 = pasek(this, "Panel1", 41);
+    Panel1 = panel_wpuszczony(this, "Panel1", 41);
     BitBtn1 = new QPushButton("Zamknij", Panel1);
     BitBtn1->setObjectName("BitBtn1");
     BitBtn1->setGeometry(448, 8, 75, 25);
@@ -44,13 +44,13 @@ TForma_slowniki::TForma_slowniki() {
     PageControl1->setObjectName("PageControl1");
     TabSheet1 = new QWidget;
     TabSheet1->setObjectName("TabSheet1");
-    PageControl1->addTab(TabSheet1, QString::fromUtf8("Formy prow. zajeć"));
+    PageControl1->addTab(TabSheet1, "Formy prow. zajeć");
 
     DBGrid1 = new DbGrid(TabSheet1);
     DBGrid1->setObjectName("DBGrid1");
     DBGrid1->setGeometry(8, 8, 497, 153);
-    DBGrid1->addColumn("forma", QString::fromUtf8("Forma prowadzenia zajęć"), 208);
-    DBGrid1->addColumn("forma_a", QString::fromUtf8("Odpowiednik angielski"), 155);
+    DBGrid1->addColumn("forma", "Forma prowadzenia zajęć", 208);
+    DBGrid1->addColumn("forma_a", "Odpowiednik angielski", 155);
     DBGrid1->setDataSource(formy);
 
     DBNavigator1 = new DbNavigator(TabSheet1);
@@ -104,8 +104,8 @@ void TForma_slowniki::BitBtn1Click() { close(); }
 // A changed form is not left pending for the catalogue, whose teaching-form
 // list shares the dataset: store it, drop it, or stay.
 void TForma_slowniki::closeEvent(QCloseEvent* event) {
-    if (ModulDanych && !zapytaj_o_zmiany(windowTitle(), {&ModulDanych->ZT_ects_formy_zajec},
-                                         QString::fromUtf8("Słownik form prowadzenia zajęć"))) {
+    if (!zapytaj_o_zmiany(windowTitle(), {&modul_.ZT_ects_formy_zajec},
+                          "Słownik form prowadzenia zajęć")) {
         event->ignore();
         return;
     }

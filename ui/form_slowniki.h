@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class TModulDanych;
 class QFrame;
 class QLabel;
 class QPushButton;
@@ -19,7 +20,7 @@ class TForma_slowniki : public QWidget {
     Q_OBJECT
 
 public:
-    TForma_slowniki();
+    explicit TForma_slowniki(TModulDanych& modul);
     ~TForma_slowniki() override;
 
     QFrame* Panel1;
@@ -43,6 +44,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    TModulDanych& modul_;
     bool pokazane_ = false;
 };
 

@@ -20,7 +20,7 @@ void utworz_program(platform::ui::Application& aplikacja,
     aplikacja.setFont(czcionka_programu());
     // Qt's own buttons and menus speak the program's language; without the
     // translation installed they stay English and the program works on.
-    aplikacja.loadQtTranslation(QStringLiteral("pl"));
+    aplikacja.loadQtTranslation("pl");
     new TForma_logowanie;
     zglos("Forma_logowanie");
     new TForma_pasek_postepu;
@@ -28,17 +28,20 @@ void utworz_program(platform::ui::Application& aplikacja,
     ModulDanych = new TModulDanych(*Forma_pasek_postepu, [&aplikacja](const std::exception& blad) {
         aplikacja.showError(blad);
     });
+    Forma_logowanie->ustaw_modul_danych(ModulDanych);
     ModulDanych->DataModuleCreate();
     zglos("ModulDanych");
-    new TForma_slowniki;
+    // The windows reach the data module through the reference given here.
+    new TForma_slowniki(*ModulDanych);
     zglos("Forma_slowniki");
-    new TForma_glowna;
+    new TForma_glowna(*ModulDanych);
     zglos("Forma_glowna");
 }
 
 void zakoncz_program() {
     delete Forma_glowna;
     delete Forma_slowniki;
+    Forma_logowanie->ustaw_modul_danych(nullptr);
     delete ModulDanych;
     ModulDanych = nullptr;
     delete Forma_pasek_postepu;

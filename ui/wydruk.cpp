@@ -59,8 +59,7 @@ public:
 
 private:
     std::string blad() const {
-        return (QString::fromUtf8("Nie można zapisać pliku ") + plik_.fileName() + ": " +
-                plik_.errorString())
+        return ("Nie można zapisać pliku " + plik_.fileName() + ": " + plik_.errorString())
             .toStdString();
     }
     QSaveFile plik_;
@@ -158,7 +157,10 @@ void TMalarz_arkuszy::dodaj(const TArkusz& arkusz) {
 
 bool TMalarz_arkuszy::zakoncz() { return !stan_->malarz.isActive() || stan_->malarz.end(); }
 
-TWydruk::TWydruk(QWidget& okno, QMenuBar& pasek) : QObject(&okno), okno_(okno) {
+TWydruk::TWydruk(QWidget& okno, QMenuBar& pasek, TModulDanych& modul)
+    : QObject(&okno)
+    , okno_(okno)
+    , modul_(modul) {
     setObjectName("Wydruk");
     Wydruk1 = pasek.addMenu("&Wydruk");
     Wydruk1->setObjectName("Wydruk1");
@@ -166,9 +168,9 @@ TWydruk::TWydruk(QWidget& okno, QMenuBar& pasek) : QObject(&okno), okno_(okno) {
     Drukuj1->setObjectName("Drukuj1");
     ZapiszPDF1 = Wydruk1->addAction("Zapisz PDF...");
     ZapiszPDF1->setObjectName("ZapiszPDF1");
-    ZapiszListePDF1 = Wydruk1->addAction(QString::fromUtf8("Zapisz listę PDF..."));
+    ZapiszListePDF1 = Wydruk1->addAction("Zapisz listę PDF...");
     ZapiszListePDF1->setObjectName("ZapiszListePDF1");
-    PodgladWydruku1 = Wydruk1->addAction(QString::fromUtf8("Podgląd wydruku..."));
+    PodgladWydruku1 = Wydruk1->addAction("Podgląd wydruku...");
     PodgladWydruku1->setObjectName("PodgladWydruku1");
 
     wybierz_plik = [this](const QString& tytul, const QString& propozycja) {
@@ -199,9 +201,9 @@ void TWydruk::komunikat(const QString& tekst) {
 }
 
 bool TWydruk::sprawdz_opis() {
-    if (jest_opis_w_edytorze(*ModulDanych))
+    if (jest_opis_w_edytorze(modul_))
         return true;
-    komunikat(QString::fromUtf8("Nie wybrano opisu do wydrukowania."));
+    komunikat("Nie wybrano opisu do wydrukowania.");
     return false;
 }
 
@@ -211,30 +213,28 @@ void TWydruk::Drukuj1Click() {
     QPrinter drukarka(QPrinter::HighResolution);
     if (!wybierz_drukarke(drukarka))
         return;
-    TSlowniki_arkusza slowniki(*ModulDanych);
+    TSlowniki_arkusza slowniki(modul_);
     TMalarz_arkuszy malarz(drukarka);
-    malarz.dodaj(arkusz_edytora(*ModulDanych, slowniki));
+    malarz.dodaj(arkusz_edytora(modul_, slowniki));
     if (!malarz.zakoncz())
-        komunikat(QString::fromUtf8("Nie udało się wydrukować opisu."));
+        komunikat("Nie udało się wydrukować opisu.");
 }
 
 void TWydruk::PodgladWydruku1Click() {
     if (!sprawdz_opis())
         return;
-    TSlowniki_arkusza slowniki(*ModulDanych);
+    TSlowniki_arkusza slowniki(modul_);
     // Read once: the preview lays the same sheet out again whenever its page
     // set-up changes, and printing from it prints what was shown.
-    const TArkusz arkusz = arkusz_edytora(*ModulDanych, slowniki);
+    const TArkusz arkusz = arkusz_edytora(modul_, slowniki);
     QPrinter drukarka(QPrinter::HighResolution);
     QPrintPreviewDialog podglad(&drukarka, &okno_);
     podglad.setObjectName("podglad");
-    podglad.setWindowTitle(QString::fromUtf8("Podgląd wydruku"));
-    connect(&podglad, &QPrintPreviewDialog::paintRequested, this, [&arkusz](QPrinter* d) {
-        platform::ui::reportErrors([&] {
-            TMalarz_arkuszy malarz(*d);
-            malarz.dodaj(arkusz);
-            malarz.zakoncz();
-        });
+    podglad.setWindowTitle("Podgląd wydruku");
+    onAction(&podglad, &QPrintPreviewDialog::paintRequested, this, [&arkusz](QPrinter* d) {
+        TMalarz_arkuszy malarz(*d);
+        malarz.dodaj(arkusz);
+        malarz.zakoncz();
     });
     podglad.exec();
 }
@@ -242,7 +242,7 @@ void TWydruk::PodgladWydruku1Click() {
 void TWydruk::ZapiszPDF1Click() {
     if (!sprawdz_opis())
         return;
-    auto& opis = ModulDanych->ZT_ects_opis;
+    auto& opis = modul_.ZT_ects_opis;
     QString sciezka =
         wybierz_plik("Zapisz PDF", nazwa_pliku_pdf(fromUtf8(opis.field("kod_przedmiotu").asText()),
                                                    fromUtf8(opis.field("nazwa").asText())));
@@ -251,19 +251,19 @@ void TWydruk::ZapiszPDF1Click() {
 }
 
 void TWydruk::ZapiszListePDF1Click() {
-    const auto& lista = ModulDanych->ZQ_ects_opis;
+    const auto& lista = modul_.ZQ_ects_opis;
     if (!lista.active() || lista.recordCount() == 0) {
-        komunikat(QString::fromUtf8("Lista nie zawiera opisów."));
+        komunikat("Lista nie zawiera opisów.");
         return;
     }
-    QString sciezka = wybierz_plik(QString::fromUtf8("Zapisz listę PDF"), QString());
+    QString sciezka = wybierz_plik("Zapisz listę PDF", QString());
     if (!sciezka.isEmpty())
         zapisz_liste_pdf(sciezka);
 }
 
 void TWydruk::zapisz_pdf(const QString& sciezka) {
-    TSlowniki_arkusza slowniki(*ModulDanych);
-    TArkusz arkusz = arkusz_edytora(*ModulDanych, slowniki);
+    TSlowniki_arkusza slowniki(modul_);
+    TArkusz arkusz = arkusz_edytora(modul_, slowniki);
     TPlik_pdf plik(sciezka, arkusz.nazwa);
     TMalarz_arkuszy malarz(plik.urzadzenie());
     malarz.dodaj(arkusz);
@@ -273,17 +273,17 @@ void TWydruk::zapisz_pdf(const QString& sciezka) {
 }
 
 bool TWydruk::zapisz_liste_pdf(const QString& sciezka) {
-    TSlowniki_arkusza slowniki(*ModulDanych);
-    TArkusze_listy lista(*ModulDanych, slowniki);
+    TSlowniki_arkusza slowniki(modul_);
+    TArkusze_listy lista(modul_, slowniki);
     const int ile = lista.ile();
     if (ile == 0) {
-        komunikat(QString::fromUtf8("Lista nie zawiera opisów."));
+        komunikat("Lista nie zawiera opisów.");
         return false;
     }
-    TPlik_pdf plik(sciezka, QString::fromUtf8("Opisy przedmiotów"));
+    TPlik_pdf plik(sciezka, "Opisy przedmiotów");
     TMalarz_arkuszy malarz(plik.urzadzenie());
-    auto postep = okno_postepu(&okno_, QString::fromUtf8("Zapisz listę PDF"), ile);
-    postep->setLabelText(QString::fromUtf8("Zapisywanie opisów do PDF..."));
+    auto postep = okno_postepu(&okno_, "Zapisz listę PDF", ile);
+    postep->setLabelText("Zapisywanie opisów do PDF...");
     QStringList pominiete;
     for (int w = 0; w < ile; ++w) {
         // Cancel is heard here, between two sheets.
@@ -295,7 +295,7 @@ bool TWydruk::zapisz_liste_pdf(const QString& sciezka) {
         }
         // Deleted by another user since it was listed: no blank sheet.
         if (lista.usuniety(w))
-            pominiete << QString::fromStdString(opis_z_listy(*ModulDanych, w));
+            pominiete << QString::fromStdString(opis_z_listy(modul_, w));
         else
             malarz.dodaj(lista.arkusz(w));
     }
@@ -304,17 +304,17 @@ bool TWydruk::zapisz_liste_pdf(const QString& sciezka) {
     if (pominiete.size() == ile) {
         malarz.zakoncz();
         plik.porzuc();
-        komunikat(QString::fromUtf8("Opisy z listy zostały w międzyczasie usunięte przez innego "
-                                    "użytkownika: ") +
-                  pominiete.join(", ") + QString::fromUtf8(". Nie zapisano pliku."));
+        komunikat("Opisy z listy zostały w międzyczasie usunięte przez innego "
+                  "użytkownika: " +
+                  pominiete.join(", ") + ". Nie zapisano pliku.");
         return false;
     }
     if (!malarz.zakoncz())
         throw std::runtime_error("Nie udało się zapisać opisów do PDF.");
     plik.zatwierdz();
     if (!pominiete.isEmpty())
-        komunikat(QString::fromUtf8("Pominięto opisy usunięte w międzyczasie przez innego "
-                                    "użytkownika: ") +
+        komunikat("Pominięto opisy usunięte w międzyczasie przez innego "
+                  "użytkownika: " +
                   pominiete.join(", ") + ".");
     return true;
 }

@@ -12,6 +12,7 @@ class QMenuBar;
 class QPagedPaintDevice;
 class QPrinter;
 class QWidget;
+class TModulDanych;
 struct TArkusz;
 
 // The catalogue window's "Wydruk" menu: the description shown printed,
@@ -21,8 +22,9 @@ class TWydruk : public QObject {
     Q_OBJECT
 
 public:
-    // Adds the menu to `pasek`, after its items; `okno` owns it and the dialogs.
-    TWydruk(QWidget& okno, QMenuBar& pasek);
+    // Adds the menu to `pasek`, after its items; `okno` owns it and the
+    // dialogs. What it prints comes from `modul`.
+    TWydruk(QWidget& okno, QMenuBar& pasek, TModulDanych& modul);
 
     QMenu* Wydruk1;
     QAction* Drukuj1;
@@ -51,6 +53,7 @@ private:
     void komunikat(const QString& tekst);
 
     QWidget& okno_;
+    TModulDanych& modul_;
     // Where the last PDF went, so the next file is offered beside it.
     QString katalog_;
 };

@@ -111,12 +111,10 @@ Application::Button Application::choiceBox(const QString& caption, const QString
                                                               ? "Pokaż zapisaną wersję"
                                                               : "Porzuć moje zmiany"),
                                         QMessageBox::DestructiveRole);
-    QPushButton* mine =
-        buttons == Buttons::TheirsMineLater
-            ? box.addButton(QString::fromUtf8("Zapisz moją wersję"), QMessageBox::AcceptRole)
-            : nullptr;
-    QPushButton* later =
-        box.addButton(QString::fromUtf8("Wróć do edycji"), QMessageBox::RejectRole);
+    QPushButton* mine = buttons == Buttons::TheirsMineLater
+                            ? box.addButton("Zapisz moją wersję", QMessageBox::AcceptRole)
+                            : nullptr;
+    QPushButton* later = box.addButton("Wróć do edycji", QMessageBox::RejectRole);
     // Enter and Escape both keep the typing: nothing is lost or overwritten
     // by a key pressed in passing.
     box.setDefaultButton(later);
@@ -139,11 +137,11 @@ bool Application::loadQtTranslation(const QString& language) {
     // Where Qt itself looks first; then beside the program, for a copy
     // shipped with it; then where Debian's package puts them.
     const QString folders[] = {QLibraryInfo::path(QLibraryInfo::TranslationsPath),
-                               applicationDirPath() + QStringLiteral("/translations"),
-                               QStringLiteral("/usr/share/qt6/translations")};
+                               applicationDirPath() + "/translations",
+                               "/usr/share/qt6/translations"};
     auto* translator = new QTranslator(this);
     for (const QString& folder : folders) {
-        if (translator->load(QStringLiteral("qtbase_") + language, folder)) {
+        if (translator->load("qtbase_" + language, folder)) {
             installTranslator(translator);
             qtLanguage_ = language;
             return true;

@@ -39,9 +39,9 @@ DbGrid::DbGrid(QWidget* parent)
         if (!fitting_)
             fillColumn_ = -1;
     });
-    connect(titles_, &QHeaderView::sectionClicked, this, [this](int column) {
+    onAction(titles_, &QHeaderView::sectionClicked, this, [this](int column) {
         if (onTitleClick)
-            reportErrors([&] { onTitleClick(column); });
+            onTitleClick(column);
     });
     model_->onDataSetChanged = [this] { followDataSet(); };
     fitRowHeight();

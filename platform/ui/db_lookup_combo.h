@@ -64,7 +64,7 @@ private:
     std::unique_ptr<ListLink> list_;
     std::string keyField_;
     std::vector<std::string> listFields_;
-    QString delimiter_ = QStringLiteral(" ");
+    QString delimiter_ = " ";
     QStandardItemModel* items_;
     QHash<QString, int> rowOfKey_; // the first row holding each key
 };

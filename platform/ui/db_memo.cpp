@@ -44,7 +44,7 @@ void DbMemo::contextMenuEvent(QContextMenuEvent* event) {
     std::unique_ptr<QMenu> menu(createStandardContextMenu(event->pos()));
     menu->addSeparator();
     QAction* wrap = menu->addAction(wrapLinesText_);
-    wrap->setObjectName(QStringLiteral("wrapLines"));
+    wrap->setObjectName("wrapLines");
     wrap->setCheckable(true);
     wrap->setChecked(wrapsLines());
     connect(wrap, &QAction::toggled, this, [this](bool on) {

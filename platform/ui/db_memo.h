@@ -39,7 +39,7 @@ private:
     void write();
 
     bool showing_ = false;
-    QString wrapLinesText_ = QStringLiteral("Wrap lines");
+    QString wrapLinesText_ = "Wrap lines";
 };
 
 } // namespace platform::ui

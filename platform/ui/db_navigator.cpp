@@ -55,7 +55,7 @@ DbNavigator::DbNavigator(QWidget* parent) : QWidget(parent), link_(std::make_uni
         onAction(button, &QToolButton::clicked, this, [this, which] { act(which); });
         row->addWidget(button);
         buttons_[std::size_t(i)] = button;
-        hints_[std::size_t(i)] = QString::fromLatin1(defaultHints[i]);
+        hints_[std::size_t(i)] = QString::fromUtf8(defaultHints[i]);
     }
     drawGlyphs();
     setShowHints(true);
@@ -115,8 +115,7 @@ QString DbNavigator::buttonToolTip(std::size_t button) const {
         return {};
     if (shortcuts_.empty())
         return hints_[button];
-    return hints_[button] + QStringLiteral(" (") + navigatorKey(NavigatorButton(button)).text +
-           QStringLiteral(")");
+    return hints_[button] + " (" + navigatorKey(NavigatorButton(button)).text + ")";
 }
 
 void DbNavigator::addShortcutArea(QWidget* area) {
@@ -172,8 +171,6 @@ void DbNavigator::setInsertWhileReadOnly(bool on) {
     updateButtons();
 }
 
-bool DbNavigator::isButtonBlocked(NavigatorButton which) const { return blocked_[at(which)]; }
-
 void DbNavigator::setButtonBlocked(NavigatorButton which, bool on) {
     blocked_[at(which)] = on;
     updateButtons();
@@ -228,14 +225,11 @@ void DbNavigator::act(NavigatorButton which) {
         set->insert();
         break;
     case NavigatorButton::Delete:
-        if (confirmDelete_) {
-            Application* application = Application::instance();
-            if (application &&
-                application->messageBox(application->title(), QStringLiteral("Delete record?"),
-                                        Application::Icon::Question,
-                                        Application::Buttons::OkCancel) != Application::Button::Ok)
-                return;
-        }
+        if (Application* application = Application::instance();
+            application && application->messageBox(
+                               application->title(), "Delete record?", Application::Icon::Question,
+                               Application::Buttons::OkCancel) != Application::Button::Ok)
+            return;
         set->remove();
         break;
     case NavigatorButton::Edit:

@@ -55,7 +55,6 @@ public:
     void setFlat(bool on);
 
     // Keeps a button disabled whatever the dataset's state.
-    bool isButtonBlocked(NavigatorButton which) const;
     void setButtonBlocked(NavigatorButton which, bool on);
 
     // While the data source is read-only, Insert, Delete, Edit and Post are
@@ -64,10 +63,6 @@ public:
     bool insertWhileReadOnly() const { return insertWhileReadOnly_; }
     void setInsertWhileReadOnly(bool on);
 
-    // Whether Delete asks "Delete record?" first.
-    bool confirmDelete() const { return confirmDelete_; }
-    void setConfirmDelete(bool on) { confirmDelete_ = on; }
-
     // Lets the keys of navigatorKey() press the buttons while the focus is
     // in `area` or a control within it; each call adds one more area. A key
     // clicks its button, so it does what a click does and nothing while the
@@ -75,7 +70,6 @@ public:
     // focus has a use of its own for it (textBoxUsesKey(): Ctrl+Delete
     // deletes a word in a text box). The hints then name the keys.
     void addShortcutArea(QWidget* area);
-    bool hasShortcuts() const { return !shortcuts_.empty(); }
 
     void updateButtons();
 
@@ -103,7 +97,6 @@ private:
     std::vector<std::array<QPointer<QShortcut>, navigatorButtonCount>> shortcuts_;
     bool showHints_ = true;
     bool flat_ = false;
-    bool confirmDelete_ = true;
     bool insertWhileReadOnly_ = false;
 };
 

@@ -14,25 +14,25 @@ namespace platform::ui {
 NavigatorKey navigatorKey(NavigatorButton which) {
     switch (which) {
     case NavigatorButton::First:
-        return {QKeySequence(Qt::CTRL | Qt::Key_Home), QStringLiteral("Ctrl+Home")};
+        return {QKeySequence(Qt::CTRL | Qt::Key_Home), "Ctrl+Home"};
     case NavigatorButton::Prior:
-        return {QKeySequence(Qt::CTRL | Qt::Key_PageUp), QStringLiteral("Ctrl+PgUp")};
+        return {QKeySequence(Qt::CTRL | Qt::Key_PageUp), "Ctrl+PgUp"};
     case NavigatorButton::Next:
-        return {QKeySequence(Qt::CTRL | Qt::Key_PageDown), QStringLiteral("Ctrl+PgDown")};
+        return {QKeySequence(Qt::CTRL | Qt::Key_PageDown), "Ctrl+PgDown"};
     case NavigatorButton::Last:
-        return {QKeySequence(Qt::CTRL | Qt::Key_End), QStringLiteral("Ctrl+End")};
+        return {QKeySequence(Qt::CTRL | Qt::Key_End), "Ctrl+End"};
     case NavigatorButton::Insert:
-        return {QKeySequence(Qt::CTRL | Qt::Key_N), QStringLiteral("Ctrl+N")};
+        return {QKeySequence(Qt::CTRL | Qt::Key_N), "Ctrl+N"};
     case NavigatorButton::Delete:
-        return {QKeySequence(Qt::CTRL | Qt::Key_Delete), QStringLiteral("Ctrl+Delete")};
+        return {QKeySequence(Qt::CTRL | Qt::Key_Delete), "Ctrl+Delete"};
     case NavigatorButton::Edit:
-        return {QKeySequence(Qt::Key_F2), QStringLiteral("F2")};
+        return {QKeySequence(Qt::Key_F2), "F2"};
     case NavigatorButton::Post:
-        return {QKeySequence(Qt::CTRL | Qt::Key_S), QStringLiteral("Ctrl+S")};
+        return {QKeySequence(Qt::CTRL | Qt::Key_S), "Ctrl+S"};
     case NavigatorButton::Cancel:
-        return {QKeySequence(Qt::Key_Escape), QStringLiteral("Esc")};
+        return {QKeySequence(Qt::Key_Escape), "Esc"};
     case NavigatorButton::Refresh:
-        return {QKeySequence(Qt::Key_F5), QStringLiteral("F5")};
+        return {QKeySequence(Qt::Key_F5), "F5"};
     }
     return {};
 }

@@ -3,6 +3,7 @@
 #include <QObject>
 
 #include <functional>
+#include <type_traits>
 #include <utility>
 
 namespace platform::ui {
@@ -22,11 +23,18 @@ bool askOnConflict(const std::function<void()>& action);
 
 // Wires a user's action (a click, a pick, a change of a filter) to what it
 // asks for, run under reportErrors: the one way every window and control
-// connects its actions. `handler` takes no arguments.
+// connects its actions. `handler` takes the signal's arguments, or none.
 template <typename Sender, typename Signal, typename Handler>
 QMetaObject::Connection onAction(Sender* sender, Signal signal, QObject* context, Handler handler) {
-    return QObject::connect(sender, signal, context,
-                            [handler = std::move(handler)] { reportErrors(handler); });
+    return QObject::connect(
+        sender, signal, context, [handler = std::move(handler)](const auto&... arguments) {
+            reportErrors([&] {
+                if constexpr (std::is_invocable_v<const Handler&, decltype(arguments)...>)
+                    handler(arguments...);
+                else
+                    handler();
+            });
+        });
 }
 
 } // namespace platform::ui

@@ -25,15 +25,13 @@ void RowConflict::ask() const {
         application->showError(message_);
         return;
     }
-    const QString question =
-        deleted_ ? QString::fromUtf8("Porzucić Twoje zmiany, czy wrócić do edycji i zdecydować "
-                                     "później?")
-                 : QString::fromUtf8("Pokazać wersję zapisaną przez tamtego użytkownika (Twoje "
-                                     "zmiany zostaną porzucone), zapisać Twoją wersję w jej "
-                                     "miejsce, czy wrócić do edycji i zdecydować później?");
+    const QString question = deleted_ ? "Porzucić Twoje zmiany, czy wrócić do edycji i zdecydować "
+                                        "później?"
+                                      : "Pokazać wersję zapisaną przez tamtego użytkownika (Twoje "
+                                        "zmiany zostaną porzucone), zapisać Twoją wersję w jej "
+                                        "miejsce, czy wrócić do edycji i zdecydować później?";
     const Application::Button choice = application->messageBox(
-        application->title(), errorBoxText(message_) + QStringLiteral("\n\n") + question,
-        Application::Icon::Error,
+        application->title(), errorBoxText(message_) + "\n\n" + question, Application::Icon::Error,
         deleted_ ? Application::Buttons::TheirsLater : Application::Buttons::TheirsMineLater);
     if (choice == Application::Button::Theirs) {
         // The cancel reads the row afresh; a row that is gone leaves the rows.

@@ -33,22 +33,6 @@ using platform::ui::Application;
 
 namespace {
 
-// Ends the program as `how` does, inside the event loop; tells whether the
-// loop ended there.
-bool endsTheLoop(const std::function<void()>& how) {
-    QObject guard; // takes the second step with it when the loop is over
-    bool goesOn = false;
-    QTimer::singleShot(0, &guard, [&] {
-        how();
-        QTimer::singleShot(0, &guard, [&] {
-            goesOn = true;
-            QApplication::exit(0);
-        });
-    });
-    Application::instance()->exec();
-    return !goesOn;
-}
-
 void pressZamknij() { QTest::mouseClick(Forma_logowanie->BitBtn2, Qt::LeftButton); }
 void closeTheLoginWindow() { Forma_logowanie->close(); }
 

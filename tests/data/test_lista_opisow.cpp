@@ -238,18 +238,21 @@ TEST_F(ListaOpisow, AListABadSemesterClosedStaysClosedAndSilentUntilTheNextRebui
 
 TEST_F(ListaOpisow, InstituteListsFollowThePermissions) {
     auto restricted = permissions(1);
-    EXPECT_EQ(instytuty_uzytkownika(*m, *restricted), (Names{"Instytut O'Neilla", "Studium"}))
+    m->ustaw_uprawnienia(instytuty_z_uprawnien(*restricted));
+    EXPECT_EQ(instytuty_uzytkownika(*m), (Names{"Instytut O'Neilla", "Studium"}))
         << "in the unit table's order";
     auto none = permissions(5);
-    EXPECT_EQ(
-        instytuty_uzytkownika(*m, *none),
-        (Names{"Instytut Politechniczny", "Instytut O'Neilla", "Instytut Filologii", "Studium"}));
+    m->ustaw_uprawnienia(instytuty_z_uprawnien(*none));
+    EXPECT_EQ(instytuty_uzytkownika(*m), (Names{"Instytut Politechniczny", "Instytut O'Neilla",
+                                                "Instytut Filologii", "Studium"}));
     auto unknownUnit = permissions(2);
-    EXPECT_TRUE(instytuty_uzytkownika(*m, *unknownUnit).empty());
+    m->ustaw_uprawnienia(instytuty_z_uprawnien(*unknownUnit));
+    EXPECT_TRUE(instytuty_uzytkownika(*m).empty());
 
+    m->ustaw_uprawnienia(instytuty_z_uprawnien(*none));
     m->ZT_jednostki.setFilter("nazwa", "Studium");
     m->ZT_jednostki.setFiltered(true);
-    EXPECT_EQ(instytuty_uzytkownika(*m, *none).size(), 4u) << "the unit filter is switched off";
+    EXPECT_EQ(instytuty_uzytkownika(*m).size(), 4u) << "the unit filter is switched off";
     EXPECT_EQ(wersje_jezykowe(*m), (Names{"Polski", "Angielski"}));
 }
 

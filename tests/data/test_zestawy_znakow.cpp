@@ -160,8 +160,7 @@ TEST_P(ZestawyZnakow, AChangeByAnotherUserIsStillSeen) {
 }
 
 TEST_P(ZestawyZnakow, TheListIsFilteredAndSortedByPolishNames) {
-    Query bez_uprawnien;
-    EXPECT_EQ(instytuty_uzytkownika(*m, bez_uprawnien),
+    EXPECT_EQ(instytuty_uzytkownika(*m),
               (Texts{"Instytut Żeglugi Śródlądowej", "Instytut Łączności"}));
     TFiltry_listy filtry;
     filtry.instytut = "Instytut Żeglugi Śródlądowej";

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -84,6 +85,21 @@ protected:
         Forma_glowna->show();
         QApplication::setActiveWindow(Forma_glowna);
         QApplication::processEvents();
+    }
+    // Ends the program as `how` does, inside the event loop; tells whether
+    // the loop ended there.
+    static bool endsTheLoop(const std::function<void()>& how) {
+        QObject guard; // takes the second step with it when the loop is over
+        bool goesOn = false;
+        QTimer::singleShot(0, &guard, [&] {
+            how();
+            QTimer::singleShot(0, &guard, [&] {
+                goesOn = true;
+                QApplication::exit(0);
+            });
+        });
+        Application::instance()->exec();
+        return !goesOn;
     }
     static void click(platform::ui::DbNavigator* n, NavigatorButton b) {
         QToolButton* button = n->button(b);

@@ -15,23 +15,23 @@ void pokaz_stan_polaczenia(QLabel& znak, const platform::db::Connection& polacze
         szyfrowane && polaczenie.tlsMode() == platform::db::Connection::TlsMode::Verify;
     QString napis, podpowiedz;
     if (sprawdzone) {
-        napis = QString::fromUtf8("TLS, sprawdzony");
-        podpowiedz = QString::fromUtf8(
+        napis = "TLS, sprawdzony";
+        podpowiedz =
             "Połączenie z serwerem jest szyfrowane, a certyfikat serwera i jego nazwa zostały "
-            "sprawdzone: nikt po drodze nie odczyta ani nie zmieni przesyłanych danych.");
+            "sprawdzone: nikt po drodze nie odczyta ani nie zmieni przesyłanych danych.";
     } else if (szyfrowane) {
-        napis = QString::fromUtf8("TLS, niesprawdzony");
-        podpowiedz = QString::fromUtf8(
+        napis = "TLS, niesprawdzony";
+        podpowiedz =
             "Połączenie z serwerem jest szyfrowane, ale certyfikat serwera nie został "
             "sprawdzony: kto podszyje się pod serwer, odczyta dane katalogu.\nAby to zmienić, "
             "ustaw w pliku dorv.ini tls=verify i tls_ca (plik urzędu, który podpisał certyfikat "
-            "serwera).");
+            "serwera).";
     } else {
-        napis = QString::fromUtf8("bez szyfrowania");
-        podpowiedz = QString::fromUtf8(
+        napis = "bez szyfrowania";
+        podpowiedz =
             "Połączenie z serwerem nie jest szyfrowane: dane katalogu idą przez sieć jawnie "
             "(hasło nie — program wysyła tylko jego skrót).\nAby to zmienić, administrator "
-            "serwera włącza na nim TLS, a w pliku dorv.ini ustawia się tls=verify i tls_ca.");
+            "serwera włącza na nim TLS, a w pliku dorv.ini ustawia się tls=verify i tls_ca.";
     }
     znak.setText(napis);
     znak.setToolTip(podpowiedz);

@@ -5,4 +5,4 @@ class QWidget;
 
 // A strip of fixed height with a lowered bevel, as the windows dock along
 // their edges.
-QFrame* pasek(QWidget* rodzic, const char* nazwa, int wysokosc);
+QFrame* panel_wpuszczony(QWidget* rodzic, const char* nazwa, int wysokosc);

@@ -1,8 +1,8 @@
-#include "ui/pomocnicze/pasek.h"
+#include "ui/pomocnicze/panel_wpuszczony.h"
 
 #include <QFrame>
 
-QFrame* pasek(QWidget* rodzic, const char* nazwa, int wysokosc) {
+QFrame* panel_wpuszczony(QWidget* rodzic, const char* nazwa, int wysokosc) {
     auto* p = new QFrame(rodzic);
     p->setObjectName(nazwa);
     p->setFrameStyle(QFrame::Panel | QFrame::Sunken);
