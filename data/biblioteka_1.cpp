@@ -1,15 +1,16 @@
 #include "data/biblioteka_1.h"
 
-#include "data/kodowanie.h"
 #include "platform/db/query.h"
 #include "platform/db/table.h"
 #include "platform/text/profile_file.h"
+#include "platform/text/windows_1250.h"
 
 #include <optional>
 
 using namespace platform::db;
 using platform::text::profileValue;
 using platform::text::readProfileFile;
+using platform::text::utf8OrWindows1250;
 
 std::string czytaj_ini(const std::string& sciezka, const std::string& sekcja,
                        const std::string& klucz) {
@@ -26,7 +27,7 @@ std::string czytaj_ini_tekst(const std::string& sciezka, const std::string& sekc
         return brak_wartosci;
     // The whole file decides whether it is UTF-8: a value alone may happen to
     // be valid UTF-8 in a file saved in Windows-1250.
-    return profileValue(*tresc, sekcja, klucz, jako_utf8).value_or(brak_wartosci);
+    return profileValue(*tresc, sekcja, klucz, utf8OrWindows1250).value_or(brak_wartosci);
 }
 
 void filtruj(DataSet& zbior, const std::string& kolumna, const std::string& wartosc) {
