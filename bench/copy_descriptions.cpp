@@ -5,7 +5,7 @@
 // usage: copy_descriptions N
 #include "data/kopiowanie.h"
 #include "data/modul_danych.h"
-#include "data/postep.h"
+#include "tests/support/no_progress.h"
 
 #include <chrono>
 #include <cstdio>
@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s N\n", argv[0]);
         return 2;
     }
-    TBez_postepu postep;
+    NoProgress postep;
     bool failed = false;
     TModulDanych modul(postep, [&failed](const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());

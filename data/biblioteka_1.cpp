@@ -30,7 +30,8 @@ std::string czytaj_ini_tekst(const std::string& sciezka, const std::string& sekc
     return profileValue(*tresc, sekcja, klucz, utf8OrWindows1250).value_or(brak_wartosci);
 }
 
-void filtruj(DataSet& zbior, const std::string& kolumna, const std::string& wartosc) {
+void zostaw_tylko_z_wartoscia(DataSet& zbior, const std::string& kolumna,
+                              const std::string& wartosc) {
     zbior.setFiltered(false);
     zbior.setFilter(kolumna, wartosc);
     zbior.setFiltered(true);
@@ -38,7 +39,7 @@ void filtruj(DataSet& zbior, const std::string& kolumna, const std::string& wart
 
 int znajdz_id(Table& tabela, const std::string& kolumna_nazwy, const std::string& kolumna_klucza,
               const std::string& wartosc) {
-    filtruj(tabela, kolumna_nazwy, wartosc);
+    zostaw_tylko_z_wartoscia(tabela, kolumna_nazwy, wartosc);
     int klucz = tabela.field(kolumna_klucza).asInteger();
     tabela.setFiltered(false);
     return klucz;

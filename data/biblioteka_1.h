@@ -25,7 +25,8 @@ std::string czytaj_ini_tekst(const std::string& sciezka, const std::string& sekc
 
 // Leaves only the rows whose `kolumna` holds exactly `wartosc` (the filter
 // switched off, set and switched on again).
-void filtruj(platform::db::DataSet& zbior, const std::string& kolumna, const std::string& wartosc);
+void zostaw_tylko_z_wartoscia(platform::db::DataSet& zbior, const std::string& kolumna,
+                              const std::string& wartosc);
 
 // The integer key of the row whose `kolumna_nazwy` holds exactly `wartosc`
 // (letter case counts); 0 when no row does. Leaves the table unfiltered, on

@@ -58,7 +58,7 @@ void buduj(TModulDanych& modul, const TFiltry_listy& filtry) {
     std::optional<int> instytut, jezyk;
     if (!filtry.instytut.empty()) {
         instytut = znajdz_id(modul.ZT_jednostki, "nazwa", "id_j", filtry.instytut);
-        filtruj(modul.ZT_jednostki, "nazwa", filtry.instytut);
+        zostaw_tylko_z_wartoscia(modul.ZT_jednostki, "nazwa", filtry.instytut);
     }
     if (!filtry.jezyk.empty())
         jezyk = znajdz_id(modul.ZT_jezyki, "jezyk", "id_jez", filtry.jezyk);
@@ -114,7 +114,8 @@ std::vector<std::string> instytuty_uzytkownika(TModulDanych& modul, Query& upraw
     std::vector<std::string> nazwy;
     for (jednostki.first(); !jednostki.eof(); jednostki.next()) {
         if (ograniczony) {
-            filtruj(uprawnienia, "id_j", std::to_string(jednostki.field("id_j").asInteger()));
+            zostaw_tylko_z_wartoscia(uprawnienia, "id_j",
+                                     std::to_string(jednostki.field("id_j").asInteger()));
             if (uprawnienia.recordCount() == 0)
                 continue;
         }

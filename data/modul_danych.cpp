@@ -313,13 +313,13 @@ std::vector<Table*> TModulDanych::tabele_opisu() {
 
 namespace {
 
-struct Nazwane_tabele {
+struct TNazwane_tabele {
     std::vector<Table*> tabele;
     const char* nazwa;
 };
 
 // Every table the program can write, in the order their edits are ended.
-std::vector<Nazwane_tabele> tabele_do_zapisu(TModulDanych& m) {
+std::vector<TNazwane_tabele> tabele_do_zapisu(TModulDanych& m) {
     return {{m.tabele_opisu(), "opis"},
             {{&m.ZT_ects_formy_zajec}, "słownik form prowadzenia zajęć"},
             {{&m.ZT_jezyki}, "słownik wersji językowych"}};
@@ -329,7 +329,7 @@ std::vector<Nazwane_tabele> tabele_do_zapisu(TModulDanych& m) {
 
 std::vector<std::string> TModulDanych::niezapisane_zmiany() {
     std::vector<std::string> nazwy;
-    for (const Nazwane_tabele& grupa : tabele_do_zapisu(*this))
+    for (const TNazwane_tabele& grupa : tabele_do_zapisu(*this))
         for (Table* tabela : grupa.tabele)
             if (zmieniany(*tabela)) {
                 nazwy.push_back(grupa.nazwa);
@@ -339,13 +339,13 @@ std::vector<std::string> TModulDanych::niezapisane_zmiany() {
 }
 
 void TModulDanych::zapisz_zmiany() {
-    for (const Nazwane_tabele& grupa : tabele_do_zapisu(*this))
+    for (const TNazwane_tabele& grupa : tabele_do_zapisu(*this))
         for (Table* tabela : grupa.tabele)
             tabela->checkBrowseMode();
 }
 
 void TModulDanych::porzuc_zmiany() {
-    for (const Nazwane_tabele& grupa : tabele_do_zapisu(*this))
+    for (const TNazwane_tabele& grupa : tabele_do_zapisu(*this))
         for (Table* tabela : grupa.tabele)
             tabela->cancel();
 }
