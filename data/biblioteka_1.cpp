@@ -14,15 +14,23 @@ using platform::text::utf8OrWindows1250;
 
 std::string czytaj_ini(const std::string& sciezka, const std::string& sekcja,
                        const std::string& klucz) {
-    std::optional<std::string> tresc = readProfileFile(sciezka);
+    return wartosc_ini(readProfileFile(sciezka), sekcja, klucz);
+}
+
+std::string czytaj_ini_tekst(const std::string& sciezka, const std::string& sekcja,
+                             const std::string& klucz) {
+    return wartosc_ini_tekst(readProfileFile(sciezka), sekcja, klucz);
+}
+
+std::string wartosc_ini(const std::optional<std::string>& tresc, const std::string& sekcja,
+                        const std::string& klucz) {
     if (!tresc)
         return brak_wartosci;
     return profileValue(*tresc, sekcja, klucz).value_or(brak_wartosci);
 }
 
-std::string czytaj_ini_tekst(const std::string& sciezka, const std::string& sekcja,
-                             const std::string& klucz) {
-    std::optional<std::string> tresc = readProfileFile(sciezka);
+std::string wartosc_ini_tekst(const std::optional<std::string>& tresc, const std::string& sekcja,
+                              const std::string& klucz) {
     if (!tresc)
         return brak_wartosci;
     // The whole file decides whether it is UTF-8: a value alone may happen to

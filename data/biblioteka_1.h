@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace platform::db {
@@ -22,6 +23,11 @@ std::string czytaj_ini(const std::string& sciezka, const std::string& sekcja,
 // what is shown or named, never for a password.
 std::string czytaj_ini_tekst(const std::string& sciezka, const std::string& sekcja,
                              const std::string& klucz);
+// The same two, from the file's content already read (nothing: no file).
+std::string wartosc_ini(const std::optional<std::string>& tresc, const std::string& sekcja,
+                        const std::string& klucz);
+std::string wartosc_ini_tekst(const std::optional<std::string>& tresc, const std::string& sekcja,
+                              const std::string& klucz);
 
 // Leaves only the rows whose `kolumna` holds exactly `wartosc` (the filter
 // switched off, set and switched on again).
