@@ -1,14 +1,12 @@
 #pragma once
 
+#include "platform/db/query.h"
+
 #include <optional>
 #include <string>
 #include <vector>
 
 class TModulDanych;
-
-namespace platform::db {
-class Query;
-}
 
 // What the description list is built from: the texts of the filter boxes,
 // the archival check box and the sort column.
@@ -22,15 +20,22 @@ struct TFiltry_listy {
     std::string szukane;
 };
 
-// The list's SQL text: the base, then the institute, the user's
-// institutes, the language, semester, archival and find conditions and the
-// order, in that order. The keys come from the program's own tables; the
-// semester is a parameter, :sem, and the find box's pattern another,
-// :szukane (see wzorzec_szukania).
-std::string tekst_listy(std::optional<int> instytut,
-                        const std::optional<std::vector<int>>& uprawnione, std::optional<int> jezyk,
-                        bool semestr, bool archiwalne, const std::string& pole_sortowania,
-                        bool szukaj = false);
+// The rows of zapytanie_bazowe that also meet `warunki`, in `porzadek`
+// (what follows ORDER BY; empty: the server's order), as a read the list
+// narrows to the columns it shows first. Its text is zapytanie_bazowe and
+// each condition after AND.
+platform::db::TableRead odczyt_opisow(std::vector<std::string> warunki = {},
+                                      std::string porzadek = {});
+
+// The list's read: the base, then the institute, the user's institutes,
+// the language, semester, archival and find conditions and the order, in
+// that order. The keys come from the program's own tables; the semester is
+// a parameter, :sem, and the find box's pattern another, :szukane (see
+// wzorzec_szukania).
+platform::db::TableRead odczyt_listy(std::optional<int> instytut,
+                                     const std::optional<std::vector<int>>& uprawnione,
+                                     std::optional<int> jezyk, bool semestr, bool archiwalne,
+                                     const std::string& pole_sortowania, bool szukaj = false);
 
 // The LIKE pattern of "contains `tekst`": its own %, _ and the escape
 // character match themselves.

@@ -45,11 +45,11 @@ TModulDanych::TModulDanych(TPostep& postep, std::function<void(const std::except
     // The descriptions' long texts are read only for the rows shown or edited.
     ZT_ects_opis.setFetchOnDemand(true);
     ZQ_ects_opis.setConnection(&Connection_www);
-    ZQ_ects_opis.setSql("SELECT * FROM `ects_opis` WHERE id_instytutu=1");
+    ZQ_ects_opis.setTableRead({"ects_opis", {"id_instytutu=1"}});
     // The list reads what its grid shows, and whether a row is archival,
     // first; the rest of a description only when something needs it.
     ZQ_ects_opis.setFetchOnDemand(
-        "ects_opis", {"id_opisu", "kod_przedmiotu", "nazwa", "sem", "punkty", "archiwalny"});
+        {"id_opisu", "kod_przedmiotu", "nazwa", "sem", "punkty", "archiwalny"});
     przygotuj(ZT_jednostki, Connection_dorv, "jednostki");
     ZT_jednostki.setReadOnly(true);
     ZQ_kadra.setConnection(&Connection_dorv);

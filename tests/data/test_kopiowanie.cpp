@@ -1,4 +1,5 @@
 #include "data/kopiowanie.h"
+#include "data/lista_opisow.h"
 #include "data/modul_danych.h"
 #include "data/postep.h"
 #include "platform/db/database_error.h"
@@ -44,7 +45,7 @@ protected:
         runAsAdmin("DROP TRIGGER IF EXISTS www.wtracenie; DROP TRIGGER IF EXISTS www.odmowa");
         startDataModule();
         m->ZQ_ects_opis.close();
-        m->ZQ_ects_opis.setSql(std::string(zapytanie_bazowe) + " AND id_opisu <= 5");
+        m->ZQ_ects_opis.setTableRead(odczyt_opisow({"id_opisu <= 5"}));
         m->ZQ_ects_opis.open();
     }
     void TearDown() override {
@@ -98,7 +99,7 @@ TEST_F(Kopiowanie, CopiesFromTheCurrentRowToTheLastIntoTheInstitute) {
 
     // Run again, the list shows the copies; picking one shows it with its details.
     m->ZQ_ects_opis.close();
-    m->ZQ_ects_opis.setSql(std::string(zapytanie_bazowe) + " AND id_instytutu = 15");
+    m->ZQ_ects_opis.setTableRead(odczyt_opisow({"id_instytutu = 15"}));
     m->ZQ_ects_opis.open();
     m->ZQ_ects_opis.locate("id_opisu", 7);
     EXPECT_EQ(m->ZT_ects_opis.field("nazwa").asText(), "Third's");
@@ -107,7 +108,7 @@ TEST_F(Kopiowanie, CopiesFromTheCurrentRowToTheLastIntoTheInstitute) {
 
 TEST_F(Kopiowanie, AnEmptyListWritesNothing) {
     m->ZQ_ects_opis.close();
-    m->ZQ_ects_opis.setSql(std::string(zapytanie_bazowe) + " AND id_opisu > 100");
+    m->ZQ_ects_opis.setTableRead(odczyt_opisow({"id_opisu > 100"}));
     m->ZQ_ects_opis.open();
     kopiuj_opisy(*m, 15);
     EXPECT_EQ(queryValue("SELECT COUNT(*) FROM www.ects_opis"), "6");
@@ -216,7 +217,7 @@ TEST_F(Kopiowanie, LongListsAreCopiedWholeAcrossBatches) {
                "INSERT INTO www.ects_wyst_jezyka (id_opisu, jezyk)"
                " SELECT 100 + seq, CONCAT('j', seq) FROM www.seq_1_to_1001");
     m->ZQ_ects_opis.close();
-    m->ZQ_ects_opis.setSql(std::string(zapytanie_bazowe) + " AND id_instytutu = 3");
+    m->ZQ_ects_opis.setTableRead(odczyt_opisow({"id_instytutu = 3"}));
     m->ZQ_ects_opis.open();
     kopiuj_opisy(*m, 15);
     EXPECT_EQ(queryValue("SELECT COUNT(*) FROM www.ects_opis o JOIN www.ects_wyst_jezyka j"
@@ -266,19 +267,38 @@ TEST_F(Kopiowanie, ProgressIsToldAfterEachDescriptionAndAStopComesBetweenTwo) {
 TEST_F(Kopiowanie, TheWalkStartsAtThePickedDescriptionWhereverTheSavedChangePutIt) {
     struct Case {
         const char* label;
-        const char* list;   // the list's conditions
+        std::vector<std::string> list; // the list's conditions
+        const char* order;
         int picked;         // its row
         const char* column; // changed there, not yet saved
         const char* value;
         TWynik_kopiowania outcome;
         const char* copied;
     } cases[] = {
-        {"archived out of the list", " AND id_opisu <= 5 AND archiwalny = 0", 1, "archiwalny", "1",
-         TWynik_kopiowania::wybrany_poza_lista, ""},
-        {"renamed to the end of the order", " AND id_opisu <= 5 ORDER BY nazwa", 1, "nazwa",
-         "Zmieniony", TWynik_kopiowania::wykonane, "Zmieniony"},
-        {"renamed to the start of the order", " AND id_opisu <= 5 ORDER BY nazwa", 4, "nazwa",
-         "Alfa", TWynik_kopiowania::wykonane, "Alfa,Czwarty,Drugi,Piąty,Pierwszy"},
+        {"archived out of the list",
+         {"id_opisu <= 5", "archiwalny = 0"},
+         "",
+         1,
+         "archiwalny",
+         "1",
+         TWynik_kopiowania::wybrany_poza_lista,
+         ""},
+        {"renamed to the end of the order",
+         {"id_opisu <= 5"},
+         "nazwa",
+         1,
+         "nazwa",
+         "Zmieniony",
+         TWynik_kopiowania::wykonane,
+         "Zmieniony"},
+        {"renamed to the start of the order",
+         {"id_opisu <= 5"},
+         "nazwa",
+         4,
+         "nazwa",
+         "Alfa",
+         TWynik_kopiowania::wykonane,
+         "Alfa,Czwarty,Drugi,Piąty,Pierwszy"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -287,7 +307,7 @@ TEST_F(Kopiowanie, TheWalkStartsAtThePickedDescriptionWhereverTheSavedChangePutI
             SetUp();
         }
         m->ZQ_ects_opis.close();
-        m->ZQ_ects_opis.setSql(std::string(zapytanie_bazowe) + c.list);
+        m->ZQ_ects_opis.setTableRead(odczyt_opisow(c.list, c.order));
         m->ZQ_ects_opis.open();
         m->ZQ_ects_opis.moveTo(c.picked);
         const int key = m->ZQ_ects_opis.field("id_opisu").asInteger();
