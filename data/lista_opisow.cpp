@@ -3,6 +3,7 @@
 #include "data/biblioteka_1.h"
 #include "data/modul_danych.h"
 #include "platform/db/database_error.h"
+#include "platform/db/server_call.h"
 #include "platform/db/sql_text.h"
 
 using namespace platform::db;
@@ -138,6 +139,19 @@ std::optional<std::vector<int>> instytuty_z_uprawnien(Query& uprawnienia) {
         if (!uprawnienia.field("id_j").isNull())
             klucze.push_back(uprawnienia.field("id_j").asInteger());
     return klucze;
+}
+
+std::map<std::string, std::string> nazwy_jednostek(TModulDanych& modul) {
+    std::vector<Column> kolumny;
+    RowStore wiersze;
+    fetchAll(modul.Connection_dorv,
+             "SELECT " + quoteIdentifier("id_j") + ", " + quoteIdentifier("nazwa") + " FROM " +
+                 quoteIdentifier(modul.ZT_jednostki.tableName()),
+             {}, kolumny, wiersze);
+    std::map<std::string, std::string> nazwy;
+    for (std::size_t r = 0; r < wiersze.size(); ++r)
+        nazwy[std::string(wiersze.cell(r, 0).text)] = std::string(wiersze.cell(r, 1).text);
+    return nazwy;
 }
 
 std::vector<std::string> wersje_jezykowe(TModulDanych& modul) {

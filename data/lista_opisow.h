@@ -2,6 +2,7 @@
 
 #include "platform/db/query.h"
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -61,6 +62,10 @@ std::vector<std::string> instytuty_uzytkownika(TModulDanych& modul,
 // The institutes named by the permission rows of the user who logged in
 // last, or none when there are no rows (every institute is his).
 std::optional<std::vector<int>> instytuty_z_uprawnien(platform::db::Query& uprawnienia);
+
+// Every unit's name by its key, as the server holds them, whatever the
+// unit table's filter presents.
+std::map<std::string, std::string> nazwy_jednostek(TModulDanych& modul);
 
 // The language versions, in the table's order.
 std::vector<std::string> wersje_jezykowe(TModulDanych& modul);

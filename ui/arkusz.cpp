@@ -1,10 +1,9 @@
 #include "ui/arkusz.h"
 
+#include "data/lista_opisow.h"
 #include "data/modul_danych.h"
 #include "data/szczegoly_opisow.h"
 #include "platform/db/number_text.h"
-#include "platform/db/server_call.h"
-#include "platform/db/sql_text.h"
 #include "platform/ui/utf8.h"
 
 #include <QRegularExpression>
@@ -246,14 +245,8 @@ QString nazwa_pliku_pdf(const QString& kod_opisu, const QString& nazwa_opisu) {
 TSlowniki_arkusza::TSlowniki_arkusza(TModulDanych& modul) {
     // The unit table presents only the unit of the institute filter; a sheet
     // names its description's institute whatever the filter.
-    std::vector<Column> kolumny;
-    RowStore wiersze;
-    fetchAll(modul.Connection_dorv,
-             "SELECT " + quoteIdentifier("id_j") + ", " + quoteIdentifier("nazwa") + " FROM " +
-                 quoteIdentifier(modul.ZT_jednostki.tableName()),
-             {}, kolumny, wiersze);
-    for (std::size_t r = 0; r < wiersze.size(); ++r)
-        instytuty_[std::string(wiersze.cell(r, 0).text)] = fromUtf8(wiersze.cell(r, 1).text);
+    for (const auto& [id, nazwa] : nazwy_jednostek(modul))
+        instytuty_[id] = fromUtf8(nazwa);
     czytaj_slownik(modul.ZT_jezyki, "id_jez", {"jezyk"}, jezyki_);
     czytaj_slownik(modul.ZQ_kadra, "ID", {"nazwisko", "imie"}, kadra_);
     czytaj_slownik(modul.ZT_ects_formy_zajec, "id", {"forma"}, formy_);
