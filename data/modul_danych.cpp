@@ -3,6 +3,7 @@
 #include "data/biblioteka_1.h"
 #include "data/formy_zajec.h"
 #include "data/postep.h"
+#include "data/tabele_szczegolow.h"
 #include "data/ustawienia.h"
 #include "platform/db/database_error.h"
 
@@ -54,29 +55,21 @@ TModulDanych::TModulDanych(TPostep& postep, std::function<void(const std::except
     ZT_jednostki.setReadOnly(true);
     ZQ_kadra.setConnection(&Connection_dorv);
     ZQ_kadra.setSql("select * from kadra order by nazwisko asc");
-    przygotuj(ZT_ects_wyst_wym, Connection_www, "ects_wyst_wymagan");
-    przygotuj(ZT_ects_wyst_form_zalicz, Connection_www, "ects_wyst_form_zalicz");
-    przygotuj(ZT_ects_wyst_jezyka, Connection_www, "ects_wyst_jezyka");
-    przygotuj(ZT_ects_wyst_lektury, Connection_www, "ects_wyst_lektury");
+    for (const TTabela_szczegolow& t : tabele_szczegolow()) {
+        przygotuj(this->*t.tabela, Connection_www, t.nazwa);
+        (this->*t.tabela).setMaster(&DS_ZT_ects_opis, "id_opisu", "id_opisu");
+    }
     // A reading added to the list is supplementary until it is ticked as basic.
     ZT_ects_wyst_lektury.setNewRowValue("podstawowa", "0");
-    przygotuj(ZT_ects_wyst_dodatkowe, Connection_www, "ects_wyst_dodatkowe");
     przygotuj(ZT_jezyki, Connection_www, "jezyki");
     przygotuj(ZT_ects_formy_zajec, Connection_www, "ects_formy_zajec");
-
-    for (Table* szczegoly : {&ZT_ects_wyst_wym, &ZT_ects_wyst_form_zalicz, &ZT_ects_wyst_jezyka,
-                             &ZT_ects_wyst_lektury, &ZT_ects_wyst_dodatkowe})
-        szczegoly->setMaster(&DS_ZT_ects_opis, "id_opisu", "id_opisu");
 
     DS_ZT_ects_opis.setDataSet(&ZT_ects_opis);
     DS_ZQ_ects_opisy.setDataSet(&ZQ_ects_opis);
     DS_ZT_jednostki.setDataSet(&ZT_jednostki);
     DS_ZQ_kadra.setDataSet(&ZQ_kadra);
-    DS_ZT_ects_wyst_wymag.setDataSet(&ZT_ects_wyst_wym);
-    DS_ZT_ects_wyst_form_zalicz.setDataSet(&ZT_ects_wyst_form_zalicz);
-    DS_ZT_ects_wyst__jezyka.setDataSet(&ZT_ects_wyst_jezyka);
-    DS_ZT_ects_wyst_lektury.setDataSet(&ZT_ects_wyst_lektury);
-    DS_ZT_ects_wyst_dodatkowe.setDataSet(&ZT_ects_wyst_dodatkowe);
+    for (const TTabela_szczegolow& t : tabele_szczegolow())
+        (this->*t.zrodlo).setDataSet(&(this->*t.tabela));
     DS_ZT_jezyki.setDataSet(&ZT_jezyki);
     DS_ZT_ects_formy_zajec.setDataSet(&ZT_ects_formy_zajec);
 
@@ -211,8 +204,11 @@ void TModulDanych::DS_ZT_ects_opisDataChange(DataSource&, Field*) {
 }
 
 std::vector<Table*> TModulDanych::tabele_opisu() {
-    return {&ZT_ects_wyst_wym,     &ZT_ects_wyst_form_zalicz, &ZT_ects_wyst_jezyka,
-            &ZT_ects_wyst_lektury, &ZT_ects_wyst_dodatkowe,   &ZT_ects_opis};
+    std::vector<Table*> tabele;
+    for (const TTabela_szczegolow& t : tabele_szczegolow())
+        tabele.push_back(&(this->*t.tabela));
+    tabele.push_back(&ZT_ects_opis);
+    return tabele;
 }
 
 namespace {

@@ -16,6 +16,8 @@ class QLabel;
 class QMenuBar;
 class QSplitter;
 class QTabWidget;
+class TModulDanych;
+enum class TRodzaj_szczegolow;
 
 namespace platform::db {
 class Table;
@@ -148,8 +150,8 @@ private:
     void buduj_strone_celow();
     void buduj_strone_dodatkowa();
     void buduj_lewa_strone();
-    Lista lista(QWidget* rodzic, const char* podpis, platform::db::DataSource* zrodlo,
-                const char* pole);
+    Lista lista(QWidget* rodzic, const char* podpis, TModulDanych& modul,
+                TRodzaj_szczegolow rodzaj);
     bool zakoncz_zmiany();
     // The size, place, page, border and list columns the user left, kept
     // for them between runs.
