@@ -5,7 +5,6 @@
 #include "data/postep.h"
 #include "data/tabele_szczegolow.h"
 #include "data/ustawienia.h"
-#include "platform/db/database_error.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -72,11 +72,11 @@ void TSzczegoly_opisow::czytaj(const RowValues& klucze) {
 
 std::vector<RowValues> TSzczegoly_opisow::wiersze(const TTabela_szczegolow& tabela,
                                                   int wiersz) const {
-    std::vector<RowValues> out;
+    std::vector<RowValues> wynik;
     const TWiersze_tabeli& w = tabele_.at(std::size_t(tabela.rodzaj));
     auto znalezione = w.wedlug_klucza.find(*klucze_.at(std::size_t(wiersz - od_)));
     if (znalezione != w.wedlug_klucza.end())
         for (std::size_t r : znalezione->second)
-            out.push_back(w.wiersze.values(r));
-    return out;
+            wynik.push_back(w.wiersze.values(r));
+    return wynik;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/db/row_store.h"
 
+#include <cstddef>
 #include <string>
 #include <unordered_map>
 #include <vector>

@@ -1,5 +1,6 @@
 #include "data/lista_opisow.h"
 #include "data/modul_danych.h"
+#include "data/tabele_szczegolow.h"
 #include "data/postep.h"
 #include "platform/db/database_error.h"
 #include "tests/support/error_of.h"
@@ -63,16 +64,17 @@ protected:
     }
 
     std::vector<Table*> details(TModulDanych& m) {
-        return {&m.ZT_ects_wyst_wym, &m.ZT_ects_wyst_form_zalicz, &m.ZT_ects_wyst_jezyka,
-                &m.ZT_ects_wyst_lektury, &m.ZT_ects_wyst_dodatkowe};
+        std::vector<Table*> tables;
+        for (const TTabela_szczegolow& t : tabele_szczegolow())
+            tables.push_back(&(m.*t.tabela));
+        return tables;
     }
     std::vector<DataSet*> all(TModulDanych& m) {
-        return {&m.ZT_ects_opis,           &m.ZQ_ects_opis,
-                &m.ZT_jednostki,           &m.ZQ_kadra,
-                &m.ZT_ects_wyst_wym,       &m.ZT_ects_wyst_form_zalicz,
-                &m.ZT_ects_wyst_jezyka,    &m.ZT_ects_wyst_lektury,
-                &m.ZT_ects_wyst_dodatkowe, &m.ZT_jezyki,
-                &m.ZT_ects_formy_zajec};
+        std::vector<DataSet*> sets{&m.ZT_ects_opis, &m.ZQ_ects_opis, &m.ZT_jednostki,
+                                   &m.ZQ_kadra,     &m.ZT_jezyki,    &m.ZT_ects_formy_zajec};
+        for (Table* t : details(m))
+            sets.push_back(t);
+        return sets;
     }
     Texts readings(TModulDanych& m) {
         Texts out;
