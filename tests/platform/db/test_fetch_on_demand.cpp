@@ -231,8 +231,6 @@ TEST_F(FetchOnDemand, ATableWithoutASingleKeyIsReadWhole) {
     EXPECT_EQ(users.fieldByNumber(2).asInteger(), 7);
 }
 
-// A query over the table that reads a few columns first presents the same
-// rows in the same order, with the same values, as the query read whole.
 TEST(TableRead, ItsTextJoinsTheConditionsAndEndsWithTheOrder) {
     struct Case {
         TableRead read;
@@ -251,6 +249,8 @@ TEST(TableRead, ItsTextJoinsTheConditionsAndEndsWithTheOrder) {
         EXPECT_EQ(c.read.sql(c.columns), c.sql);
 }
 
+// A query over the table that reads a few columns first presents the same
+// rows in the same order, with the same values, as the query read whole.
 TEST_F(FetchOnDemand, AQueryReadingAFewColumnsFirstPresentsWhatTheWholeQueryDoes) {
     for (const TableRead& read : {TableRead{"ects_opis", {"id_opisu > 0"}, ""},
                                   TableRead{"ects_opis", {"sem = :sem"}, "nazwa ASC"},
