@@ -4,8 +4,9 @@
 //
 // usage: copy_descriptions N
 #include "data/kopiowanie.h"
+#include "data/lista_opisow.h"
 #include "data/modul_danych.h"
-#include "data/postep.h"
+#include "tests/support/no_progress.h"
 
 #include <chrono>
 #include <cstdio>
@@ -16,7 +17,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s N\n", argv[0]);
         return 2;
     }
-    TBez_postepu postep;
+    NoProgress postep;
     bool failed = false;
     TModulDanych modul(postep, [&failed](const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
@@ -28,7 +29,7 @@ int main(int argc, char** argv) {
         return 1;
     try {
         modul.ZQ_ects_opis.close();
-        modul.ZQ_ects_opis.setSql(std::string(zapytanie_bazowe) + " AND id_opisu <= :n");
+        modul.ZQ_ects_opis.setTableRead(odczyt_opisow({"id_opisu <= :n"}));
         modul.ZQ_ects_opis.setParameterInteger("n", std::atoi(argv[1]));
         modul.ZQ_ects_opis.open();
         auto start = std::chrono::steady_clock::now();

@@ -1,7 +1,7 @@
 // Runs the data module's opening sequence headless, in the working
 // directory's dorv.ini, and reports how long it took, step by step.
 #include "data/modul_danych.h"
-#include "data/postep.h"
+#include "tests/support/no_progress.h"
 
 #include <chrono>
 #include <cstdio>
@@ -12,7 +12,7 @@ using Clock = std::chrono::steady_clock;
 
 double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-class Kroki : public TBez_postepu {
+class Kroki : public NoProgress {
 public:
     void krok(int) override {
         auto now = Clock::now();

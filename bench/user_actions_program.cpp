@@ -1,6 +1,7 @@
 #include "bench/user_actions_program.h"
 
 #include "bench/general_log.h"
+#include "data/lista_opisow.h"
 #include "data/modul_danych.h"
 #include "platform/db/query.h"
 #include "platform/ui/db_edit.h"
@@ -257,7 +258,7 @@ void Actions::copy() {
     preparing();
     platform::db::Query& list = ModulDanych->ZQ_ects_opis;
     list.close();
-    list.setSql(std::string(zapytanie_bazowe) + " AND id_opisu <= " + std::to_string(copied));
+    list.setTableRead(odczyt_opisow({"id_opisu <= " + std::to_string(copied)}));
     list.open();
     if (list.recordCount() != copied)
         throw std::runtime_error("the catalogue lists fewer than " + std::to_string(copied));

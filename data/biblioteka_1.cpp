@@ -1,35 +1,45 @@
 #include "data/biblioteka_1.h"
 
-#include "data/kodowanie.h"
 #include "platform/db/query.h"
 #include "platform/db/table.h"
 #include "platform/text/profile_file.h"
+#include "platform/text/windows_1250.h"
 
 #include <optional>
 
 using namespace platform::db;
 using platform::text::profileValue;
 using platform::text::readProfileFile;
+using platform::text::utf8OrWindows1250;
 
 std::string czytaj_ini(const std::string& sciezka, const std::string& sekcja,
                        const std::string& klucz) {
-    std::optional<std::string> tresc = readProfileFile(sciezka);
+    return wartosc_ini(readProfileFile(sciezka), sekcja, klucz);
+}
+
+std::string czytaj_ini_tekst(const std::string& sciezka, const std::string& sekcja,
+                             const std::string& klucz) {
+    return wartosc_ini_tekst(readProfileFile(sciezka), sekcja, klucz);
+}
+
+std::string wartosc_ini(const std::optional<std::string>& tresc, const std::string& sekcja,
+                        const std::string& klucz) {
     if (!tresc)
         return brak_wartosci;
     return profileValue(*tresc, sekcja, klucz).value_or(brak_wartosci);
 }
 
-std::string czytaj_ini_tekst(const std::string& sciezka, const std::string& sekcja,
-                             const std::string& klucz) {
-    std::optional<std::string> tresc = readProfileFile(sciezka);
+std::string wartosc_ini_tekst(const std::optional<std::string>& tresc, const std::string& sekcja,
+                              const std::string& klucz) {
     if (!tresc)
         return brak_wartosci;
     // The whole file decides whether it is UTF-8: a value alone may happen to
     // be valid UTF-8 in a file saved in Windows-1250.
-    return profileValue(*tresc, sekcja, klucz, jako_utf8).value_or(brak_wartosci);
+    return profileValue(*tresc, sekcja, klucz, utf8OrWindows1250).value_or(brak_wartosci);
 }
 
-void filtruj(DataSet& zbior, const std::string& kolumna, const std::string& wartosc) {
+void zostaw_tylko_z_wartoscia(DataSet& zbior, const std::string& kolumna,
+                              const std::string& wartosc) {
     zbior.setFiltered(false);
     zbior.setFilter(kolumna, wartosc);
     zbior.setFiltered(true);
@@ -37,7 +47,7 @@ void filtruj(DataSet& zbior, const std::string& kolumna, const std::string& wart
 
 int znajdz_id(Table& tabela, const std::string& kolumna_nazwy, const std::string& kolumna_klucza,
               const std::string& wartosc) {
-    filtruj(tabela, kolumna_nazwy, wartosc);
+    zostaw_tylko_z_wartoscia(tabela, kolumna_nazwy, wartosc);
     int klucz = tabela.field(kolumna_klucza).asInteger();
     tabela.setFiltered(false);
     return klucz;

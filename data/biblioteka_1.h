@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace platform::db {
@@ -22,10 +23,16 @@ std::string czytaj_ini(const std::string& sciezka, const std::string& sekcja,
 // what is shown or named, never for a password.
 std::string czytaj_ini_tekst(const std::string& sciezka, const std::string& sekcja,
                              const std::string& klucz);
+// The same two, from the file's content already read (nothing: no file).
+std::string wartosc_ini(const std::optional<std::string>& tresc, const std::string& sekcja,
+                        const std::string& klucz);
+std::string wartosc_ini_tekst(const std::optional<std::string>& tresc, const std::string& sekcja,
+                              const std::string& klucz);
 
 // Leaves only the rows whose `kolumna` holds exactly `wartosc` (the filter
 // switched off, set and switched on again).
-void filtruj(platform::db::DataSet& zbior, const std::string& kolumna, const std::string& wartosc);
+void zostaw_tylko_z_wartoscia(platform::db::DataSet& zbior, const std::string& kolumna,
+                              const std::string& wartosc);
 
 // The integer key of the row whose `kolumna_nazwy` holds exactly `wartosc`
 // (letter case counts); 0 when no row does. Leaves the table unfiltered, on

@@ -3,43 +3,48 @@
 #include "data/biblioteka_1.h"
 #include "data/modul_danych.h"
 #include "platform/db/database_error.h"
+#include "platform/db/server_call.h"
 #include "platform/db/sql_text.h"
 
 using namespace platform::db;
 
-std::string tekst_listy(std::optional<int> instytut,
-                        const std::optional<std::vector<int>>& uprawnione, std::optional<int> jezyk,
-                        bool semestr, bool archiwalne, const std::string& pole_sortowania,
-                        bool szukaj) {
-    std::string tekst = zapytanie_bazowe;
+TableRead odczyt_opisow(std::vector<std::string> warunki, std::string porzadek) {
+    warunki.insert(warunki.begin(), "id_opisu > 0");
+    return {"ects_opis", std::move(warunki), std::move(porzadek)};
+}
+
+TableRead odczyt_listy(std::optional<int> instytut,
+                       const std::optional<std::vector<int>>& uprawnione, std::optional<int> jezyk,
+                       bool semestr, bool archiwalne, const std::string& pole_sortowania,
+                       bool szukaj) {
+    std::vector<std::string> warunki;
     if (instytut)
-        tekst += " AND id_instytutu = " + std::to_string(*instytut);
+        warunki.push_back("id_instytutu = " + std::to_string(*instytut));
     if (uprawnione && uprawnione->empty()) {
-        tekst += " AND FALSE";
+        warunki.push_back("FALSE");
     } else if (uprawnione) {
         std::string klucze;
         for (int klucz : *uprawnione)
             klucze += (klucze.empty() ? "" : ",") + std::to_string(klucz);
-        tekst += " AND id_instytutu IN (" + klucze + ")";
+        warunki.push_back("id_instytutu IN (" + klucze + ")");
     }
     if (jezyk)
-        tekst += " AND id_jez = " + std::to_string(*jezyk);
+        warunki.push_back("id_jez = " + std::to_string(*jezyk));
     if (semestr)
-        tekst += " AND sem = :sem";
-    tekst += archiwalne ? " AND archiwalny >= 0" : " AND archiwalny = 0";
+        warunki.push_back("sem = :sem");
+    warunki.push_back(archiwalne ? "archiwalny >= 0" : "archiwalny = 0");
     // The column's Polish collation tells "ł" from "l"; a keeper typing
     // without diacritics, or in other letter case, still finds the course.
     // The column is converted first: a utf8mb4 collation is refused on a
     // latin2 or cp1250 column. '!' escapes: a backslash would mean something
     // else under NO_BACKSLASH_ESCAPES.
     if (szukaj)
-        tekst += " AND (CONVERT(nazwa USING utf8mb4) COLLATE utf8mb4_unicode_520_ci"
-                 " LIKE :szukane ESCAPE '!'"
-                 " OR CONVERT(kod_przedmiotu USING utf8mb4) COLLATE utf8mb4_unicode_520_ci"
-                 " LIKE :szukane ESCAPE '!')";
-    if (!pole_sortowania.empty())
-        tekst += " ORDER BY " + quoteIdentifier(pole_sortowania) + " ASC";
-    return tekst;
+        warunki.push_back("(CONVERT(nazwa USING utf8mb4) COLLATE utf8mb4_unicode_520_ci"
+                          " LIKE :szukane ESCAPE '!'"
+                          " OR CONVERT(kod_przedmiotu USING utf8mb4) COLLATE utf8mb4_unicode_520_ci"
+                          " LIKE :szukane ESCAPE '!')");
+    return odczyt_opisow(std::move(warunki),
+                         pole_sortowania.empty() ? "" : quoteIdentifier(pole_sortowania) + " ASC");
 }
 
 std::string wzorzec_szukania(const std::string& tekst) {
@@ -58,15 +63,16 @@ void buduj(TModulDanych& modul, const TFiltry_listy& filtry) {
     std::optional<int> instytut, jezyk;
     if (!filtry.instytut.empty()) {
         instytut = znajdz_id(modul.ZT_jednostki, "nazwa", "id_j", filtry.instytut);
-        filtruj(modul.ZT_jednostki, "nazwa", filtry.instytut);
+        zostaw_tylko_z_wartoscia(modul.ZT_jednostki, "nazwa", filtry.instytut);
     }
     if (!filtry.jezyk.empty())
         jezyk = znajdz_id(modul.ZT_jezyki, "jezyk", "id_jez", filtry.jezyk);
 
     Query& lista = modul.ZQ_ects_opis;
     lista.close();
-    lista.setSql(tekst_listy(instytut, modul.instytuty_uprawnione(), jezyk, !filtry.semestr.empty(),
-                             filtry.archiwalne, filtry.pole_sortowania, !filtry.szukane.empty()));
+    lista.setTableRead(odczyt_listy(instytut, modul.instytuty_uprawnione(), jezyk,
+                                    !filtry.semestr.empty(), filtry.archiwalne,
+                                    filtry.pole_sortowania, !filtry.szukane.empty()));
     lista.clearParameters();
     if (!filtry.szukane.empty())
         lista.setParameter("szukane", wzorzec_szukania(filtry.szukane));
@@ -143,6 +149,19 @@ std::optional<std::vector<int>> instytuty_z_uprawnien(Query& uprawnienia) {
         if (!uprawnienia.field("id_j").isNull())
             klucze.push_back(uprawnienia.field("id_j").asInteger());
     return klucze;
+}
+
+std::map<std::string, std::string> nazwy_jednostek(TModulDanych& modul) {
+    std::vector<Column> kolumny;
+    RowStore wiersze;
+    fetchAll(modul.Connection_dorv,
+             "SELECT " + quoteIdentifier("id_j") + ", " + quoteIdentifier("nazwa") + " FROM " +
+                 quoteIdentifier(modul.ZT_jednostki.tableName()),
+             {}, kolumny, wiersze);
+    std::map<std::string, std::string> nazwy;
+    for (std::size_t r = 0; r < wiersze.size(); ++r)
+        nazwy[std::string(wiersze.cell(r, 0).text)] = std::string(wiersze.cell(r, 1).text);
+    return nazwy;
 }
 
 std::vector<std::string> wersje_jezykowe(TModulDanych& modul) {

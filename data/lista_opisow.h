@@ -1,14 +1,13 @@
 #pragma once
 
+#include "platform/db/query.h"
+
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 class TModulDanych;
-
-namespace platform::db {
-class Query;
-}
 
 // What the description list is built from: the texts of the filter boxes,
 // the archival check box and the sort column.
@@ -22,15 +21,22 @@ struct TFiltry_listy {
     std::string szukane;
 };
 
-// The list's SQL text: the base, then the institute, the user's
-// institutes, the language, semester, archival and find conditions and the
-// order, in that order. The keys come from the program's own tables; the
-// semester is a parameter, :sem, and the find box's pattern another,
-// :szukane (see wzorzec_szukania).
-std::string tekst_listy(std::optional<int> instytut,
-                        const std::optional<std::vector<int>>& uprawnione, std::optional<int> jezyk,
-                        bool semestr, bool archiwalne, const std::string& pole_sortowania,
-                        bool szukaj = false);
+// The rows of zapytanie_bazowe that also meet `warunki`, in `porzadek`
+// (what follows ORDER BY; empty: the server's order), as a read the list
+// narrows to the columns it shows first. Its text is zapytanie_bazowe and
+// each condition after AND.
+platform::db::TableRead odczyt_opisow(std::vector<std::string> warunki = {},
+                                      std::string porzadek = {});
+
+// The list's read: the base, then the institute, the user's institutes,
+// the language, semester, archival and find conditions and the order, in
+// that order. The keys come from the program's own tables; the semester is
+// a parameter, :sem, and the find box's pattern another, :szukane (see
+// wzorzec_szukania).
+platform::db::TableRead odczyt_listy(std::optional<int> instytut,
+                                     const std::optional<std::vector<int>>& uprawnione,
+                                     std::optional<int> jezyk, bool semestr, bool archiwalne,
+                                     const std::string& pole_sortowania, bool szukaj = false);
 
 // The LIKE pattern of "contains `tekst`": its own %, _ and the escape
 // character match themselves.
@@ -56,6 +62,10 @@ std::vector<std::string> instytuty_uzytkownika(TModulDanych& modul);
 // The institutes named by the permission rows of the user who logged in
 // last, or none when there are no rows (every institute is his).
 std::optional<std::vector<int>> instytuty_z_uprawnien(platform::db::Query& uprawnienia);
+
+// Every unit's name by its key, as the server holds them, whatever the
+// unit table's filter presents.
+std::map<std::string, std::string> nazwy_jednostek(TModulDanych& modul);
 
 // The language versions, in the table's order.
 std::vector<std::string> wersje_jezykowe(TModulDanych& modul);

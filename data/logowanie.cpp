@@ -1,8 +1,8 @@
 #include "data/logowanie.h"
 
-#include "data/kodowanie.h"
 #include "platform/db/query.h"
 #include "platform/text/sha1.h"
+#include "platform/text/windows_1250.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -72,7 +72,7 @@ bool sprawdz_dane_logowania(Query& logowanie, Query& uprawnienia, const std::str
                             const std::string& haslo) {
     // A text with no Windows-1250 form, or the same bytes in it, has no
     // second chance.
-    std::optional<std::string> haslo_1250 = na_windows_1250(haslo);
+    std::optional<std::string> haslo_1250 = platform::text::toWindows1250(haslo);
     bool jest =
         znajdz_uzytkownika(logowanie, login, haslo) ||
         (haslo_1250 && *haslo_1250 != haslo && znajdz_uzytkownika(logowanie, login, *haslo_1250));

@@ -3,18 +3,11 @@
 #include "data/biblioteka_1.h"
 #include "data/formy_zajec.h"
 #include "data/postep.h"
-#include "platform/db/database_error.h"
+#include "data/tabele_szczegolow.h"
+#include "data/ustawienia.h"
 
 #include <algorithm>
-#include <cctype>
-#include <charconv>
-#include <cstring>
 #include <filesystem>
-
-#include <grp.h>
-#include <pwd.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 using namespace platform::db;
 
@@ -23,7 +16,6 @@ TModulDanych* ModulDanych = nullptr;
 namespace {
 
 constexpr int liczba_krokow = 13;
-constexpr const char* sekcja = "polaczenie";
 
 void przygotuj(Connection& polaczenie, const char* baza) {
     polaczenie.setProtocol("mysql-4.1");
@@ -34,75 +26,6 @@ void przygotuj(Connection& polaczenie, const char* baza) {
 void przygotuj(Table& tabela, Connection& polaczenie, const char* nazwa) {
     tabela.setConnection(&polaczenie);
     tabela.setTableName(nazwa);
-}
-
-// A whole number from the settings, up to `najwiecej`; missing or empty
-// gives `domyslna`.
-unsigned liczba_z_ustawien(const std::string& tekst, unsigned domyslna, unsigned najwiecej,
-                           const char* co) {
-    if (tekst == brak_wartosci || tekst.empty())
-        return domyslna;
-    unsigned liczba = 0;
-    auto [koniec, blad] = std::from_chars(tekst.data(), tekst.data() + tekst.size(), liczba);
-    if (blad != std::errc() || koniec != tekst.data() + tekst.size() || liczba > najwiecej)
-        throw DatabaseError(std::string("dorv.ini: ") + co + " '" + tekst + "' nie jest " +
-                            (najwiecej == 65535 ? "numerem portu" : "liczbą sekund"));
-    return liczba;
-}
-
-// Whoever may change the settings file chooses the server the keepers'
-// passwords go to: a file that another user owns, or that users other than
-// its owner may write, is not used. Its owner's own private group may
-// write it (the habit of systems that give each user a group of his own).
-void sprawdz_plik_ustawien(const std::string& sciezka) {
-    struct stat plik {};
-    if (::stat(sciezka.c_str(), &plik) != 0)
-        return; // a missing file reads as values missing
-    if (plik.st_uid != 0 && plik.st_uid != ::geteuid()) {
-        const passwd* wlasciciel = ::getpwuid(plik.st_uid);
-        throw DatabaseError("dorv.ini: plik " + sciezka + " należy do innego użytkownika (" +
-                            (wlasciciel ? std::string(wlasciciel->pw_name)
-                                        : std::to_string(plik.st_uid)) +
-                            ") i nie zostanie użyty; uruchom program w folderze z własnym "
-                            "plikiem dorv.ini");
-    }
-    auto grupa_wlasciciela = [&plik] {
-        const passwd* wlasciciel = ::getpwuid(plik.st_uid);
-        const group* grupa = ::getgrgid(plik.st_gid);
-        if (!wlasciciel || !grupa || wlasciciel->pw_gid != plik.st_gid)
-            return false;
-        for (char** czlonek = grupa->gr_mem; *czlonek; ++czlonek)
-            if (std::strcmp(*czlonek, wlasciciel->pw_name) != 0)
-                return false;
-        return true;
-    };
-    if ((plik.st_mode & S_IWOTH) || ((plik.st_mode & S_IWGRP) && !grupa_wlasciciela()))
-        throw DatabaseError("dorv.ini: plik " + sciezka + " mogą zmieniać inni użytkownicy i nie "
-                            "zostanie użyty; odbierz im to prawo (chmod go-w " + sciezka + ")");
-}
-
-// How the links are protected, from the keys tls and tls_ca. A certificate
-// authority named without a mode asks for the check it exists for. A value
-// not known is refused rather than guessed: a misspelt "verify" must not
-// connect unchecked.
-Connection::TlsMode tryb_tls(const std::string& tekst, const std::string& ca) {
-    if (tekst == brak_wartosci || tekst.empty())
-        return ca.empty() ? Connection::TlsMode::Preferred : Connection::TlsMode::Verify;
-    std::string tryb = tekst;
-    std::transform(tryb.begin(), tryb.end(), tryb.begin(),
-                   [](unsigned char c) { return char(std::tolower(c)); });
-    if (tryb == "preferred")
-        return Connection::TlsMode::Preferred;
-    // Required with a certificate authority named: the certificate is
-    // checked against it, not merely taken.
-    if (tryb == "required")
-        return ca.empty() ? Connection::TlsMode::Required : Connection::TlsMode::Verify;
-    if (tryb == "verify")
-        return Connection::TlsMode::Verify;
-    if (tryb == "off")
-        return Connection::TlsMode::Off;
-    throw DatabaseError("dorv.ini: tls '" + tekst +
-                        "' nie jest żadną z wartości preferred, required, verify, off");
 }
 
 } // namespace
@@ -122,38 +45,30 @@ TModulDanych::TModulDanych(TPostep& postep, std::function<void(const std::except
     // The descriptions' long texts are read only for the rows shown or edited.
     ZT_ects_opis.setFetchOnDemand(true);
     ZQ_ects_opis.setConnection(&Connection_www);
-    ZQ_ects_opis.setSql("SELECT * FROM `ects_opis` WHERE id_instytutu=1");
+    ZQ_ects_opis.setTableRead({"ects_opis", {"id_instytutu=1"}});
     // The list reads what its grid shows, and whether a row is archival,
     // first; the rest of a description only when something needs it.
     ZQ_ects_opis.setFetchOnDemand(
-        "ects_opis", {"id_opisu", "kod_przedmiotu", "nazwa", "sem", "punkty", "archiwalny"});
+        {"id_opisu", "kod_przedmiotu", "nazwa", "sem", "punkty", "archiwalny"});
     przygotuj(ZT_jednostki, Connection_dorv, "jednostki");
     ZT_jednostki.setReadOnly(true);
     ZQ_kadra.setConnection(&Connection_dorv);
     ZQ_kadra.setSql("select * from kadra order by nazwisko asc");
-    przygotuj(ZT_ects_wyst_wym, Connection_www, "ects_wyst_wymagan");
-    przygotuj(ZT_ects_wyst_form_zalicz, Connection_www, "ects_wyst_form_zalicz");
-    przygotuj(ZT_ects_wyst_jezyka, Connection_www, "ects_wyst_jezyka");
-    przygotuj(ZT_ects_wyst_lektury, Connection_www, "ects_wyst_lektury");
+    for (const TTabela_szczegolow& t : tabele_szczegolow()) {
+        przygotuj(this->*t.tabela, Connection_www, t.nazwa);
+        (this->*t.tabela).setMaster(&DS_ZT_ects_opis, "id_opisu", "id_opisu");
+    }
     // A reading added to the list is supplementary until it is ticked as basic.
     ZT_ects_wyst_lektury.setNewRowValue("podstawowa", "0");
-    przygotuj(ZT_ects_wyst_dodatkowe, Connection_www, "ects_wyst_dodatkowe");
     przygotuj(ZT_jezyki, Connection_www, "jezyki");
     przygotuj(ZT_ects_formy_zajec, Connection_www, "ects_formy_zajec");
-
-    for (Table* szczegoly : {&ZT_ects_wyst_wym, &ZT_ects_wyst_form_zalicz, &ZT_ects_wyst_jezyka,
-                             &ZT_ects_wyst_lektury, &ZT_ects_wyst_dodatkowe})
-        szczegoly->setMaster(&DS_ZT_ects_opis, "id_opisu", "id_opisu");
 
     DS_ZT_ects_opis.setDataSet(&ZT_ects_opis);
     DS_ZQ_ects_opisy.setDataSet(&ZQ_ects_opis);
     DS_ZT_jednostki.setDataSet(&ZT_jednostki);
     DS_ZQ_kadra.setDataSet(&ZQ_kadra);
-    DS_ZT_ects_wyst_wymag.setDataSet(&ZT_ects_wyst_wym);
-    DS_ZT_ects_wyst_form_zalicz.setDataSet(&ZT_ects_wyst_form_zalicz);
-    DS_ZT_ects_wyst__jezyka.setDataSet(&ZT_ects_wyst_jezyka);
-    DS_ZT_ects_wyst_lektury.setDataSet(&ZT_ects_wyst_lektury);
-    DS_ZT_ects_wyst_dodatkowe.setDataSet(&ZT_ects_wyst_dodatkowe);
+    for (const TTabela_szczegolow& t : tabele_szczegolow())
+        (this->*t.zrodlo).setDataSet(&(this->*t.tabela));
     DS_ZT_jezyki.setDataSet(&ZT_jezyki);
     DS_ZT_ects_formy_zajec.setDataSet(&ZT_ects_formy_zajec);
 
@@ -206,35 +121,16 @@ bool TModulDanych::uprawniony_do(std::optional<long long> instytut) const {
 void TModulDanych::DataModuleCreate() {
     try {
         katalog_startowy = std::filesystem::current_path().string();
-        std::string sciezka = katalog_startowy + "/dorv.ini";
-        sprawdz_plik_ustawien(sciezka);
-        // Names go to the server, and into its messages, as UTF-8 text: the
-        // session speaks utf8mb4 and the server keeps account names in it.
-        // The password goes as the very bytes of the file, which its account
-        // was made with, whatever their code page.
-        host_serwera = czytaj_ini_tekst(sciezka, sekcja, "host");
-        std::string uzytkownik = czytaj_ini_tekst(sciezka, sekcja, "uzytkownik");
-        std::string haslo = czytaj_ini(sciezka, sekcja, "haslo");
-        unsigned port =
-            liczba_z_ustawien(czytaj_ini_tekst(sciezka, sekcja, "port"), 0, 65535, "port");
-        // How long one read or write may wait for the server (0: for ever).
-        constexpr unsigned doba = 24 * 3600;
-        unsigned odczyt = liczba_z_ustawien(czytaj_ini_tekst(sciezka, sekcja, "czas_odczytu"),
-                                            Connection::defaultTimeout, doba, "czas_odczytu");
-        unsigned zapis = liczba_z_ustawien(czytaj_ini_tekst(sciezka, sekcja, "czas_zapisu"),
-                                           Connection::defaultTimeout, doba, "czas_zapisu");
-        std::string ca = czytaj_ini(sciezka, sekcja, "tls_ca");
-        if (ca == brak_wartosci)
-            ca.clear();
-        Connection::TlsMode tls = tryb_tls(czytaj_ini(sciezka, sekcja, "tls"), ca);
+        const TUstawienia_polaczenia u = czytaj_plik_ustawien(katalog_startowy + "/dorv.ini");
+        host_serwera = u.host;
         for (Connection* polaczenie : {&Connection_www, &Connection_dorv}) {
-            polaczenie->setUser(uzytkownik);
-            polaczenie->setPassword(haslo);
-            polaczenie->setPort(port);
-            polaczenie->setReadTimeout(odczyt);
-            polaczenie->setWriteTimeout(zapis);
-            polaczenie->setTlsMode(tls);
-            polaczenie->setTlsCa(ca);
+            polaczenie->setUser(u.uzytkownik);
+            polaczenie->setPassword(u.haslo);
+            polaczenie->setPort(u.port);
+            polaczenie->setReadTimeout(u.czas_odczytu);
+            polaczenie->setWriteTimeout(u.czas_zapisu);
+            polaczenie->setTlsMode(u.tls);
+            polaczenie->setTlsCa(u.tls_ca);
         }
         otworz_dane();
     } catch (const std::exception& blad) {
@@ -307,19 +203,22 @@ void TModulDanych::DS_ZT_ects_opisDataChange(DataSource&, Field*) {
 }
 
 std::vector<Table*> TModulDanych::tabele_opisu() {
-    return {&ZT_ects_wyst_wym,     &ZT_ects_wyst_form_zalicz, &ZT_ects_wyst_jezyka,
-            &ZT_ects_wyst_lektury, &ZT_ects_wyst_dodatkowe,   &ZT_ects_opis};
+    std::vector<Table*> tabele;
+    for (const TTabela_szczegolow& t : tabele_szczegolow())
+        tabele.push_back(&(this->*t.tabela));
+    tabele.push_back(&ZT_ects_opis);
+    return tabele;
 }
 
 namespace {
 
-struct Nazwane_tabele {
+struct TNazwane_tabele {
     std::vector<Table*> tabele;
     const char* nazwa;
 };
 
 // Every table the program can write, in the order their edits are ended.
-std::vector<Nazwane_tabele> tabele_do_zapisu(TModulDanych& m) {
+std::vector<TNazwane_tabele> tabele_do_zapisu(TModulDanych& m) {
     return {{m.tabele_opisu(), "opis"},
             {{&m.ZT_ects_formy_zajec}, "słownik form prowadzenia zajęć"},
             {{&m.ZT_jezyki}, "słownik wersji językowych"}};
@@ -329,7 +228,7 @@ std::vector<Nazwane_tabele> tabele_do_zapisu(TModulDanych& m) {
 
 std::vector<std::string> TModulDanych::niezapisane_zmiany() {
     std::vector<std::string> nazwy;
-    for (const Nazwane_tabele& grupa : tabele_do_zapisu(*this))
+    for (const TNazwane_tabele& grupa : tabele_do_zapisu(*this))
         for (Table* tabela : grupa.tabele)
             if (zmieniany(*tabela)) {
                 nazwy.push_back(grupa.nazwa);
@@ -339,13 +238,13 @@ std::vector<std::string> TModulDanych::niezapisane_zmiany() {
 }
 
 void TModulDanych::zapisz_zmiany() {
-    for (const Nazwane_tabele& grupa : tabele_do_zapisu(*this))
+    for (const TNazwane_tabele& grupa : tabele_do_zapisu(*this))
         for (Table* tabela : grupa.tabele)
             tabela->checkBrowseMode();
 }
 
 void TModulDanych::porzuc_zmiany() {
-    for (const Nazwane_tabele& grupa : tabele_do_zapisu(*this))
+    for (const TNazwane_tabele& grupa : tabele_do_zapisu(*this))
         for (Table* tabela : grupa.tabele)
             tabela->cancel();
 }

@@ -15,14 +15,3 @@ public:
     virtual void krok(int n) = 0;
     virtual void zamknij() = 0; // hidden, not destroyed
 };
-
-// For the data module without windows: the progress goes nowhere.
-class TBez_postepu : public TPostep {
-public:
-    void pokaz() override {}
-    void ustaw_podpis(const std::string&) override {}
-    void ustaw_maksimum(int) override {}
-    void ustaw_pozycje(int) override {}
-    void krok(int) override {}
-    void zamknij() override {}
-};

@@ -1,21 +1,18 @@
 #include "data/szczegoly_opisow.h"
 
 #include "data/modul_danych.h"
+#include "data/tabele_szczegolow.h"
 #include "platform/db/server_call.h"
 #include "platform/db/sql_text.h"
 
+#include <algorithm>
+
 using namespace platform::db;
 
-const TTabela_szczegolow tabele_szczegolow[5] = {
-    {&TModulDanych::ZT_ects_wyst_dodatkowe, {{"dodatkowe", TRodzaj_kolumny::tekst}}},
-    {&TModulDanych::ZT_ects_wyst_form_zalicz, {{"forma", TRodzaj_kolumny::tekst}}},
-    {&TModulDanych::ZT_ects_wyst_jezyka, {{"jezyk", TRodzaj_kolumny::tekst}}},
-    {&TModulDanych::ZT_ects_wyst_lektury,
-     {{"lektura", TRodzaj_kolumny::tekst}, {"podstawowa", TRodzaj_kolumny::liczba}}},
-    {&TModulDanych::ZT_ects_wyst_wym, {{"wymaganie", TRodzaj_kolumny::tekst}}},
-};
-
 namespace {
+
+// The rows of this many listed descriptions are held at a time.
+constexpr int porcja = 500;
 
 // The rows of one description keep the order of their own key.
 std::string porzadek(Table& tabela) {
@@ -31,20 +28,37 @@ std::string porzadek(Table& tabela) {
 TSzczegoly_opisow::TSzczegoly_opisow(TModulDanych& modul, Connection& polaczenie)
     : modul_(modul)
     , polaczenie_(polaczenie)
-    , tabele_(std::size(tabele_szczegolow)) {}
+    , tabele_(tabele_szczegolow().size()) {}
+
+void TSzczegoly_opisow::wczytaj(int wiersz) {
+    if (wiersz >= od_ && wiersz < do_)
+        return;
+    Query& lista = modul_.ZQ_ects_opis;
+    const int koniec = std::min(wiersz + porcja, lista.recordCount());
+    // Nothing is held until the whole batch is.
+    od_ = do_ = 0;
+    // The batch's whole rows in one statement, not a few at a time.
+    lista.fetchDisplayRows(wiersz, koniec - 1);
+    const int klucz = lista.field("id_opisu").index();
+    klucze_.clear();
+    for (int w = wiersz; w < koniec; ++w)
+        klucze_.push_back(std::string(lista.displayCell(w, klucz).text));
+    czytaj(klucze_);
+    od_ = wiersz;
+    do_ = koniec;
+}
 
 void TSzczegoly_opisow::czytaj(const RowValues& klucze) {
     std::string znaki;
     for (std::size_t i = 0; i < klucze.size(); ++i)
         znaki += i ? ", ?" : "?";
-    for (std::size_t t = 0; t < std::size(tabele_szczegolow); ++t) {
-        const TTabela_szczegolow& s = tabele_szczegolow[t];
-        Table& tabela = modul_.*s.tabela;
+    for (const TTabela_szczegolow* s : tabele_w_kolejnosci_kopiowania()) {
+        Table& tabela = modul_.*s->tabela;
         std::string wybor = quoteIdentifier("id_opisu");
-        for (const TKolumna& k : s.kolumny)
+        for (const TKolumna& k : s->kolumny)
             wybor += ", IFNULL(" + quoteIdentifier(k.nazwa) +
                      (k.rodzaj == TRodzaj_kolumny::tekst ? ", '')" : ", 0)");
-        Wiersze& w = tabele_[t];
+        TWiersze_tabeli& w = tabele_[std::size_t(s->rodzaj)];
         std::vector<Column> kolumny;
         fetchAll(polaczenie_,
                  "SELECT " + wybor + " FROM " + quoteIdentifier(tabela.tableName()) + " WHERE " +
@@ -56,13 +70,13 @@ void TSzczegoly_opisow::czytaj(const RowValues& klucze) {
     }
 }
 
-std::vector<RowValues> TSzczegoly_opisow::wiersze(std::size_t tabela,
-                                                  const std::string& klucz) const {
-    std::vector<RowValues> out;
-    const Wiersze& w = tabele_.at(tabela);
-    auto znalezione = w.wedlug_klucza.find(klucz);
+std::vector<RowValues> TSzczegoly_opisow::wiersze(const TTabela_szczegolow& tabela,
+                                                  int wiersz) const {
+    std::vector<RowValues> wynik;
+    const TWiersze_tabeli& w = tabele_.at(std::size_t(tabela.rodzaj));
+    auto znalezione = w.wedlug_klucza.find(*klucze_.at(std::size_t(wiersz - od_)));
     if (znalezione != w.wedlug_klucza.end())
         for (std::size_t r : znalezione->second)
-            out.push_back(w.wiersze.values(r));
-    return out;
+            wynik.push_back(w.wiersze.values(r));
+    return wynik;
 }

@@ -8,51 +8,44 @@
 #include <vector>
 
 class TModulDanych;
+struct TTabela_szczegolow;
 
 namespace platform::db {
 class Connection;
-class Table;
-} // namespace platform::db
+}
 
-enum class TRodzaj_kolumny { liczba, tekst };
-
-struct TKolumna {
-    const char* nazwa;
-    TRodzaj_kolumny rodzaj;
-};
-
-// A detail table of the description and the columns its rows carry besides
-// the description's key.
-struct TTabela_szczegolow {
-    platform::db::Table TModulDanych::*tabela;
-    std::vector<TKolumna> kolumny;
-};
-
-extern const TTabela_szczegolow tabele_szczegolow[5];
-
-// The stored detail rows of a batch of descriptions, one query per detail
-// table, whatever the editor shows. Empty numbers are read as 0 and empty
-// texts as "".
+// A walk down the description list that moves neither the list nor the
+// editor (Import, the list's PDF) holds its rows a batch at a time: the
+// list's rows of the batch made whole in one statement, and the detail rows
+// stored for them, one query per detail table, whatever the editor shows.
+// Empty numbers are read as 0 and empty texts as "".
 class TSzczegoly_opisow {
 public:
+    // The detail rows are read over `polaczenie`.
     TSzczegoly_opisow(TModulDanych& modul, platform::db::Connection& polaczenie);
 
-    // Reads the rows of the descriptions with these keys; the rows read
-    // before are forgotten.
-    void czytaj(const platform::db::RowValues& klucze);
-    // The rows of `tabele_szczegolow[tabela]` for the description `klucz`,
-    // in the order of their own key: each is the description's key followed
-    // by the table's columns.
-    std::vector<platform::db::RowValues> wiersze(std::size_t tabela,
-                                                 const std::string& klucz) const;
+    // Holds the list's row `wiersz`: unless it is in the batch held, reads
+    // the batch that starts with it, in place of the one before.
+    void wczytaj(int wiersz);
+    // The stored rows of `tabela` for the list's row `wiersz`, once held, in
+    // the order of their own key: each is the description's key followed by
+    // the table's columns.
+    std::vector<platform::db::RowValues> wiersze(const TTabela_szczegolow& tabela,
+                                                 int wiersz) const;
 
 private:
-    struct Wiersze {
+    struct TWiersze_tabeli {
         platform::db::RowStore wiersze;
         std::unordered_map<std::string, std::vector<std::size_t>> wedlug_klucza;
     };
 
+    void czytaj(const platform::db::RowValues& klucze);
+
     TModulDanych& modul_;
     platform::db::Connection& polaczenie_;
-    std::vector<Wiersze> tabele_;
+    // The batch held: the list's rows from `od_` to before `do_`, and their keys.
+    int od_ = 0, do_ = 0;
+    platform::db::RowValues klucze_;
+    // By TRodzaj_szczegolow.
+    std::vector<TWiersze_tabeli> tabele_;
 };

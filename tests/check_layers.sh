@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Fails when an #include crosses a layer the wrong way. The layers, each with
+# Fails when an #include crosses a layer the wrong way, or when ui/ or app/
+# include what builds or sends SQL. The layers, each with
 # what it may include:
 #   platform/text platform/text
 #   platform/db   platform/db
@@ -75,5 +76,12 @@ while IFS= read -r file; do
         esac
     done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
 done < <(find platform data ui app tests -name '*.cpp' -o -name '*.h' | sort)
+# SQL is written in data/ and platform/db only: the windows and the program
+# neither send statements nor build their text.
+while IFS= read -r file; do
+    echo "$file: SQL outside data/ and platform/db"
+    status=1
+done < <(grep -lE '#[[:space:]]*include[[:space:]]*"platform/db/(server_call|sql_text)\.h"' \
+             -r ui app --include='*.cpp' --include='*.h' | sort)
 [ "$status" = 0 ] && echo "every include keeps to its layer"
 exit "$status"

@@ -1,17 +1,15 @@
 #include "ui/arkusz.h"
 
+#include "data/lista_opisow.h"
 #include "data/modul_danych.h"
 #include "data/szczegoly_opisow.h"
+#include "data/tabele_szczegolow.h"
 #include "platform/db/number_text.h"
-#include "platform/db/server_call.h"
-#include "platform/db/sql_text.h"
 #include "platform/ui/utf8.h"
 
 #include <QRegularExpression>
 
-#include <algorithm>
 #include <functional>
-#include <stdexcept>
 
 using namespace platform::db;
 using platform::ui::fromUtf8;
@@ -28,30 +26,18 @@ struct Napis {
 // The five detail lists, in the order the editor's pages show them.
 struct Lista_szczegolow {
     Napis naglowek;
-    Table TModulDanych::*tabela;
-    const char* kolumna;
-
-    // Where the stored rows' reader keeps this list's rows.
-    std::size_t tabela_szczegolow() const {
-        for (std::size_t t = 0; t < std::size(tabele_szczegolow); ++t)
-            if (tabele_szczegolow[t].tabela == tabela)
-                return t;
-        throw std::logic_error("no such detail table");
-    }
+    TRodzaj_szczegolow rodzaj;
 };
 
-const Lista_szczegolow formy_zaliczania{
-    {"Formy zaliczania", "Assessment methods"}, &TModulDanych::ZT_ects_wyst_form_zalicz, "forma"};
-const Lista_szczegolow wymagania{
-    {"Wymagania wstępne", "Prerequisites"}, &TModulDanych::ZT_ects_wyst_wym, "wymaganie"};
+const Lista_szczegolow formy_zaliczania{{"Formy zaliczania", "Assessment methods"},
+                                        TRodzaj_szczegolow::formy_zaliczenia};
+const Lista_szczegolow wymagania{{"Wymagania wstępne", "Prerequisites"},
+                                 TRodzaj_szczegolow::wymagania};
 const Lista_szczegolow jezyki_zajec{{"Języki prowadzenia zajęć", "Language of instruction"},
-                                    &TModulDanych::ZT_ects_wyst_jezyka,
-                                    "jezyk"};
-const Lista_szczegolow lektury{
-    {"Literatura", "Literature"}, &TModulDanych::ZT_ects_wyst_lektury, "lektura"};
+                                    TRodzaj_szczegolow::jezyki};
+const Lista_szczegolow lektury{{"Literatura", "Literature"}, TRodzaj_szczegolow::lektury};
 const Lista_szczegolow dodatkowe{{"Informacje dodatkowe", "Additional information"},
-                                 &TModulDanych::ZT_ects_wyst_dodatkowe,
-                                 "dodatkowe"};
+                                 TRodzaj_szczegolow::dodatkowe};
 
 const Napis n_ogolne{"Informacje ogólne", "General information"},
     n_organizacyjne{"Informacje organizacyjne", "Organisational information"},
@@ -60,7 +46,7 @@ const Napis n_ogolne{"Informacje ogólne", "General information"},
     n_podstawowa{"Literatura podstawowa", "Basic literature"},
     n_uzupelniajaca{"Literatura uzupełniająca", "Supplementary literature"};
 
-bool z_lekturami(const Lista_szczegolow& l) { return l.tabela == lektury.tabela; }
+bool z_lekturami(const Lista_szczegolow& l) { return l.rodzaj == lektury.rodzaj; }
 
 // A detail row: its text and, for literature, its "Podstaw." flag as stored.
 struct Wiersz_szczegolow {
@@ -246,14 +232,8 @@ QString nazwa_pliku_pdf(const QString& kod_opisu, const QString& nazwa_opisu) {
 TSlowniki_arkusza::TSlowniki_arkusza(TModulDanych& modul) {
     // The unit table presents only the unit of the institute filter; a sheet
     // names its description's institute whatever the filter.
-    std::vector<Column> kolumny;
-    RowStore wiersze;
-    fetchAll(modul.Connection_dorv,
-             "SELECT " + quoteIdentifier("id_j") + ", " + quoteIdentifier("nazwa") + " FROM " +
-                 quoteIdentifier(modul.ZT_jednostki.tableName()),
-             {}, kolumny, wiersze);
-    for (std::size_t r = 0; r < wiersze.size(); ++r)
-        instytuty_[std::string(wiersze.cell(r, 0).text)] = fromUtf8(wiersze.cell(r, 1).text);
+    for (const auto& [id, nazwa] : nazwy_jednostek(modul))
+        instytuty_[id] = fromUtf8(nazwa);
     czytaj_slownik(modul.ZT_jezyki, "id_jez", {"jezyk"}, jezyki_);
     czytaj_slownik(modul.ZQ_kadra, "ID", {"nazwisko", "imie"}, kadra_);
     czytaj_slownik(modul.ZT_ects_formy_zajec, "id", {"forma"}, formy_);
@@ -279,11 +259,12 @@ TArkusz arkusz_edytora(TModulDanych& modul, const TSlowniki_arkusza& slowniki) {
     auto wiersze = [&](const Lista_szczegolow& l) {
         // The rows as the detail grid shows them, a pending edit's typing
         // and a pending new row among them.
-        Table& t = modul.*l.tabela;
+        const TTabela_szczegolow& s = tabela_szczegolow(l.rodzaj);
+        Table& t = modul.*s.tabela;
         Wiersze_szczegolow w;
         if (!t.active())
             return w;
-        int k = t.field(l.kolumna).index();
+        int k = t.field(s.kolumna_listy()).index();
         int p = z_lekturami(l) ? t.field("podstawowa").index() : -1;
         for (int r = 0; r < t.displayCount(); ++r)
             w.push_back({fromUtf8(t.displayCell(r, k).text),
@@ -292,11 +273,6 @@ TArkusz arkusz_edytora(TModulDanych& modul, const TSlowniki_arkusza& slowniki) {
     };
     return arkusz_opisu(pole, slowniki, wiersze);
 }
-
-namespace {
-// Detail rows are read for this many listed descriptions at a time.
-constexpr int porcja = 200;
-} // namespace
 
 TArkusze_listy::TArkusze_listy(TModulDanych& modul, const TSlowniki_arkusza& slowniki)
     : modul_(modul)
@@ -310,35 +286,20 @@ int TArkusze_listy::ile() const {
     return lista.active() ? lista.recordCount() : 0;
 }
 
-void TArkusze_listy::czytaj_porcje(int od) {
-    Query& lista = modul_.ZQ_ects_opis;
-    const int klucz = lista.field("id_opisu").index();
-    porcja_od_ = od;
-    porcja_do_ = std::min(od + porcja, ile());
-    lista.fetchDisplayRows(porcja_od_, porcja_do_ - 1);
-    RowValues klucze;
-    for (int w = porcja_od_; w < porcja_do_; ++w)
-        klucze.push_back(std::string(lista.displayCell(w, klucz).text));
-    szczegoly_->czytaj(klucze);
-}
-
 bool TArkusze_listy::usuniety(int wiersz) {
-    if (wiersz < porcja_od_ || wiersz >= porcja_do_)
-        czytaj_porcje(wiersz);
+    szczegoly_->wczytaj(wiersz);
     return modul_.ZQ_ects_opis.displayRowGone(wiersz);
 }
 
 TArkusz TArkusze_listy::arkusz(int wiersz) {
     Query& lista = modul_.ZQ_ects_opis;
-    if (wiersz < porcja_od_ || wiersz >= porcja_do_)
-        czytaj_porcje(wiersz);
+    szczegoly_->wczytaj(wiersz);
     auto pole = [&](const char* k) {
         return std::string(lista.displayCell(wiersz, lista.field(k).index()).text);
     };
-    std::string klucz = pole("id_opisu");
     auto wiersze = [&](const Lista_szczegolow& l) {
         Wiersze_szczegolow w;
-        for (const RowValues& r : szczegoly_->wiersze(l.tabela_szczegolow(), klucz))
+        for (const RowValues& r : szczegoly_->wiersze(tabela_szczegolow(l.rodzaj), wiersz))
             w.push_back({r[1] ? fromUtf8(*r[1]) : QString(),
                          z_lekturami(l) && r[2] ? *r[2] : std::string()});
         return w;

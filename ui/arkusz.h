@@ -80,10 +80,7 @@ public:
     bool usuniety(int wiersz);
 
 private:
-    void czytaj_porcje(int od);
-
     TModulDanych& modul_;
     const TSlowniki_arkusza& slowniki_;
-    int porcja_od_ = -1, porcja_do_ = -1;
     std::unique_ptr<TSzczegoly_opisow> szczegoly_;
 };

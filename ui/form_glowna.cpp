@@ -2,6 +2,7 @@
 
 #include "data/lista_opisow.h"
 #include "data/modul_danych.h"
+#include "data/tabele_szczegolow.h"
 #include "platform/ui/application.h"
 #include "platform/ui/db_check_box.h"
 #include "platform/ui/db_edit.h"
@@ -319,8 +320,11 @@ void TForma_glowna::buduj_strone_ogolna() {
         setTabOrder(kolejnosc[i - 1], kolejnosc[i]);
 }
 
-TForma_glowna::Lista TForma_glowna::lista(QWidget* rodzic, const char* podpis, DataSource* zrodlo,
-                                          const char* kolumna) {
+TForma_glowna::Lista TForma_glowna::lista(QWidget* rodzic, const char* podpis, TModulDanych& modul,
+                                          TRodzaj_szczegolow rodzaj) {
+    const TTabela_szczegolow& szczegoly = tabela_szczegolow(rodzaj);
+    DataSource* zrodlo = &(modul.*szczegoly.zrodlo);
+    const char* kolumna = szczegoly.kolumna_listy();
     Lista l;
     l.grupa = new QGroupBox(fromUtf8(podpis), rodzic);
     l.siatka = new DbGrid(l.grupa);
@@ -380,11 +384,10 @@ void uloz_stale(QGroupBox* grupa, QWidget* siatka, QWidget* edycja, QWidget* naw
 } // namespace
 
 void TForma_glowna::buduj_strone_organizacyjna() {
-    TModulDanych& m = *ModulDanych;
-    Lista wym = lista(TabSheet2, "Wymagania wstępne", &m.DS_ZT_ects_wyst_wymag, "wymaganie");
-    Lista formy = lista(TabSheet2, "Formy zaliczania", &m.DS_ZT_ects_wyst_form_zalicz, "forma");
-    Lista jezyki =
-        lista(TabSheet2, "Języki prowadzenia zajęć", &m.DS_ZT_ects_wyst__jezyka, "jezyk");
+    TModulDanych& m = modul_;
+    Lista wym = lista(TabSheet2, "Wymagania wstępne", m, TRodzaj_szczegolow::wymagania);
+    Lista formy = lista(TabSheet2, "Formy zaliczania", m, TRodzaj_szczegolow::formy_zaliczenia);
+    Lista jezyki = lista(TabSheet2, "Języki prowadzenia zajęć", m, TRodzaj_szczegolow::jezyki);
     wym.nazwij("grupa_wymagan", "DBGrid2", "DBEdit1", "DBNavigator2");
     formy.nazwij("grupa_form_zaliczania", "DBGrid4", "DBEdit3", "DBNavigator4");
     jezyki.nazwij("grupa_jezykow", "DBGrid5", "DBEdit4", "DBNavigator5");
@@ -434,9 +437,9 @@ void TForma_glowna::buduj_strone_celow() {
 }
 
 void TForma_glowna::buduj_strone_dodatkowa() {
-    TModulDanych& m = *ModulDanych;
-    Lista lek = lista(TabSheet4, "Literatura towarzysząca", &m.DS_ZT_ects_wyst_lektury, "lektura");
-    Lista dod = lista(TabSheet4, "Informacje dodatkowe", &m.DS_ZT_ects_wyst_dodatkowe, "dodatkowe");
+    TModulDanych& m = modul_;
+    Lista lek = lista(TabSheet4, "Literatura towarzysząca", m, TRodzaj_szczegolow::lektury);
+    Lista dod = lista(TabSheet4, "Informacje dodatkowe", m, TRodzaj_szczegolow::dodatkowe);
     lek.nazwij("grupa_literatury", "DBGrid6", "DBEdit5", "DBNavigator6");
     dod.nazwij("grupa_dodatkowych", "DBGrid7", "DBEdit6", "DBNavigator7");
     DBGrid6 = lek.siatka, DBEdit5 = lek.edycja, DBNavigator6 = lek.nawigator;

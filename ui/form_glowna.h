@@ -17,6 +17,7 @@ class QMenuBar;
 class QSplitter;
 class QTabWidget;
 class TModulDanych;
+enum class TRodzaj_szczegolow;
 
 namespace platform::db {
 class Table;
@@ -153,8 +154,8 @@ private:
     void buduj_strone_celow();
     void buduj_strone_dodatkowa();
     void buduj_lewa_strone();
-    Lista lista(QWidget* rodzic, const char* podpis, platform::db::DataSource* zrodlo,
-                const char* pole);
+    Lista lista(QWidget* rodzic, const char* podpis, TModulDanych& modul,
+                TRodzaj_szczegolow rodzaj);
     bool zakoncz_zmiany();
     void blokuj_dodawanie(bool blokuj);
     void do_nowego_wiersza(platform::ui::DbGrid* siatka, platform::ui::DbEdit* edycja);

@@ -8,18 +8,24 @@
 
 namespace platform::db {
 
-namespace {
-
-bool readsEveryColumnOf(const std::string& text, const std::string& table) {
-    const std::string start = "SELECT * FROM " + quoteIdentifier(table) + " ";
-    return text.compare(0, start.size(), start) == 0;
+std::string TableRead::sql(const std::string& columns) const {
+    std::string text = "SELECT " + columns + " FROM " + quoteIdentifier(table);
+    for (std::size_t i = 0; i < conditions.size(); ++i)
+        text += (i ? " AND " : " WHERE ") + conditions[i];
+    if (!order.empty())
+        text += " ORDER BY " + order;
+    return text;
 }
-
-} // namespace
 
 void Query::setSql(std::string sql) {
     close();
     sql_ = std::move(sql);
+    read_.reset();
+}
+
+void Query::setTableRead(TableRead read) {
+    setSql(read.sql());
+    read_ = std::move(read);
 }
 
 void Query::setParameter(const std::string& name, Value value) {
@@ -30,55 +36,62 @@ void Query::setParameterInteger(const std::string& name, int value) {
     parameters_[name] = std::to_string(value);
 }
 
-void Query::setFetchOnDemand(std::string table, std::vector<std::string> firstColumns) {
+void Query::setFetchOnDemand(std::vector<std::string> firstColumns) {
     close();
-    table_ = std::move(table);
     firstColumns_ = std::move(firstColumns);
     tableColumns_.clear();
 }
 
 void Query::readRows(std::vector<Column>& columns, RowStore& rows) {
-    ParameterisedSql parsed = parseParameters(sql_);
+    // The text as sent, with its parameters' values in their order.
+    auto bound = [this](const std::string& sql, RowValues& values) {
+        ParameterisedSql parsed = parseParameters(sql);
+        for (const std::string& name : parsed.names) {
+            auto it = parameters_.find(name);
+            if (it == parameters_.end())
+                throw DatabaseError("Parameter '" + name + "' has no value");
+            values.push_back(it->second);
+        }
+        return values.empty() ? sql : parsed.text;
+    };
     RowValues values;
-    for (const std::string& name : parsed.names) {
-        auto it = parameters_.find(name);
-        if (it == parameters_.end())
-            throw DatabaseError("Parameter '" + name + "' has no value");
-        values.push_back(it->second);
-    }
-    const std::string& text = values.empty() ? sql_ : parsed.text;
-    if (table_.empty() || !readsEveryColumnOf(text, table_)) {
+    if (firstColumns_.empty()) {
+        const std::string text = bound(sql_, values);
         fetchAll(*connection(), text, values, columns, rows);
         return;
     }
+    if (!read_)
+        throw DatabaseError("A query given as SQL text cannot read its first columns first");
+    std::string list;
+    for (const std::string& name : firstColumns_)
+        list += (list.empty() ? "" : ", ") + quoteIdentifier(name);
+    const std::string text = bound(read_->sql(list), values);
+    const std::string& table = read_->table;
     if (tableColumns_.empty()) {
         RowStore none;
-        fetchAll(*connection(), "SELECT * FROM " + quoteIdentifier(table_) + " LIMIT 0", {},
+        fetchAll(*connection(), "SELECT * FROM " + quoteIdentifier(table) + " LIMIT 0", {},
                  tableColumns_, none);
     }
     std::vector<std::size_t> held;
-    std::string list;
     for (const std::string& name : firstColumns_) {
         std::size_t at = 0;
         while (at < tableColumns_.size() && tableColumns_[at].name != name)
             ++at;
         if (at == tableColumns_.size())
-            throw DatabaseError("Table " + table_ + " has no column " + name);
+            throw DatabaseError("Table " + table + " has no column " + name);
         held.push_back(at);
-        list += (list.empty() ? "" : ", ") + quoteIdentifier(name);
     }
     const std::size_t key = soleKey(tableColumns_);
     if (std::find(held.begin(), held.end(), key) == held.end())
-        throw DatabaseError("The first columns of " + table_ + " must hold its key");
+        throw DatabaseError("The first columns of " + table + " must hold its key");
     std::vector<Column> narrow;
-    fetchAll(*connection(), "SELECT " + list + text.substr(std::string("SELECT *").size()), values,
-             narrow, rows);
+    fetchAll(*connection(), text, values, narrow, rows);
     rows.widen(tableColumns_.size(), std::move(held));
     columns = tableColumns_;
 }
 
 void Query::completeRows(RowStore& rows, const std::vector<std::size_t>& which) {
-    fetchWholeRows(rows, which, table_);
+    fetchWholeRows(rows, which, read_->table);
 }
 
 } // namespace platform::db

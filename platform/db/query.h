@@ -3,10 +3,23 @@
 #include "platform/db/data_set.h"
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace platform::db {
+
+// Every column of the rows of one table that meet all the conditions (SQL
+// text, `:name` parameters allowed), in the order given (what follows
+// ORDER BY; empty: the server's order).
+struct TableRead {
+    std::string table;
+    std::vector<std::string> conditions;
+    std::string order = {};
+
+    // "SELECT <columns> FROM `table` WHERE c1 AND c2 ORDER BY order".
+    std::string sql(const std::string& columns = "*") const;
+};
 
 // A read-only result of SQL text. Parameters are written `:name` in the text
 // and go to the server as bound values of a prepared statement.
@@ -15,17 +28,20 @@ public:
     const std::string& sql() const { return sql_; }
     // Closes the query: a new text is a new result.
     void setSql(std::string sql);
+    // The same for the text of a table read, which the query can narrow.
+    void setTableRead(TableRead read);
 
     void setParameter(const std::string& name, Value value);
     void setParameterInteger(const std::string& name, int value);
     void clearParameters() { parameters_.clear(); }
     const std::map<std::string, Value>& parameters() const { return parameters_; }
 
-    // For a text "SELECT * FROM `table` ...": reads `firstColumns` (the
-    // table's key among them) of every row, in the text's order, and the
-    // rest of a row from `table`, by its key, when first needed. The
-    // dataset's columns stay the table's. Any other text is read whole.
-    void setFetchOnDemand(std::string table, std::vector<std::string> firstColumns);
+    // Reads `firstColumns` (the table's key among them) of every row of the
+    // table read, in its order, and the rest of a row from the table, by
+    // its key, when first needed. The dataset's columns stay the table's.
+    // Opening such a query given as SQL text is an error: it cannot be
+    // narrowed.
+    void setFetchOnDemand(std::vector<std::string> firstColumns);
 
 protected:
     void readRows(std::vector<Column>& columns, RowStore& rows) override;
@@ -34,8 +50,8 @@ protected:
 
 private:
     std::string sql_;
+    std::optional<TableRead> read_;
     std::map<std::string, Value> parameters_;
-    std::string table_;
     std::vector<std::string> firstColumns_;
     // The table's columns, read again when a fetch finds them changed.
     std::vector<Column> tableColumns_;

@@ -1,5 +1,7 @@
 #include "data/kopiowanie.h"
+#include "data/lista_opisow.h"
 #include "data/modul_danych.h"
+#include "data/tabele_szczegolow.h"
 #include "data/postep.h"
 #include "platform/db/database_error.h"
 #include "tests/support/data_module_fixture.h"
@@ -12,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <sstream>
 #include <thread>
 
 using namespace platform::db;
@@ -21,21 +24,74 @@ using test_support::runAsAdmin;
 namespace {
 
 const char* catalogue =
-    "INSERT INTO www.ects_opis (id_opisu, id_instytutu, id_jez, nazwa, kod_przedmiotu, sem,"
-    " punkty, punkty_za_przedmiot, wykladowca, cele, tresci, semestr, lato_zima, forma_zajec,"
-    " archiwalny) VALUES"
-    " (1, 1, 1, 'Pierwszy', 'P1', 1, 4, 6.0, 101, 'c1', 't1', 1, 1, 1, 0),"
-    " (2, 1, 1, 'Drugi', 'P2', 2, 3, 3.0, 102, 'c2', 't2', 2, 0, 2, 0),"
-    " (3, 1, 2, 'Third''s', 'P3', 3, 5, 5.0, NULL, 'Zażółć\ngęślą', NULL, NULL, NULL, NULL, 1),"
-    " (4, 15, 1, 'Czwarty', NULL, 4, 2, 2.0, 104, NULL, 't4', 4, 0, 3, 0),"
-    " (5, 1, 1, 'Piąty', 'P5', 5, 1, 1.0, 105, 'c5', 't5', 5, 1, 1, 0),"
-    " (6, 7, 1, 'Spoza listy', 'X', 1, 1, 1.0, 1, '', '', 1, 1, 1, 0);"
+    "INSERT INTO www.ects_opis (id_opisu, id_instytutu, id_jez, nazwa, kod_przedmiotu,"
+    " typ_przedmiotu, poziom, sem, punkty, punkty_za_przedmiot, wykladowca, cele, tresci, semestr,"
+    " lato_zima, forma_zajec, archiwalny) VALUES"
+    " (1, 1, 1, 'Pierwszy', 'P1', 'obowiązkowy', 'I', 1, 4, 6.0, 101, 'c1', 't1', 1, 1, 1, 0),"
+    " (2, 1, 1, 'Drugi', 'P2', 'obowiązkowy', 'I', 2, 3, 3.0, 102, 'c2', 't2', 2, 0, 2, 0),"
+    " (3, 1, 2, 'Third''s', 'P3', 'elective', NULL, 3, 5, 5.0, NULL, 'Zażółć\ngęślą', NULL,"
+    " NULL, NULL, NULL, 1),"
+    " (4, 15, 1, 'Czwarty', NULL, NULL, 'II', 4, 2, 2.0, 104, NULL, 't4', 4, 0, 3, 0),"
+    " (5, 1, 1, 'Piąty', 'P5', 'fakultatywny', 'I', 5, 1, 1.0, 105, 'c5', 't5', 5, 1, 1, 0),"
+    " (6, 7, 1, 'Spoza listy', 'X', '', '', 1, 1, 1.0, 1, '', '', 1, 1, 1, 0);"
     "INSERT INTO www.ects_wyst_lektury (id_opisu, lektura, podstawowa) VALUES"
     " (3, 'podstawowa', 1), (3, 'uzupełniająca', 0), (5, 'L5', NULL), (1, 'L1', 1);"
     "INSERT INTO www.ects_wyst_wymagan (id_opisu, wymaganie) VALUES (3, 'W3'), (4, NULL);"
     "INSERT INTO www.ects_wyst_form_zalicz (id_opisu, forma) VALUES (3, 'egzamin');"
     "INSERT INTO www.ects_wyst_jezyka (id_opisu, jezyk) VALUES (3, 'polski'), (3, 'angielski');"
     "INSERT INTO www.ects_wyst_dodatkowe (id_opisu, dodatkowe) VALUES (5, 'D5')";
+
+// A column of the catalogue as its server describes it.
+struct SchemaColumn {
+    std::string name;
+    bool integer;
+};
+
+// The columns of www.`table`, in their order.
+std::vector<SchemaColumn> columnsOf(const std::string& table) {
+    std::vector<SchemaColumn> columns;
+    std::stringstream list(
+        queryValue("SELECT GROUP_CONCAT(CONCAT(COLUMN_NAME, ':', DATA_TYPE LIKE '%int')"
+                   " ORDER BY ORDINAL_POSITION) FROM information_schema.COLUMNS"
+                   " WHERE TABLE_SCHEMA = 'www' AND TABLE_NAME = '" +
+                   table + "'"));
+    for (std::string column; std::getline(list, column, ',');)
+        columns.push_back({column.substr(0, column.find(':')), column.back() == '1'});
+    return columns;
+}
+
+// The columns of www.`table` but `left`.
+std::vector<SchemaColumn> columnsBut(const std::string& table, std::vector<std::string> left) {
+    std::vector<SchemaColumn> columns = columnsOf(table);
+    std::erase_if(columns, [&](const SchemaColumn& c) {
+        return std::find(left.begin(), left.end(), c.name) != left.end();
+    });
+    return columns;
+}
+
+// The `columns` of the rows of www.`table` that meet `where`, in the order of
+// `key`, a row a line: as stored (an empty value as NULL), or as Import
+// writes their copy (an empty integer as 0, an empty text as "").
+std::string rows(const std::string& table, const std::vector<SchemaColumn>& columns,
+                 const std::string& where, const char* key, bool asCopied) {
+    std::string values;
+    for (const SchemaColumn& c : columns)
+        values += ", IFNULL(`" + c.name + "`, " +
+                  (asCopied ? (c.integer ? "'0'" : "''") : std::string("'NULL'")) + ")";
+    return queryValue("SELECT GROUP_CONCAT(CONCAT_WS('|'" + values + ") ORDER BY `" + key +
+                      "` SEPARATOR '\n') FROM www.`" + table + "` WHERE " + where);
+}
+
+// The tables in www that hold rows of a description besides its own.
+std::vector<std::string> detailTablesOfTheSchema() {
+    std::vector<std::string> tables;
+    std::stringstream list(queryValue(
+        "SELECT GROUP_CONCAT(TABLE_NAME ORDER BY TABLE_NAME) FROM information_schema.COLUMNS"
+        " WHERE TABLE_SCHEMA = 'www' AND COLUMN_NAME = 'id_opisu' AND TABLE_NAME <> 'ects_opis'"));
+    for (std::string table; std::getline(list, table, ',');)
+        tables.push_back(table);
+    return tables;
+}
 
 class Kopiowanie : public DataModuleFixture {
 protected:
@@ -44,7 +100,7 @@ protected:
         runAsAdmin("DROP TRIGGER IF EXISTS www.wtracenie; DROP TRIGGER IF EXISTS www.odmowa");
         startDataModule();
         m->ZQ_ects_opis.close();
-        m->ZQ_ects_opis.setSql(std::string(zapytanie_bazowe) + " AND id_opisu <= 5");
+        m->ZQ_ects_opis.setTableRead(odczyt_opisow({"id_opisu <= 5"}));
         m->ZQ_ects_opis.open();
     }
     void TearDown() override {
@@ -64,29 +120,33 @@ TEST_F(Kopiowanie, CopiesFromTheCurrentRowToTheLastIntoTheInstitute) {
     EXPECT_EQ(queryValue("SELECT GROUP_CONCAT(DISTINCT id_instytutu) FROM www.ects_opis"
                          " WHERE id_opisu > 6"),
               "15");
-    // Every carried column, as the list shows it; empty integers become 0,
-    // empty texts "", and the points for the whole course stay behind.
-    EXPECT_EQ(
-        queryValue("SELECT CONCAT_WS('|', id_jez, nazwa, kod_przedmiotu, sem, punkty,"
-                   " IFNULL(punkty_za_przedmiot, 'NULL'), wykladowca, cele, tresci, semestr,"
-                   " lato_zima, forma_zajec, archiwalny) FROM www.ects_opis WHERE id_opisu = 7"),
-        "2|Third's|P3|3|5|NULL|0|Zażółć\ngęślą||0|0|0|1");
-    EXPECT_EQ(queryValue("SELECT CONCAT_WS('|', kod_przedmiotu, cele) FROM www.ects_opis"
-                         " WHERE id_opisu = 8"),
-              "|");
-    EXPECT_EQ(queryValue("SELECT GROUP_CONCAT(CONCAT(lektura, ':', podstawowa) ORDER BY id)"
-                         " FROM www.ects_wyst_lektury WHERE id_opisu = 7"),
-              "podstawowa:1,uzupełniająca:0");
-    EXPECT_EQ(queryValue("SELECT GROUP_CONCAT(jezyk ORDER BY id) FROM www.ects_wyst_jezyka"
-                         " WHERE id_opisu = 7"),
-              "polski,angielski");
-    EXPECT_EQ(queryValue("SELECT CONCAT(COUNT(*), ':', IFNULL(MAX(wymaganie), 'NULL'))"
-                         " FROM www.ects_wyst_wymagan WHERE id_opisu = 8"),
-              "1:")
-        << "an empty text is copied as the empty text";
-    EXPECT_EQ(queryValue("SELECT CONCAT(lektura, ':', podstawowa) FROM www.ects_wyst_lektury"
-                         " WHERE id_opisu = 9"),
-              "L5:0");
+    // Every column the schema has, as the list shows it, in the copy and in
+    // every detail table's rows; empty integers become 0, empty texts "".
+    // Only the key, the institute and the points for the whole course are
+    // not the original's.
+    EXPECT_EQ(queryValue("SELECT GROUP_CONCAT(IFNULL(punkty_za_przedmiot, 'NULL'))"
+                         " FROM www.ects_opis WHERE id_opisu > 6"),
+              "NULL,NULL,NULL");
+    const auto carried =
+        columnsBut("ects_opis", {"id_opisu", "id_instytutu", "punkty_za_przedmiot"});
+    const auto tables = detailTablesOfTheSchema();
+    ASSERT_FALSE(tables.empty()) << "the schema names its detail tables";
+    for (auto [original, copy] : {std::pair{3, 7}, {4, 8}, {5, 9}}) {
+        const std::string o = "id_opisu = " + std::to_string(original),
+                          k = "id_opisu = " + std::to_string(copy);
+        EXPECT_EQ(rows("ects_opis", carried, k, "id_opisu", false),
+                  rows("ects_opis", carried, o, "id_opisu", true))
+            << original;
+        for (const std::string& t : tables) {
+            const auto columns = columnsBut(t, {"id", "id_opisu"});
+            EXPECT_EQ(rows(t, columns, k, "id", false), rows(t, columns, o, "id", true))
+                << t << " of " << original;
+        }
+    }
+    EXPECT_EQ(rows("ects_wyst_lektury", columnsBut("ects_wyst_lektury", {"id", "id_opisu"}),
+                   "id_opisu = 7", "id", false),
+              "podstawowa|1\nuzupełniająca|0")
+        << "detail rows in the order of their key";
     EXPECT_EQ(queryValue("SELECT COUNT(*) FROM www.ects_wyst_lektury WHERE id_opisu < 7"), "4")
         << "the originals are untouched";
 
@@ -98,16 +158,37 @@ TEST_F(Kopiowanie, CopiesFromTheCurrentRowToTheLastIntoTheInstitute) {
 
     // Run again, the list shows the copies; picking one shows it with its details.
     m->ZQ_ects_opis.close();
-    m->ZQ_ects_opis.setSql(std::string(zapytanie_bazowe) + " AND id_instytutu = 15");
+    m->ZQ_ects_opis.setTableRead(odczyt_opisow({"id_instytutu = 15"}));
     m->ZQ_ects_opis.open();
     m->ZQ_ects_opis.locate("id_opisu", 7);
     EXPECT_EQ(m->ZT_ects_opis.field("nazwa").asText(), "Third's");
     EXPECT_EQ(m->ZT_ects_wyst_lektury.recordCount(), 2);
 }
 
+// A detail table of the catalogue, or a column of one, that Import did not
+// know of would leave copies without those rows.
+TEST_F(Kopiowanie, ImportKnowsEveryDetailTableAndColumnOfTheSchema) {
+    std::vector<std::string> known;
+    for (const TTabela_szczegolow* t : tabele_w_kolejnosci_kopiowania()) {
+        known.push_back(t->nazwa);
+        std::vector<std::string> columns;
+        for (const TKolumna& k : t->kolumny)
+            columns.push_back(std::string(k.nazwa) +
+                              (k.rodzaj == TRodzaj_kolumny::liczba ? " (integer)" : ""));
+        std::vector<std::string> schema;
+        for (const SchemaColumn& c : columnsBut(t->nazwa, {"id", "id_opisu"}))
+            schema.push_back(c.name + (c.integer ? " (integer)" : ""));
+        EXPECT_EQ(columns, schema) << t->nazwa;
+    }
+    EXPECT_EQ(known, detailTablesOfTheSchema()) << "copied in the order of their names";
+    for (std::size_t i = 0; i < tabele_szczegolow().size(); ++i)
+        EXPECT_EQ(&tabela_szczegolow(TRodzaj_szczegolow(i)), &tabele_szczegolow()[i])
+            << "each kind names its own table";
+}
+
 TEST_F(Kopiowanie, AnEmptyListWritesNothing) {
     m->ZQ_ects_opis.close();
-    m->ZQ_ects_opis.setSql(std::string(zapytanie_bazowe) + " AND id_opisu > 100");
+    m->ZQ_ects_opis.setTableRead(odczyt_opisow({"id_opisu > 100"}));
     m->ZQ_ects_opis.open();
     kopiuj_opisy(*m, 15);
     EXPECT_EQ(queryValue("SELECT COUNT(*) FROM www.ects_opis"), "6");
@@ -216,7 +297,7 @@ TEST_F(Kopiowanie, LongListsAreCopiedWholeAcrossBatches) {
                "INSERT INTO www.ects_wyst_jezyka (id_opisu, jezyk)"
                " SELECT 100 + seq, CONCAT('j', seq) FROM www.seq_1_to_1001");
     m->ZQ_ects_opis.close();
-    m->ZQ_ects_opis.setSql(std::string(zapytanie_bazowe) + " AND id_instytutu = 3");
+    m->ZQ_ects_opis.setTableRead(odczyt_opisow({"id_instytutu = 3"}));
     m->ZQ_ects_opis.open();
     kopiuj_opisy(*m, 15);
     EXPECT_EQ(queryValue("SELECT COUNT(*) FROM www.ects_opis o JOIN www.ects_wyst_jezyka j"
@@ -266,19 +347,38 @@ TEST_F(Kopiowanie, ProgressIsToldAfterEachDescriptionAndAStopComesBetweenTwo) {
 TEST_F(Kopiowanie, TheWalkStartsAtThePickedDescriptionWhereverTheSavedChangePutIt) {
     struct Case {
         const char* label;
-        const char* list;   // the list's conditions
+        std::vector<std::string> list; // the list's conditions
+        const char* order;
         int picked;         // its row
         const char* column; // changed there, not yet saved
         const char* value;
         TWynik_kopiowania outcome;
         const char* copied;
     } cases[] = {
-        {"archived out of the list", " AND id_opisu <= 5 AND archiwalny = 0", 1, "archiwalny", "1",
-         TWynik_kopiowania::wybrany_poza_lista, ""},
-        {"renamed to the end of the order", " AND id_opisu <= 5 ORDER BY nazwa", 1, "nazwa",
-         "Zmieniony", TWynik_kopiowania::wykonane, "Zmieniony"},
-        {"renamed to the start of the order", " AND id_opisu <= 5 ORDER BY nazwa", 4, "nazwa",
-         "Alfa", TWynik_kopiowania::wykonane, "Alfa,Czwarty,Drugi,Piąty,Pierwszy"},
+        {"archived out of the list",
+         {"id_opisu <= 5", "archiwalny = 0"},
+         "",
+         1,
+         "archiwalny",
+         "1",
+         TWynik_kopiowania::wybrany_poza_lista,
+         ""},
+        {"renamed to the end of the order",
+         {"id_opisu <= 5"},
+         "nazwa",
+         1,
+         "nazwa",
+         "Zmieniony",
+         TWynik_kopiowania::wykonane,
+         "Zmieniony"},
+        {"renamed to the start of the order",
+         {"id_opisu <= 5"},
+         "nazwa",
+         4,
+         "nazwa",
+         "Alfa",
+         TWynik_kopiowania::wykonane,
+         "Alfa,Czwarty,Drugi,Piąty,Pierwszy"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -287,7 +387,7 @@ TEST_F(Kopiowanie, TheWalkStartsAtThePickedDescriptionWhereverTheSavedChangePutI
             SetUp();
         }
         m->ZQ_ects_opis.close();
-        m->ZQ_ects_opis.setSql(std::string(zapytanie_bazowe) + c.list);
+        m->ZQ_ects_opis.setTableRead(odczyt_opisow(c.list, c.order));
         m->ZQ_ects_opis.open();
         m->ZQ_ects_opis.moveTo(c.picked);
         const int key = m->ZQ_ects_opis.field("id_opisu").asInteger();

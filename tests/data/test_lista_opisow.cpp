@@ -50,6 +50,17 @@ protected:
     }
 };
 
+// The list's read is zapytanie_bazowe, with whatever it is given after AND;
+// the list narrows it to the columns it shows first, whatever its conditions.
+TEST(TekstListy, TheBaseIsZapytanieBazoweAndConditionsFollowIt) {
+    EXPECT_EQ(odczyt_opisow().sql(), zapytanie_bazowe);
+    EXPECT_EQ(odczyt_opisow({"sem = :sem", "id_jez = 2"}, "`nazwa` ASC").sql(),
+              std::string(zapytanie_bazowe) +
+                  " AND sem = :sem AND id_jez = 2 ORDER BY `nazwa` ASC");
+    EXPECT_EQ(odczyt_opisow().sql("`id_opisu`"),
+              "SELECT `id_opisu` FROM `ects_opis` WHERE id_opisu > 0");
+}
+
 TEST(TekstListy, ConditionsInTheirOrder) {
     const std::string base = zapytanie_bazowe;
     using Rights = std::optional<std::vector<int>>;
@@ -98,8 +109,9 @@ TEST(TekstListy, ConditionsInTheirOrder) {
          base + " AND FALSE AND archiwalny >= 0"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(tekst_listy(c.institute, c.rights, c.language, c.semester, c.archival, c.sort),
-                  c.expected);
+        EXPECT_EQ(
+            odczyt_listy(c.institute, c.rights, c.language, c.semester, c.archival, c.sort).sql(),
+            c.expected);
 }
 
 TEST_F(ListaOpisow, ListsWhatTheFiltersSelect) {
@@ -171,7 +183,7 @@ TEST(TekstListy, TheFindPatternMatchesItsTextLiterally) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(wzorzec_szukania(c.text), c.pattern) << c.text;
-    EXPECT_EQ(tekst_listy({}, {}, {}, false, false, "nazwa", true),
+    EXPECT_EQ(odczyt_listy({}, {}, {}, false, false, "nazwa", true).sql(),
               std::string(zapytanie_bazowe) +
                   " AND archiwalny = 0"
                   " AND (CONVERT(nazwa USING utf8mb4) COLLATE utf8mb4_unicode_520_ci"

@@ -1,9 +1,9 @@
 #include "data/logowanie.h"
 
-#include "data/kodowanie.h"
 #include "platform/db/connection.h"
 #include "platform/db/database_error.h"
 #include "platform/db/query.h"
+#include "platform/text/windows_1250.h"
 #include "tests/support/test_server.h"
 
 #include <gtest/gtest.h>
@@ -108,7 +108,7 @@ TEST_F(Logowanie, TheHashesAreTheServersOwnForAnyBytes) {
     };
     for (const std::string& password : passwords) {
         std::vector<std::string> forms{password};
-        if (auto cp1250 = na_windows_1250(password); cp1250 && *cp1250 != password)
+        if (auto cp1250 = platform::text::toWindows1250(password); cp1250 && *cp1250 != password)
             forms.push_back(*cp1250);
         for (const std::string& bytes : forms) {
             const std::string value = "UNHEX('" + hex(bytes) + "')";

@@ -1,4 +1,6 @@
+#include "data/lista_opisow.h"
 #include "data/modul_danych.h"
+#include "data/tabele_szczegolow.h"
 #include "data/postep.h"
 #include "platform/db/database_error.h"
 #include "tests/support/error_of.h"
@@ -62,16 +64,17 @@ protected:
     }
 
     std::vector<Table*> details(TModulDanych& m) {
-        return {&m.ZT_ects_wyst_wym, &m.ZT_ects_wyst_form_zalicz, &m.ZT_ects_wyst_jezyka,
-                &m.ZT_ects_wyst_lektury, &m.ZT_ects_wyst_dodatkowe};
+        std::vector<Table*> tables;
+        for (const TTabela_szczegolow& t : tabele_szczegolow())
+            tables.push_back(&(m.*t.tabela));
+        return tables;
     }
     std::vector<DataSet*> all(TModulDanych& m) {
-        return {&m.ZT_ects_opis,           &m.ZQ_ects_opis,
-                &m.ZT_jednostki,           &m.ZQ_kadra,
-                &m.ZT_ects_wyst_wym,       &m.ZT_ects_wyst_form_zalicz,
-                &m.ZT_ects_wyst_jezyka,    &m.ZT_ects_wyst_lektury,
-                &m.ZT_ects_wyst_dodatkowe, &m.ZT_jezyki,
-                &m.ZT_ects_formy_zajec};
+        std::vector<DataSet*> sets{&m.ZT_ects_opis, &m.ZQ_ects_opis, &m.ZT_jednostki,
+                                   &m.ZQ_kadra,     &m.ZT_jezyki,    &m.ZT_ects_formy_zajec};
+        for (Table* t : details(m))
+            sets.push_back(t);
+        return sets;
     }
     Texts readings(TModulDanych& m) {
         Texts out;
@@ -366,9 +369,9 @@ protected:
         ASSERT_TRUE(errors_.empty());
         m = modul_.get();
     }
-    void showList(const std::string& conditions) {
+    void showList(std::vector<std::string> conditions) {
         m->ZQ_ects_opis.close();
-        m->ZQ_ects_opis.setSql(std::string(zapytanie_bazowe) + conditions);
+        m->ZQ_ects_opis.setTableRead(odczyt_opisow(std::move(conditions)));
         m->ZQ_ects_opis.open();
     }
     int listKey() { return m->ZQ_ects_opis.field("id_opisu").asInteger(); }
@@ -397,7 +400,7 @@ TEST_F(Synchronizacja, PostingKeepsListAndEditorOnTheDescription) {
 }
 
 TEST_F(Synchronizacja, ArchivingAHiddenRowMovesBothToTheFirstRow) {
-    showList(" AND id_instytutu = 1 AND archiwalny = 0");
+    showList({"id_instytutu = 1", "archiwalny = 0"});
     m->ZQ_ects_opis.last();
     ASSERT_EQ(editorKey(), 3);
     m->ZT_ects_opis.edit();
@@ -456,7 +459,7 @@ TEST_F(Synchronizacja, MovingTheListSavesUnsavedChangesAndDropsAnUntouchedNewRow
 
 TEST_F(Synchronizacja, AnEmptyListLeavesTheEditorWhereItWas) {
     m->ZQ_ects_opis.next();
-    showList(" AND id_instytutu = 99");
+    showList({"id_instytutu = 99"});
     EXPECT_TRUE(m->ZQ_ects_opis.isEmpty());
     EXPECT_EQ(editorKey(), 3);
 }
@@ -466,7 +469,7 @@ TEST_F(Synchronizacja, ADescriptionStoredByAnotherClientIsReadWhenPicked) {
         "INSERT INTO www.ects_opis (id_opisu, id_instytutu, nazwa)"
         " VALUES (7, 1, 'Od innego klienta');"
         "INSERT INTO www.ects_wyst_lektury (id_opisu, lektura) VALUES (7, 'O1')");
-    showList(" AND id_instytutu = 1");
+    showList({"id_instytutu = 1"});
     m->ZQ_ects_opis.last();
     EXPECT_EQ(listKey(), 7);
     EXPECT_EQ(editorKey(), 7);
@@ -475,7 +478,7 @@ TEST_F(Synchronizacja, ADescriptionStoredByAnotherClientIsReadWhenPicked) {
 
     // A key that is truly gone is not moved onto: list and editor stay.
     test_support::runAsAdmin("INSERT INTO www.ects_opis (id_opisu, id_instytutu) VALUES (8, 1)");
-    showList(" AND id_instytutu = 1");
+    showList({"id_instytutu = 1"});
     test_support::runAsAdmin("DELETE FROM www.ects_opis WHERE id_opisu = 8");
     m->ZQ_ects_opis.locate("id_opisu", 3);
     EXPECT_EQ(test_support::errorOf([&] { m->ZQ_ects_opis.last(); }), // the list still holds 8
@@ -501,7 +504,7 @@ TEST_F(Synchronizacja, ChangesKeepToTheUsersInstitutes) {
     };
 
     // A list built before the rights were set: description 2 is of institute 1.
-    showList("");
+    showList({});
     m->ZQ_ects_opis.locate("id_opisu", 2);
     ASSERT_EQ(editorKey(), 2);
     Table& opis = m->ZT_ects_opis;
@@ -571,7 +574,7 @@ TEST_F(Synchronizacja, ADescriptionMovedAwayMeanwhileTakesNoChange) {
     test_support::runAsAdmin("INSERT INTO www.ects_wyst_lektury (id, id_opisu, lektura)"
                              " VALUES (10, 1, 'A1')");
     m->ustaw_uprawnienia(std::vector<int>{3});
-    showList("");
+    showList({});
     ASSERT_EQ(editorKey(), 1);
     ASSERT_EQ(readings(*m), (Texts{"A1"}));
     test_support::runAsAdmin("UPDATE www.ects_opis SET id_instytutu = 1 WHERE id_opisu = 1");
@@ -627,7 +630,7 @@ TEST_F(Synchronizacja, ADescriptionMovedAwayMeanwhileTakesNoChange) {
 // editor end on one description, the stored edit shown in both.
 TEST_F(Synchronizacja, AMoveThatFailsAfterTheStoredEditLeavesListAndEditorTogether) {
     // Not on the list's first row, which the list read again may pass by.
-    showList("");
+    showList({});
     m->ZQ_ects_opis.moveTo(1);
     ASSERT_EQ(listKey(), 2);
     // The clicked description's readings cannot be read; any other's can.
@@ -662,14 +665,14 @@ TEST_F(Synchronizacja, AMoveThatFailsAfterTheStoredEditLeavesListAndEditorTogeth
 // the editor go on moving and storing, and the list run again once a fetch
 // has seen the change has the column.
 TEST_F(Synchronizacja, AColumnAddedToTheDescriptionsWhileRunningBreaksNothing) {
-    showList("");
+    showList({});
     m->ZQ_ects_opis.moveTo(1);
     test_support::runAsAdmin(
         "ALTER TABLE www.ects_opis ADD COLUMN uwagi VARCHAR(20) DEFAULT 'brak' AFTER nazwa");
     struct Schema {
         ~Schema() { test_support::recreateDatabases(); }
     } back;
-    showList(""); // its rows made whole as they are first needed
+    showList({}); // its rows made whole as they are first needed
     for (int row : {2, 0, 3}) {
         EXPECT_EQ(test_support::errorOf([&] { m->ZQ_ects_opis.moveTo(row); }), "no error");
         EXPECT_EQ(editorKey(), listKey());
@@ -678,7 +681,7 @@ TEST_F(Synchronizacja, AColumnAddedToTheDescriptionsWhileRunningBreaksNothing) {
     m->ZT_ects_opis.field("nazwa").setText("Mechanika II");
     EXPECT_EQ(test_support::errorOf([&] { m->ZT_ects_opis.post(); }), "no error");
     EXPECT_EQ(m->ZQ_ects_opis.field("nazwa").asText(), "Mechanika II");
-    showList("");
+    showList({});
     ASSERT_NE(m->ZQ_ects_opis.findField("uwagi"), nullptr) << "the list has the new column";
     m->ZQ_ects_opis.moveTo(2);
     EXPECT_EQ(m->ZQ_ects_opis.field("uwagi").asText(), "brak");

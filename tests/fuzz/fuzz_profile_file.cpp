@@ -1,7 +1,8 @@
 // Feeds arbitrary file contents to the settings reader. The first byte picks
 // the section and key asked for, so odd names get their share of the runs.
-#include "data/kodowanie.h"
 #include "platform/text/profile_file.h"
+#include "platform/text/utf8.h"
+#include "platform/text/windows_1250.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -40,8 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (value.size() > platform::text::longestProfileValue * 4)
         __builtin_trap();
     // Read as the program reads text, it is always UTF-8, whatever the file held.
-    std::optional<std::string> shown = profileValue(text, q.section, q.key, jako_utf8);
-    if (shown && !poprawny_utf8(*shown))
+    std::optional<std::string> shown = profileValue(text, q.section, q.key, platform::text::utf8OrWindows1250);
+    if (shown && !platform::text::isValidUtf8(*shown))
         __builtin_trap();
     return 0;
 }

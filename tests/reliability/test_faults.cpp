@@ -1,12 +1,12 @@
 #include "data/modul_danych.h"
 #include "data/lista_opisow.h"
-#include "data/postep.h"
 #include "platform/ui/db_edit.h"
 #include "platform/ui/db_grid.h"
 #include "platform/ui/db_memo.h"
 #include "platform/ui/filter_combo_box.h"
 #include "platform/ui/report_errors.h"
 #include "tests/support/error_of.h"
+#include "tests/support/no_progress.h"
 #include "tests/support/private_server.h"
 #include "tests/support/program_fixture.h"
 #include "tests/support/relay.h"
@@ -365,7 +365,7 @@ TEST_F(Faults, TwoInstancesEditingOneDescriptionStoreTheirOwnColumnsAndNeverOver
     start();
     showCatalogue("k", "h");
     std::vector<std::string> errors;
-    TBez_postepu quiet;
+    NoProgress quiet;
     TModulDanych other(quiet, [&](const std::exception& e) { errors.push_back(e.what()); });
     other.DataModuleCreate();
     ASSERT_TRUE(errors.empty()) << errors[0];

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/modul_danych.h"
-#include "data/postep.h"
+#include "tests/support/no_progress.h"
 #include "tests/support/settings_folder.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +25,6 @@ protected:
     TModulDanych* m = nullptr;
 
 private:
-    TBez_postepu postep_;
+    NoProgress postep_;
     std::unique_ptr<TModulDanych> modul_;
 };

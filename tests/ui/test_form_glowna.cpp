@@ -1,4 +1,5 @@
 #include "data/modul_danych.h"
+#include "data/tabele_szczegolow.h"
 #include "platform/ui/db_check_box.h"
 #include "platform/ui/db_edit.h"
 #include "platform/ui/db_grid.h"
@@ -262,6 +263,41 @@ TEST_F(Katalog, DetailRowsAreAddedEditedAndDeleted) {
     QTest::mouseClick(f->DBEdit5, Qt::LeftButton);
     QApplication::processEvents();
     EXPECT_EQ(m->ZT_ects_wyst_lektury.state(), DataSetState::Browse);
+}
+
+// A detail table that the pages had no list for would hide its rows from
+// the keeper: each has a grid, an edit field and a navigator of its own.
+TEST_F(Katalog, EveryDetailTableShowsItsRowsInAListOfItsOwn) {
+    for (const TTabela_szczegolow& t : tabele_szczegolow())
+        test_support::runAsAdmin("INSERT INTO www." + std::string(t.nazwa) + " (id_opisu, " +
+                                 t.kolumna_listy() + ") VALUES (1, 'wiersz " + t.nazwa + "')");
+    showAs("r");
+    m->ZQ_ects_opis.last();
+    ASSERT_TRUE(m->ZQ_ects_opis.locate("id_opisu", 1)); // the detail lists read again
+    ASSERT_EQ(m->ZT_ects_opis.field("id_opisu").asInteger(), 1);
+    for (const TTabela_szczegolow& t : tabele_szczegolow()) {
+        SCOPED_TRACE(t.nazwa);
+        platform::db::DataSource* source = &(m->*t.zrodlo);
+        QStringList shown;
+        int grids = 0, edits = 0, navigators = 0;
+        for (auto* g : f->findChildren<platform::ui::DbGrid*>()) {
+            if (g->dataSource() != source)
+                continue;
+            ++grids;
+            for (int r = 0; r < g->model()->rowCount(); ++r)
+                for (int c = 0; c < g->model()->columnCount(); ++c)
+                    shown << g->model()->index(r, c).data().toString();
+        }
+        for (auto* e : f->findChildren<platform::ui::DbEdit*>())
+            edits += e->dataSource() == source && e->fieldName() == t.kolumna_listy();
+        for (auto* n : f->findChildren<platform::ui::DbNavigator*>())
+            navigators += n->dataSource() == source;
+        EXPECT_EQ(grids, 1);
+        EXPECT_TRUE(shown.contains(QString::fromUtf8("wiersz ") + t.nazwa))
+            << shown.join('|').toStdString();
+        EXPECT_EQ(edits, 1);
+        EXPECT_EQ(navigators, 1);
+    }
 }
 
 TEST_F(Katalog, ANewDescriptionTakesNoDetailRowsUntilSaved) {

@@ -1,4 +1,5 @@
 #include "data/modul_danych.h"
+#include "data/tabele_szczegolow.h"
 #include "platform/ui/db_edit.h"
 #include "platform/ui/db_grid.h"
 #include "platform/ui/db_memo.h"
@@ -535,6 +536,24 @@ TEST_F(Wydruk, PrintingGoesToThePrinterChosenAndNowhereWhenTheUserGivesUp) {
     EXPECT_EQ(field(text, QString::fromUtf8("Wykładowca")), "Nowak Jan");
     EXPECT_EQ(text.count('\f'), 1) << text.toStdString();
     EXPECT_TRUE(boxes.empty());
+}
+
+// A detail table the sheet did not print would leave its rows off the
+// reader's copy: the editor's sheet and the stored one print them all.
+TEST_F(Wydruk, EveryDetailTablesRowsArePrinted) {
+    for (const TTabela_szczegolow& t : tabele_szczegolow())
+        test_support::runAsAdmin("INSERT INTO www." + std::string(t.nazwa) + " (id_opisu, " +
+                                 t.kolumna_listy() + ") VALUES (1, 'wiersz " + t.nazwa + "')");
+    m->ZQ_ects_opis.moveTo(1);
+    m->ZQ_ects_opis.moveTo(0); // the editor's detail lists read again
+    ASSERT_EQ(editorKey(), 1);
+    TSlowniki_arkusza slowniki(*m);
+    TArkusze_listy lista(*m, slowniki);
+    const QString sheets[] = {html_arkusza(arkusz_edytora(*m, slowniki)),
+                              html_arkusza(lista.arkusz(0))};
+    for (const QString& sheet : sheets)
+        for (const TTabela_szczegolow& t : tabele_szczegolow())
+            EXPECT_TRUE(sheet.contains(QString("wiersz ") + t.nazwa)) << t.nazwa;
 }
 
 // One sheet per listed description, in the list's order, as stored; the

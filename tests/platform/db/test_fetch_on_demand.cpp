@@ -50,10 +50,10 @@ protected:
     }
 
     // A query over the table that reads the key and the name first.
-    void openNameFirst(Query& q, const char* sql) {
+    void openNameFirst(Query& q, TableRead read) {
         q.setConnection(&www);
-        q.setFetchOnDemand("ects_opis", {"id_opisu", "nazwa"});
-        q.setSql(sql);
+        q.setFetchOnDemand({"id_opisu", "nazwa"});
+        q.setTableRead(std::move(read));
         q.open();
     }
 
@@ -231,22 +231,44 @@ TEST_F(FetchOnDemand, ATableWithoutASingleKeyIsReadWhole) {
     EXPECT_EQ(users.fieldByNumber(2).asInteger(), 7);
 }
 
+TEST(TableRead, ItsTextJoinsTheConditionsAndEndsWithTheOrder) {
+    struct Case {
+        TableRead read;
+        const char* columns;
+        const char* sql;
+    } cases[] = {
+        {{"ects_opis", {}, ""}, "*", "SELECT * FROM `ects_opis`"},
+        {{"ects_opis", {"id_opisu > 0"}, ""}, "*", "SELECT * FROM `ects_opis` WHERE id_opisu > 0"},
+        {{"ects_opis", {"id_opisu > 0", "sem = :sem", "archiwalny = 0"}, "`nazwa` ASC"},
+         "`id_opisu`, `nazwa`",
+         "SELECT `id_opisu`, `nazwa` FROM `ects_opis` WHERE id_opisu > 0 AND sem = :sem AND"
+         " archiwalny = 0 ORDER BY `nazwa` ASC"},
+        {{"ects`opis", {}, "cele"}, "*", "SELECT * FROM `ects``opis` ORDER BY cele"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.read.sql(c.columns), c.sql);
+}
+
 // A query over the table that reads a few columns first presents the same
 // rows in the same order, with the same values, as the query read whole.
 TEST_F(FetchOnDemand, AQueryReadingAFewColumnsFirstPresentsWhatTheWholeQueryDoes) {
-    for (const char* sql : {"SELECT * FROM `ects_opis` WHERE id_opisu > 0",
-                            "SELECT * FROM `ects_opis` WHERE sem = :sem ORDER BY nazwa ASC",
-                            "SELECT * FROM `ects_opis` WHERE id_instytutu = 7 ORDER BY cele",
-                            "SELECT * FROM `ects_opis` WHERE FALSE"}) {
+    for (const TableRead& read : {TableRead{"ects_opis", {"id_opisu > 0"}, ""},
+                                  TableRead{"ects_opis", {"sem = :sem"}, "nazwa ASC"},
+                                  TableRead{"ects_opis", {"id_instytutu = 7"}, "cele"},
+                                  TableRead{"ects_opis", {}, "sem DESC, id_opisu"},
+                                  TableRead{"ects_opis", {"FALSE"}, ""}}) {
+        const std::string sql = read.sql();
         Query first, full;
         first.setConnection(&www);
         full.setConnection(&wholeWww);
-        first.setFetchOnDemand("ects_opis", {"id_opisu", "nazwa", "archiwalny"});
+        first.setFetchOnDemand({"id_opisu", "nazwa", "archiwalny"});
+        first.setTableRead(read);
+        full.setSql(sql);
         for (Query* q : {&first, &full}) {
-            q->setSql(sql);
             q->setParameterInteger("sem", 3);
             q->open();
         }
+        EXPECT_EQ(first.sql(), sql);
         ASSERT_EQ(first.recordCount(), full.recordCount()) << sql;
         ASSERT_EQ(first.fieldCount(), full.fieldCount()) << sql;
         for (full.first(); !full.eof(); full.next(), first.next())
@@ -256,7 +278,7 @@ TEST_F(FetchOnDemand, AQueryReadingAFewColumnsFirstPresentsWhatTheWholeQueryDoes
 
 TEST_F(FetchOnDemand, AQueryReadsTheRestOfARowWhenItIsFirstNeeded) {
     Query q;
-    openNameFirst(q, "SELECT * FROM `ects_opis` WHERE id_opisu > 0");
+    openNameFirst(q, {"ects_opis", {"id_opisu > 0"}});
     runAsAdmin("UPDATE www.ects_opis SET nazwa = 'Nowa', sem = 6 WHERE id_opisu = 100");
     EXPECT_EQ(q.heldDisplayCell(99, q.field("nazwa").index()).text, "Przedmiot 100")
         << "read when the query opened";
@@ -287,7 +309,7 @@ TEST_F(FetchOnDemand, AQueryReadsTheRestOfARowWhenItIsFirstNeeded) {
 // made whole as they were read, and the next read takes the new column.
 TEST_F(FetchOnDemand, AColumnAddedMeanwhileIsTakenByTheNextReadAndBreaksNoMove) {
     Query q;
-    openNameFirst(q, "SELECT * FROM `ects_opis` WHERE id_opisu > 0");
+    openNameFirst(q, {"ects_opis", {"id_opisu > 0"}});
     lazy.open();
     for (DataSet* d : {static_cast<DataSet*>(&q), static_cast<DataSet*>(&lazy)})
         ASSERT_TRUE(d->locate("id_opisu", 10)); // the fetch is prepared on the link and kept
@@ -314,18 +336,34 @@ TEST_F(FetchOnDemand, AColumnAddedMeanwhileIsTakenByTheNextReadAndBreaksNoMove) 
     }
 }
 
-TEST_F(FetchOnDemand, AQueryOfAnotherShapeIsReadWholeAndAMissingColumnIsAnError) {
+// What cannot be narrowed is refused when the query opens, never read whole
+// instead: SQL text, however it is written, and first columns the table
+// lacks or that leave out its key.
+TEST_F(FetchOnDemand, AQueryThatCannotBeNarrowedIsAnErrorNotAWholeRead) {
     Query q;
-    openNameFirst(q, "SELECT id_opisu, cele FROM `ects_opis` WHERE id_opisu = 1");
-    runAsAdmin("UPDATE www.ects_opis SET cele = 'po' WHERE id_opisu = 1");
-    EXPECT_EQ(q.fieldCount(), 2);
-    EXPECT_NE(q.field("cele").asText(), "po") << "read whole when opened";
+    q.setConnection(&www);
+    q.setFetchOnDemand({"id_opisu", "nazwa"});
+    for (const char* sql : {"SELECT * FROM `ects_opis` WHERE id_opisu = 1",
+                            "select * from ects_opis where id_opisu = 1",
+                            "SELECT id_opisu, cele FROM `ects_opis` WHERE id_opisu = 1"}) {
+        q.setSql(sql);
+        EXPECT_EQ(errorOf([&] { q.open(); }),
+                  "A query given as SQL text cannot read its first columns first")
+            << sql;
+        EXPECT_FALSE(q.active()) << sql;
+    }
 
-    q.setFetchOnDemand("ects_opis", {"id_opisu", "nie_ma"});
-    q.setSql("SELECT * FROM `ects_opis` WHERE id_opisu = 1");
+    q.setTableRead({"ects_opis", {"id_opisu = 1"}});
+    q.setFetchOnDemand({"id_opisu", "nie_ma"});
     EXPECT_EQ(errorOf([&] { q.open(); }), "Table ects_opis has no column nie_ma");
-    q.setFetchOnDemand("ects_opis", {"nazwa"});
+    q.setFetchOnDemand({"nazwa"});
     EXPECT_EQ(errorOf([&] { q.open(); }), "The first columns of ects_opis must hold its key");
+
+    // Without reading first, SQL text is read whole, as any query's.
+    q.setFetchOnDemand({});
+    q.setSql("SELECT id_opisu, cele FROM `ects_opis` WHERE id_opisu = 1");
+    q.open();
+    EXPECT_EQ(q.fieldCount(), 2);
 }
 
 // A read whose rows cannot all be presented (a filter needs what cannot be
@@ -343,8 +381,8 @@ TEST_F(FetchOnDemand, AReadWhoseFilterCannotBeAppliedKeepsTheRowsItHad) {
     limited.setPassword("Haslo-1");
     Query q;
     q.setConnection(&limited);
-    q.setFetchOnDemand("ects_opis", {"id_opisu", "nazwa"});
-    q.setSql("SELECT * FROM `ects_opis` WHERE id_opisu > 0");
+    q.setFetchOnDemand({"id_opisu", "nazwa"});
+    q.setTableRead({"ects_opis", {"id_opisu > 0"}});
     q.setFilter("sem", "3");
     q.setFiltered(true);
     q.open();

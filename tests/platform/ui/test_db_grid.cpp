@@ -62,8 +62,8 @@ protected:
                                  " SELECT 100 + seq, CONCAT('n', seq), CONCAT('c', seq)"
                                  " FROM www.seq_1_to_300");
         list.setConnection(&www);
-        list.setFetchOnDemand("ects_opis", {"id_opisu", "nazwa"});
-        list.setSql("SELECT * FROM `ects_opis` WHERE id_opisu > 100 ORDER BY id_opisu");
+        list.setFetchOnDemand({"id_opisu", "nazwa"});
+        list.setTableRead({"ects_opis", {"id_opisu > 100"}, "id_opisu"});
         grid.addColumn("nazwa", {}, 100);
         grid.addColumn("cele", {}, 100);
         source.setDataSet(&list);

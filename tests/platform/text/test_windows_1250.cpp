@@ -1,4 +1,5 @@
-#include "data/kodowanie.h"
+#include "platform/text/utf8.h"
+#include "platform/text/windows_1250.h"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +7,7 @@
 #include <string>
 
 using namespace std::string_literals;
+using namespace platform::text;
 
 namespace {
 
@@ -39,15 +41,15 @@ const Case shown[] = {
     {"Windows-1250 that is also UTF-8", "\xD3\xB9", "\xD3\xB9"},
 };
 
-TEST(Kodowanie, TextIsShownAsUtf8WhateverItsCodePage) {
+TEST(Windows1250, TextIsShownAsUtf8WhateverItsCodePage) {
     for (const Case& c : shown) {
-        std::string out = jako_utf8(c.bytes);
+        std::string out = utf8OrWindows1250(c.bytes);
         EXPECT_EQ(out, c.shown) << c.name;
-        EXPECT_TRUE(poprawny_utf8(out)) << c.name;
+        EXPECT_TRUE(isValidUtf8(out)) << c.name;
     }
 }
 
-TEST(Kodowanie, TextToWindows1250OrNothing) {
+TEST(Windows1250, TextToWindows1250OrNothing) {
     struct Conversion {
         std::string text;
         std::optional<std::string> bytes;
@@ -63,15 +65,15 @@ TEST(Kodowanie, TextToWindows1250OrNothing) {
         {"\xC5", std::nullopt}, // not UTF-8 at all
     };
     for (const Conversion& c : cases)
-        EXPECT_EQ(na_windows_1250(c.text), c.bytes) << c.text;
+        EXPECT_EQ(toWindows1250(c.text), c.bytes) << c.text;
 }
 
-TEST(Kodowanie, EveryByteMakesTheRoundTrip) {
+TEST(Windows1250, EveryByteMakesTheRoundTrip) {
     for (int b = 0; b < 256; ++b) {
         std::string byte(1, char(b));
-        std::string text = z_windows_1250(byte);
-        EXPECT_TRUE(poprawny_utf8(text)) << b;
-        EXPECT_EQ(na_windows_1250(text), byte) << b;
+        std::string text = fromWindows1250(byte);
+        EXPECT_TRUE(isValidUtf8(text)) << b;
+        EXPECT_EQ(toWindows1250(text), byte) << b;
     }
 }
 
