@@ -126,7 +126,8 @@ std::string Oracle::followPending(const Step& step, std::vector<Inserted>& inser
         });
     if (!step.posts.empty() && !refusedForRights)
         ++stored_.posts;
-    const std::vector<std::string> conflicted = conflictedEdits(step);
+    conflictedThisStep_ = conflictedEdits(step);
+    const std::vector<std::string>& conflicted = conflictedThisStep_;
     auto isConflicted = [&](const std::string& t) {
         return std::find(conflicted.begin(), conflicted.end(), t) != conflicted.end();
     };

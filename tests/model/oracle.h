@@ -143,6 +143,9 @@ private:
     PendingEdits pendingBefore_; // as the step found them
     std::map<std::string, std::string> markers_;
     std::vector<std::string> endedThisStep_;
+    // The edits the step's conflict questions were about, as the step found
+    // them (a "Mine" stores the edit, and its row then holds what it sent).
+    std::vector<std::string> conflictedThisStep_;
     std::vector<std::pair<std::string, std::optional<Key>>> storedThisStep_;
     std::optional<std::set<long long>> institutes_;
     std::vector<Untold> untold_;

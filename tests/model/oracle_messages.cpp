@@ -159,7 +159,9 @@ std::string Oracle::causeOf(const Step& step, const Box& box) const {
                       "zostały zapisane\\.\n\nPokazać wersję zapisaną przez tamtego użytkownika")) {
         if (!box.conflict)
             return "another keeper's change was told without asking what to do with the edit";
-        return pendingRow(false) ? "" : "no pending edit's row was changed by another keeper";
+        return !conflictedThisStep_.empty() || pendingRow(false)
+                   ? ""
+                   : "no pending edit's row was changed by another keeper";
     }
     if (matches(text, "^Ten wpis usunął w międzyczasie inny użytkownik - Twoje zmiany nie "
                       "zostały zapisane\\.\n\nPorzucić Twoje zmiany")) {
