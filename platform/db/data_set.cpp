@@ -144,12 +144,12 @@ int DataSet::recordCount() const {
 void DataSet::rebuildView() { presentRows(rows_, view_); }
 
 void DataSet::presentRows(RowStore& rows, RowView& view) {
-    if (!filtered_ && !limit_) {
+    if (!rule_.filtered && !rule_.limit) {
         view.presentAll(rows.size());
         return;
     }
-    std::size_t filterAt = filtered_ ? std::size_t(field(filterColumn_).index()) : 0;
-    std::size_t limitAt = limit_ ? std::size_t(field(limitColumn_).index()) : 0;
+    std::size_t filterAt = rule_.filtered ? std::size_t(field(rule_.filterColumn).index()) : 0;
+    std::size_t limitAt = rule_.limit ? std::size_t(field(rule_.limitColumn).index()) : 0;
     auto cell = [&](std::size_t r, std::size_t c) {
         if (!rows.holds(r, c))
             completeRow(rows, r);
@@ -157,18 +157,18 @@ void DataSet::presentRows(RowStore& rows, RowView& view) {
     };
     view.presentSome(rows.size(), [&](std::size_t r) {
         // A row gone from the server cannot show it passes on a value it lacks.
-        if (rows.gone(r) &&
-            ((filtered_ && !rows.holds(r, filterAt)) || (limit_ && !rows.holds(r, limitAt))))
+        if (rows.gone(r) && ((rule_.filtered && !rows.holds(r, filterAt)) ||
+                             (rule_.limit && !rows.holds(r, limitAt))))
             return false;
-        if (filtered_) {
+        if (rule_.filtered) {
             RowStore::Cell c = cell(r, filterAt);
-            if (c.null || c.text != filterValue_)
+            if (c.null || c.text != rule_.filterValue)
                 return false;
         }
-        if (limit_) {
+        if (rule_.limit) {
             RowStore::Cell c = cell(r, limitAt);
             std::optional<long long> value = c.null ? std::nullopt : wholeNumber(c.text);
-            if (!value || !std::binary_search(limit_->begin(), limit_->end(), *value))
+            if (!value || !std::binary_search(rule_.limit->begin(), rule_.limit->end(), *value))
                 return false;
         }
         return true;
@@ -412,7 +412,10 @@ void DataSet::fetchWholeRows(RowStore& rows, const std::vector<std::size_t>& whi
         }
         for (std::size_t c = 0; c < columns_.size(); ++c) {
             RowStore::Cell cell = fetched.cell(found->second, at[c]);
-            values[c] = cell.null ? Value() : Value(std::string(cell.text));
+            if (cell.null)
+                values[c].reset();
+            else
+                values[c].emplace(cell.text);
         }
         rows.replace(which[i], values);
     }
@@ -702,28 +705,28 @@ void DataSet::installRows(HeldRows& rows, bool firstWhenGone) {
 }
 
 void DataSet::setFilter(std::string column, std::string value) {
-    if (!filtered_) {
-        filterColumn_ = std::move(column);
-        filterValue_ = std::move(value);
+    if (!rule_.filtered) {
+        rule_.filterColumn = std::move(column);
+        rule_.filterValue = std::move(value);
         return;
     }
     changeView([&] {
-        filterColumn_ = std::move(column);
-        filterValue_ = std::move(value);
+        rule_.filterColumn = std::move(column);
+        rule_.filterValue = std::move(value);
     });
 }
 
 void DataSet::setFiltered(bool on) {
-    if (on != filtered_)
-        changeView([&] { filtered_ = on; });
+    if (on != rule_.filtered)
+        changeView([&] { rule_.filtered = on; });
 }
 
 void DataSet::setLimit(std::string column, std::optional<std::vector<long long>> allowed) {
     if (allowed)
         std::sort(allowed->begin(), allowed->end());
     changeView([&] {
-        limitColumn_ = std::move(column);
-        limit_ = std::move(allowed);
+        rule_.limitColumn = std::move(column);
+        rule_.limit = std::move(allowed);
     });
 }
 
@@ -734,19 +737,12 @@ void DataSet::changeView(const std::function<void()>& change) {
     }
     checkBrowseMode();
     std::size_t current = cursor_ >= 0 ? view_.storeRow(cursor_) : rows_.size();
-    bool formerFiltered = filtered_;
-    std::string formerColumn = filterColumn_, formerValue = filterValue_;
-    std::string formerLimitColumn = limitColumn_;
-    std::optional<std::vector<long long>> formerLimit = limit_;
+    ViewRule former = rule_;
     change();
     try {
         rebuildView();
     } catch (...) {
-        filtered_ = formerFiltered;
-        filterColumn_ = std::move(formerColumn);
-        filterValue_ = std::move(formerValue);
-        limitColumn_ = std::move(formerLimitColumn);
-        limit_ = std::move(formerLimit);
+        rule_ = std::move(former);
         rebuildView();
         throw;
     }

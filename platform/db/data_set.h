@@ -103,7 +103,7 @@ public:
     // Row filter: only rows whose column holds exactly this text.
     void setFilter(std::string column, std::string value);
     void setFiltered(bool on);
-    bool filtered() const { return filtered_; }
+    bool filtered() const { return rule_.filtered; }
     // Row limit: only rows whose integer column holds one of `allowed`,
     // together with the filter; none when empty. It stays in force across
     // reads and filters, as a condition of the query would; nullopt lifts it.
@@ -246,13 +246,16 @@ private:
     RowStore rows_;
     RowView view_;
 
-    bool filtered_ = false;
-    std::string filterColumn_;
-    std::string filterValue_;
-    std::string limitColumn_;
-    std::optional<std::vector<long long>> limit_;
+    // Which of the held rows are presented.
+    struct ViewRule {
+        bool filtered = false;
+        std::string filterColumn;
+        std::string filterValue;
+        std::string limitColumn;
+        std::optional<std::vector<long long>> limit;
+    };
+    ViewRule rule_;
     std::vector<std::pair<std::string, Value>> newRowValues_;
-    bool presentsView() const { return filtered_ || limit_.has_value(); }
     // Applies a change of the filter or the limit, staying on the current
     // row when it still passes; a change that cannot be applied is undone.
     void changeView(const std::function<void()>& change);
