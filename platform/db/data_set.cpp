@@ -24,12 +24,6 @@ bool holdsInteger(RowStore::Cell cell, int value) {
     return !cell.null && wholeNumber(cell.text) == value;
 }
 
-RowStore::Cell cellOf(const Value& value) {
-    if (!value)
-        return {};
-    return {*value, false};
-}
-
 } // namespace
 
 DataSet::~DataSet() {
@@ -123,9 +117,7 @@ void DataSet::close() {
     DataSetState previous = state_;
     state_ = DataSetState::Inactive;
     ++generation_;
-    editValues_.clear();
-    assigned_.clear();
-    modified_ = false;
+    edit_.clear();
     rows_.reset(0);
     view_.presentAll(0);
     view_.endInsert();
@@ -320,7 +312,7 @@ Field& DataSet::fieldByNumber(int number) {
 
 RowStore::Cell DataSet::currentCell(int column) const {
     if (state_ == DataSetState::Edit || state_ == DataSetState::Insert)
-        return cellOf(editValues_[std::size_t(column)]);
+        return edit_.cell(std::size_t(column));
     if (!active() || cursor_ < 0)
         return {};
     return storedCell(view_.storeRow(cursor_), std::size_t(column));
@@ -424,15 +416,12 @@ void DataSet::fetchWholeRows(RowStore& rows, const std::vector<std::size_t>& whi
 void DataSet::writeField(int column, Value value) {
     if (state_ != DataSetState::Edit && state_ != DataSetState::Insert)
         throw DatabaseError("Zbiór danych nie jest w trakcie edycji ani dodawania");
-    editValues_[std::size_t(column)] = std::move(value);
-    assigned_[std::size_t(column)] = true;
-    modified_ = true;
+    edit_.write(std::size_t(column), std::move(value));
     raiseDataChange(fields_[std::size_t(column)].get());
 }
 
 void DataSet::presetValue(int column, Value value) {
-    editValues_[std::size_t(column)] = std::move(value);
-    assigned_[std::size_t(column)] = true;
+    edit_.preset(std::size_t(column), std::move(value));
 }
 
 void DataSet::setNewRowValue(std::string column, Value value) {
@@ -450,10 +439,7 @@ void DataSet::insert() {
         throw DatabaseError("Tego zbioru danych nie można zmieniać");
     checkBrowseMode();
     int at = std::max(cursor_, 0);
-    editValues_.assign(columns_.size(), std::nullopt);
-    assigned_.assign(columns_.size(), false);
-    modified_ = false;
-    staleRow_ = false;
+    edit_.begin(RowValues(columns_.size()));
     initNewRow();
     for (const auto& [column, value] : newRowValues_)
         if (Field* f = findField(column))
@@ -474,10 +460,7 @@ void DataSet::edit() {
         return;
     }
     completeRow(view_.storeRow(cursor_));
-    editValues_ = rows_.values(view_.storeRow(cursor_));
-    assigned_.assign(columns_.size(), false);
-    modified_ = false;
-    staleRow_ = false;
+    edit_.begin(rows_.values(view_.storeRow(cursor_)));
     state_ = DataSetState::Edit;
     raiseStateChange(DataSetState::Browse);
 }
@@ -485,15 +468,14 @@ void DataSet::edit() {
 void DataSet::post() {
     checkActive();
     DataSetState previous = state_;
-    bool writes = previous == DataSetState::Insert ||
-                  (previous == DataSetState::Edit &&
-                   std::find(assigned_.begin(), assigned_.end(), true) != assigned_.end());
+    bool writes =
+        previous == DataSetState::Insert || (previous == DataSetState::Edit && edit_.anyAssigned());
     if (writes)
         eachSource([](DataSource& source) { source.checkValues(); });
     if (writes && beforePost)
         beforePost();
     if (writes)
-        checkWrite(editValues_, assigned_, previous == DataSetState::Insert);
+        checkWrite(edit_.values(), edit_.assigned(), previous == DataSetState::Insert);
     if (previous == DataSetState::Edit || previous == DataSetState::Insert) {
         // A row is stored with what is shown with it: a detail list's pending
         // edit is ended first, and when it cannot be, the row is not stored
@@ -502,39 +484,37 @@ void DataSet::post() {
         eachSource([](DataSource& source) { source.rowEnding(); });
     }
     if (previous == DataSetState::Insert) {
-        RowValues values = editValues_;
-        writeInsert(values, assigned_);
+        RowValues values = edit_.values();
+        writeInsert(values, edit_.assigned());
         int at = *view_.pendingInsert();
         rows_.insert(view_.insert(at), values);
         view_.endInsert();
         cursor_ = at;
     } else if (previous == DataSetState::Edit) {
         std::size_t row = view_.storeRow(cursor_);
-        if (std::find(assigned_.begin(), assigned_.end(), true) != assigned_.end()) {
-            RowValues stored = editValues_;
+        if (edit_.anyAssigned()) {
+            RowValues stored = edit_.values();
             try {
-                writeUpdate(rows_.values(row), stored, assigned_);
+                writeUpdate(rows_.values(row), stored, edit_.assigned());
             } catch (RowChangedError& e) {
-                staleRow_ = true;
+                edit_.markStale();
                 e.setDataSet(this);
                 throw;
             } catch (const WriteRefusedError&) {
                 // What the server holds kept it out: dropping the edit shows that.
-                staleRow_ = true;
+                edit_.markStale();
                 throw;
             }
             rows_.replace(row, stored);
             for (std::size_t c : rowIdentity(columns_))
-                if (assigned_[c])
+                if (edit_.assigned()[c])
                     view_.keysChanged();
         }
     } else {
         return;
     }
     state_ = DataSetState::Browse;
-    editValues_.clear();
-    assigned_.clear();
-    modified_ = false;
+    edit_.clear();
     bof_ = eof_ = false;
     raiseStateChange(previous);
 }
@@ -543,12 +523,10 @@ void DataSet::cancel() {
     DataSetState previous = state_;
     if (previous != DataSetState::Edit && previous != DataSetState::Insert)
         return;
-    bool reload = previous == DataSetState::Edit && std::exchange(staleRow_, false);
+    bool reload = previous == DataSetState::Edit && edit_.stale();
     view_.endInsert();
     state_ = DataSetState::Browse;
-    editValues_.clear();
-    assigned_.clear();
-    modified_ = false;
+    edit_.clear();
     if (reload)
         reloadCurrentRow();
     raiseStateChange(previous);
@@ -561,15 +539,9 @@ bool DataSet::takeStoredAsRead() {
     RowValues values = rows_.values(row);
     if (!rereadRow(values))
         return false;
-    RowValues before = editValues_;
     rows_.replace(row, values);
-    for (std::size_t c = 0; c < columns_.size(); ++c)
-        if (!assigned_[c])
-            editValues_[c] = values[c];
-    staleRow_ = false;
-    for (std::size_t c = 0; c < columns_.size(); ++c)
-        if (editValues_[c] != before[c])
-            raiseDataChange(fields_[c].get());
+    for (std::size_t c : edit_.rebase(values))
+        raiseDataChange(fields_[c].get());
     return true;
 }
 
@@ -589,7 +561,7 @@ void DataSet::reloadCurrentRow() {
 void DataSet::checkBrowseMode() {
     if (state_ != DataSetState::Edit && state_ != DataSetState::Insert)
         return;
-    if (modified_)
+    if (edit_.modified())
         post();
     else
         cancel();
@@ -785,7 +757,7 @@ RowStore::Cell DataSet::displayCell(int row, int column) const {
     int presented = view_.presentedOfDisplay(row);
     bool editing = state_ == DataSetState::Edit && presented == cursor_;
     if (presented < 0 || editing)
-        return cellOf(editValues_[std::size_t(column)]);
+        return edit_.cell(std::size_t(column));
     return storedCell(view_.storeRow(presented), std::size_t(column));
 }
 
@@ -793,7 +765,7 @@ RowStore::Cell DataSet::heldDisplayCell(int row, int column) const {
     int presented = view_.presentedOfDisplay(row);
     bool editing = state_ == DataSetState::Edit && presented == cursor_;
     if (presented < 0 || editing)
-        return cellOf(editValues_[std::size_t(column)]);
+        return edit_.cell(std::size_t(column));
     return rows_.cell(view_.storeRow(presented), std::size_t(column));
 }
 

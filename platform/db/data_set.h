@@ -2,6 +2,7 @@
 
 #include "platform/db/column.h"
 #include "platform/db/data_set_state.h"
+#include "platform/db/edit_buffer.h"
 #include "platform/db/field.h"
 #include "platform/db/row_store.h"
 #include "platform/db/row_view.h"
@@ -92,7 +93,7 @@ public:
     // row is gone or the edit is no edit of a stored row.
     bool takeStoredAsRead();
     // Whether a field was written since edit or insert began.
-    bool modified() const { return modified_; }
+    bool modified() const { return edit_.modified(); }
     // A value every new row starts with, as its own, not the user's: an
     // untouched new row stays untouched, and Post stores it with the value.
     void setNewRowValue(std::string column, Value value);
@@ -264,12 +265,7 @@ private:
     bool bof_ = true;
     bool eof_ = true;
 
-    RowValues editValues_;
-    std::vector<bool> assigned_;
-    bool modified_ = false;
-    // The edit's post was refused because another user changed the row: on
-    // cancel the row is read afresh, so that what the other user stored shows.
-    bool staleRow_ = false;
+    EditBuffer edit_;
 
     std::uint64_t rowToken_ = 0;
     // Counts reads of the rows (open, close, re-read): a failed move is not
