@@ -24,6 +24,26 @@ bool holdsInteger(RowStore::Cell cell, int value) {
     return !cell.null && wholeNumber(cell.text) == value;
 }
 
+// The first presented row whose identity columns hold what `keyOf` holds, or -1.
+int findKeyRow(const std::vector<Column>& columns, const RowStore& rows, const RowView& view,
+               const RowValues& keyOf) {
+    const std::vector<std::size_t> identity = rowIdentity(columns);
+    for (int i = 0; i < view.count(); ++i) {
+        std::size_t r = view.storeRow(i);
+        bool same = true;
+        for (std::size_t c : identity) {
+            RowStore::Cell cell = rows.cell(r, c);
+            same =
+                keyOf.size() > c && cell.null == !keyOf[c] && (cell.null || cell.text == *keyOf[c]);
+            if (!same)
+                break;
+        }
+        if (same)
+            return i;
+    }
+    return -1;
+}
+
 } // namespace
 
 DataSet::~DataSet() {
@@ -99,13 +119,14 @@ void DataSet::open() {
     RowStore rows;
     readRows(columns, rows);
     installColumns(std::move(columns));
-    RowView view;
-    presentRows(rows, view);
+    RowView view = presentedView(rows);
+    const int cursor = view.count() > 0 ? 0 : -1;
+    completeOnRead(rows, view, cursor);
     rows_ = std::move(rows);
     view_ = std::move(view);
     ++generation_;
     state_ = DataSetState::Browse;
-    cursor_ = recordCount() > 0 ? 0 : -1;
+    cursor_ = cursor;
     bof_ = true;
     eof_ = cursor_ < 0;
     raiseStateChange(DataSetState::Inactive);
@@ -133,38 +154,53 @@ int DataSet::recordCount() const {
     return view_.count();
 }
 
-void DataSet::rebuildView() { presentRows(rows_, view_); }
+std::size_t DataSet::columnIndex(std::string_view name) const {
+    for (std::size_t i = 0; i < columns_.size(); ++i)
+        if (sameName(columns_[i].name, name))
+            return i;
+    throw DatabaseError("Nie ma pola „" + std::string(name) + "”");
+}
 
-void DataSet::presentRows(RowStore& rows, RowView& view) {
+RowView DataSet::presentedView(RowStore& rows) {
+    RowView view;
     if (!rule_.filtered && !rule_.limit) {
         view.presentAll(rows.size());
-        return;
+        return view;
     }
-    std::size_t filterAt = rule_.filtered ? std::size_t(field(rule_.filterColumn).index()) : 0;
-    std::size_t limitAt = rule_.limit ? std::size_t(field(rule_.limitColumn).index()) : 0;
-    auto cell = [&](std::size_t r, std::size_t c) {
-        if (!rows.holds(r, c))
-            completeRow(rows, r);
-        return rows.cell(r, c);
+    std::optional<std::size_t> filterAt, limitAt;
+    if (rule_.filtered)
+        filterAt = columnIndex(rule_.filterColumn);
+    if (rule_.limit)
+        limitAt = columnIndex(rule_.limitColumn);
+    auto lacks = [&](std::size_t r) {
+        return (filterAt && !rows.holds(r, *filterAt)) || (limitAt && !rows.holds(r, *limitAt));
     };
+    // Every row is asked: those lacking what the rule reads are fetched
+    // together, not a few at a time as the walk meets them.
+    std::vector<std::size_t> lacking;
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        if (!rows.gone(r) && lacks(r))
+            lacking.push_back(r);
+    if (!lacking.empty())
+        completeRows(rows, lacking);
     view.presentSome(rows.size(), [&](std::size_t r) {
         // A row gone from the server cannot show it passes on a value it lacks.
-        if (rows.gone(r) && ((rule_.filtered && !rows.holds(r, filterAt)) ||
-                             (rule_.limit && !rows.holds(r, limitAt))))
+        if (lacks(r))
             return false;
-        if (rule_.filtered) {
-            RowStore::Cell c = cell(r, filterAt);
+        if (filterAt) {
+            RowStore::Cell c = rows.cell(r, *filterAt);
             if (c.null || c.text != rule_.filterValue)
                 return false;
         }
-        if (rule_.limit) {
-            RowStore::Cell c = cell(r, limitAt);
+        if (limitAt) {
+            RowStore::Cell c = rows.cell(r, *limitAt);
             std::optional<long long> value = c.null ? std::nullopt : wholeNumber(c.text);
             if (!value || !std::binary_search(rule_.limit->begin(), rule_.limit->end(), *value))
                 return false;
         }
         return true;
     });
+    return view;
 }
 
 void DataSet::first() {
@@ -216,7 +252,7 @@ void DataSet::moveAndReport(int index, bool bof, bool eof) {
     // The row is made whole before anything moves, so that a failed fetch
     // leaves the dataset where it was.
     if (index >= 0)
-        completeRow(view_.storeRow(index));
+        completeRow(rows_, view_.storeRow(index));
     Place former = here();
     const std::uint64_t generation = generation_;
     cursor_ = index;
@@ -232,7 +268,7 @@ void DataSet::moveAndReport(int index, bool bof, bool eof) {
         int found = former.identity.empty() ? -1 : findKeyRow(former.identity);
         if (found < 0)
             return Undone::not_;
-        restorePlace({found, false, false, {}});
+        restoreAmongNewer(found);
         return Undone::amongNewer;
     });
 }
@@ -254,6 +290,16 @@ void DataSet::restorePlace(const Place& place) {
     cursor_ = place.cursor;
     bof_ = place.bof;
     eof_ = place.eof;
+}
+
+void DataSet::restoreAmongNewer(int row) {
+    restorePlace({row, false, false, {}});
+    try {
+        completeOnRead(rows_, view_, row);
+    } catch (...) {
+        // The first error is the one the user is told of; the row shows what
+        // is held of it until the next move.
+    }
 }
 
 void DataSet::reportNewRow(bool moveOnly, const std::function<Undone()>& undo) {
@@ -315,38 +361,36 @@ RowStore::Cell DataSet::currentCell(int column) const {
         return edit_.cell(std::size_t(column));
     if (!active() || cursor_ < 0)
         return {};
-    return storedCell(view_.storeRow(cursor_), std::size_t(column));
+    return rows_.cell(view_.storeRow(cursor_), std::size_t(column));
 }
 
 RowStore::Cell DataSet::storedCurrentCell(int column) const {
     if (state_ == DataSetState::Insert || !active() || cursor_ < 0)
         return {};
-    return storedCell(view_.storeRow(cursor_), std::size_t(column));
+    return rows_.cell(view_.storeRow(cursor_), std::size_t(column));
 }
 
-RowStore::Cell DataSet::storedCell(std::size_t row, std::size_t column) const {
-    if (!rows_.holds(row, column))
-        const_cast<DataSet*>(this)->completeRow(row);
-    return rows_.cell(row, column);
+void DataSet::fetchAround(RowStore& rows, std::size_t storeRow) {
+    auto lacking = [&rows](std::size_t r) { return rows.partial(r) && !rows.gone(r); };
+    if (!lacking(storeRow))
+        return;
+    std::vector<std::size_t> which;
+    for (std::size_t r = storeRow > fetchedBefore ? storeRow - fetchedBefore : 0;
+         r < std::min(rows.size(), storeRow + fetchedAfter); ++r)
+        if (lacking(r))
+            which.push_back(r);
+    completeRows(rows, which);
 }
-
-void DataSet::completeRow(std::size_t storeRow) { completeRow(rows_, storeRow); }
 
 void DataSet::completeRow(RowStore& rows, std::size_t storeRow) {
-    auto lacking = [&rows](std::size_t r) { return rows.partial(r) && !rows.gone(r); };
-    if (lacking(storeRow)) {
-        // A few rows either side: moving on to the next or previous row then
-        // costs one statement in many.
-        constexpr std::size_t before = 8, after = 24;
-        std::vector<std::size_t> which;
-        for (std::size_t r = storeRow > before ? storeRow - before : 0;
-             r < std::min(rows.size(), storeRow + after); ++r)
-            if (lacking(r))
-                which.push_back(r);
-        completeRows(rows, which);
-    }
+    fetchAround(rows, storeRow);
     if (rows.gone(storeRow))
         throw RowGoneError();
+}
+
+void DataSet::completeOnRead(RowStore& rows, const RowView& view, int presented) {
+    if (presented >= 0 && wholeCurrentRowOnRead())
+        fetchAround(rows, view.storeRow(presented));
 }
 
 bool DataSet::displayRowGone(int row) const {
@@ -360,6 +404,13 @@ void DataSet::completeRows(RowStore&, const std::vector<std::size_t>&) {
 
 void DataSet::fetchWholeRows(RowStore& rows, const std::vector<std::size_t>& which,
                              const std::string& table) {
+    // A statement takes at most 65,535 parameters: more keys go in several.
+    constexpr std::size_t keysPerStatement = 10000;
+    if (which.size() > keysPerStatement) {
+        for (auto from = which.begin(); from < which.end(); from += keysPerStatement)
+            fetchWholeRows(rows, {from, std::min(from + keysPerStatement, which.end())}, table);
+        return;
+    }
     if (which.empty())
         return;
     const std::size_t key = soleKey(columns_);
@@ -459,7 +510,7 @@ void DataSet::edit() {
         insert();
         return;
     }
-    completeRow(view_.storeRow(cursor_));
+    completeRow(rows_, view_.storeRow(cursor_));
     edit_.begin(rows_.values(view_.storeRow(cursor_)));
     state_ = DataSetState::Edit;
     raiseStateChange(DataSetState::Browse);
@@ -580,6 +631,9 @@ void DataSet::remove() {
     cancel();
     if (cursor_ < 0)
         throw DatabaseError("Tej operacji nie można wykonać na pustym zbiorze danych");
+    // The row the cursor will stand on is fetched first: a fetch that fails
+    // deletes nothing.
+    completeOnRead(rows_, view_, cursor_ + 1 < recordCount() ? cursor_ + 1 : cursor_ - 1);
     try {
         writeDelete(rows_.values(view_.storeRow(cursor_)));
     } catch (const RowChangedError&) {
@@ -595,21 +649,7 @@ void DataSet::remove() {
 }
 
 int DataSet::findKeyRow(const RowValues& keyOf) const {
-    const std::vector<std::size_t> identity = rowIdentity(columns_);
-    for (int i = 0; i < recordCount(); ++i) {
-        std::size_t r = view_.storeRow(i);
-        bool same = true;
-        for (std::size_t c : identity) {
-            RowStore::Cell cell = rows_.cell(r, c);
-            same =
-                keyOf.size() > c && cell.null == !keyOf[c] && (cell.null || cell.text == *keyOf[c]);
-            if (!same)
-                break;
-        }
-        if (same)
-            return i;
-    }
-    return -1;
+    return platform::db::findKeyRow(columns_, rows_, view_, keyOf);
 }
 
 void DataSet::refresh(bool firstWhenGone) { reread(firstWhenGone); }
@@ -636,7 +676,7 @@ DataSet::HeldRows DataSet::replaceRows(HeldRows rows, bool firstWhenGone, bool k
         // the rows it was among come back with it.
         int found = former.identity.empty() ? -1 : findKeyRow(former.identity);
         if (keepOnUndo && found >= 0) {
-            restorePlace({found, false, false, {}});
+            restoreAmongNewer(found);
             return Undone::amongNewer;
         }
         installRows(*held, false);
@@ -650,14 +690,21 @@ void DataSet::installRows(HeldRows& rows, bool firstWhenGone) {
     RowValues current;
     if (cursor_ >= 0)
         current = rows_.values(view_.storeRow(cursor_));
-    int formerIndex = cursor_;
     std::vector<Column> formerColumns = columns_;
     installColumns(std::move(rows.columns));
-    // Presented before they are put in place: when that fails (a row the
-    // filter needs cannot be fetched), the held rows and their view stay.
+    // Presented, and the row to stand on made whole, before they are put in
+    // place: when that fails (a row cannot be fetched), the held rows and
+    // their view stay.
     RowView view;
+    int cursor = -1;
     try {
-        presentRows(rows.rows, view);
+        view = presentedView(rows.rows);
+        int found =
+            current.empty() ? -1 : platform::db::findKeyRow(columns_, rows.rows, view, current);
+        if (found < 0)
+            found = firstWhenGone ? 0 : std::max(cursor_, 0);
+        cursor = std::min(found, view.count() - 1);
+        completeOnRead(rows.rows, view, cursor);
     } catch (...) {
         std::vector<Column> fresh = columns_;
         installColumns(std::move(formerColumns));
@@ -669,10 +716,7 @@ void DataSet::installRows(HeldRows& rows, bool firstWhenGone) {
     std::swap(rows_, rows.rows);
     view_ = std::move(view);
     rows.columns = std::move(formerColumns);
-    int found = current.empty() ? -1 : findKeyRow(current);
-    if (found < 0)
-        found = firstWhenGone ? 0 : std::max(formerIndex, 0);
-    cursor_ = std::min(found, recordCount() - 1);
+    cursor_ = cursor;
     bof_ = eof_ = cursor_ < 0;
 }
 
@@ -711,15 +755,19 @@ void DataSet::changeView(const std::function<void()>& change) {
     std::size_t current = cursor_ >= 0 ? view_.storeRow(cursor_) : rows_.size();
     ViewRule former = rule_;
     change();
+    RowView view;
+    int kept = -1, cursor = -1;
     try {
-        rebuildView();
+        view = presentedView(rows_);
+        kept = view.presentedRow(current);
+        cursor = kept >= 0 ? kept : (view.count() > 0 ? 0 : -1);
+        completeOnRead(rows_, view, cursor);
     } catch (...) {
         rule_ = std::move(former);
-        rebuildView();
         throw;
     }
-    int kept = view_.presentedRow(current);
-    cursor_ = kept >= 0 ? kept : (recordCount() > 0 ? 0 : -1);
+    view_ = std::move(view);
+    cursor_ = cursor;
     bof_ = kept < 0;
     eof_ = cursor_ < 0;
     raiseDataChange(nullptr);
@@ -739,7 +787,13 @@ bool DataSet::locate(std::string_view column, int value) {
     } else {
         for (int i = 0; i < recordCount() && found < 0; ++i) {
             std::size_t r = view_.storeRow(i);
-            if ((!rows_.gone(r) || rows_.holds(r, c)) && holdsInteger(storedCell(r, c), value))
+            // A row gone from the server cannot show it holds a value it lacks.
+            if (!rows_.holds(r, c)) {
+                if (rows_.gone(r))
+                    continue;
+                completeRow(rows_, r);
+            }
+            if (holdsInteger(rows_.cell(r, c), value))
                 found = i;
         }
     }
@@ -754,14 +808,6 @@ int DataSet::displayCount() const { return active() ? view_.displayCount() : 0; 
 int DataSet::displayCurrent() const { return view_.pendingInsert().value_or(cursor_); }
 
 RowStore::Cell DataSet::displayCell(int row, int column) const {
-    int presented = view_.presentedOfDisplay(row);
-    bool editing = state_ == DataSetState::Edit && presented == cursor_;
-    if (presented < 0 || editing)
-        return edit_.cell(std::size_t(column));
-    return storedCell(view_.storeRow(presented), std::size_t(column));
-}
-
-RowStore::Cell DataSet::heldDisplayCell(int row, int column) const {
     int presented = view_.presentedOfDisplay(row);
     bool editing = state_ == DataSetState::Edit && presented == cursor_;
     if (presented < 0 || editing)

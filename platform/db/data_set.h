@@ -31,7 +31,14 @@ class DataSource;
 // (detail rows read, their pending edits ended), and only then is the move
 // reported. When getting ready fails, nothing has moved; when a handler
 // fails, the dataset goes back to its former row and its links are told so
-// (handlers are not run again), and the error goes on.
+// (handlers are not run again), and the error goes on. docs/design.md,
+// "Moves: all or nothing", gives the whole protocol.
+//
+// Reading never asks the server: a const member, and a Field's value, give
+// what is held. Rows read in part are fetched by calls that say so: a row is
+// made whole when it is moved onto or edited, the current row also when it
+// becomes current otherwise (see wholeCurrentRowOnRead), and other rows when
+// asked for with fetchDisplayRows.
 class DataSet {
 public:
     DataSet() = default;
@@ -126,17 +133,15 @@ public:
     // in its place and a pending edit's values.
     int displayCount() const;
     int displayCurrent() const;
+    // The cell as held: NULL when its row is held without it.
     RowStore::Cell displayCell(int row, int column) const;
-    // The cell as held, fetching nothing: NULL when its row is held without
-    // it. For painting, which must not wait on the server.
-    RowStore::Cell heldDisplayCell(int row, int column) const;
     // Makes whole, in one statement, the rows among display rows `first` to
     // `last` that lack one of `columns` (any column, when none are given):
     // ahead of showing or walking them.
     void fetchDisplayRows(int first, int last, const std::vector<int>& columns = {});
     // Whether the display row was found gone from the server when it was to
     // be made whole: it holds only what was first read of it, and moving
-    // onto it, or reading a value it lacks, fails with RowGoneError.
+    // onto it fails with RowGoneError.
     bool displayRowGone(int row) const;
     void moveToDisplayRow(int row);
     // The first row held whose column holds `key`, whether the filter and the
@@ -167,9 +172,17 @@ protected:
     // rows): makes whole the partial rows `which`. A row the server no
     // longer has stays partial and is marked gone.
     virtual void completeRows(RowStore& rows, const std::vector<std::size_t>& which);
+    // Whether a partial row that becomes current other than by a move (the
+    // rows read, read again or filtered, the current one deleted) is made
+    // whole then, as a move makes it whole. One found gone stays as held.
+    virtual bool wholeCurrentRowOnRead() const { return true; }
     // Told when a fetch finds the table's columns other than those the rows
     // were read with.
     virtual void tableColumnsChanged() {}
+    // A row made whole brings the partial rows around it: this many before
+    // it and after it, itself among these, so that moving on to the next or
+    // previous row costs one statement in many.
+    static constexpr std::size_t fetchedBefore = 8, fetchedAfter = 24;
     // completeRows for rows of `table`, found by the sole key column.
     void fetchWholeRows(RowStore& rows, const std::vector<std::size_t>& which,
                         const std::string& table);
@@ -218,22 +231,28 @@ private:
     void reportNewRow(bool moveOnly, const std::function<Undone()>& undo);
     void moveAndReport(int index, bool bof, bool eof);
     void restorePlace(const Place& place);
+    // Back onto the former row among rows a handler read anew.
+    void restoreAmongNewer(int row);
     // Installs rows and finds the current row among them again.
     void installRows(HeldRows& rows, bool firstWhenGone);
 
     void checkActive() const;
     void installColumns(std::vector<Column> columns);
-    // Presents the held rows anew, by the filter and the limit.
-    void rebuildView();
-    // Presents `rows` in `view` so, fetching what the filter needs of them.
-    void presentRows(RowStore& rows, RowView& view);
+    // Found without regard to letter case; an unknown name is an error.
+    std::size_t columnIndex(std::string_view name) const;
+    // How `rows` are presented by the filter and the limit; the rows lacking
+    // a value these read are fetched first, all in one go.
+    RowView presentedView(RowStore& rows);
     RowStore::Cell currentCell(int column) const;
     RowStore::Cell storedCurrentCell(int column) const;
-    // A held cell, fetched first when its row is held by its key only.
-    RowStore::Cell storedCell(std::size_t row, std::size_t column) const;
+    // Makes whole the partial rows around `storeRow`, itself among them; a
+    // row the server no longer has is marked gone.
+    void fetchAround(RowStore& rows, std::size_t storeRow);
     // Makes the row whole; fails when the server no longer has it.
-    void completeRow(std::size_t storeRow);
     void completeRow(RowStore& rows, std::size_t storeRow);
+    // Makes presented row `presented` of `rows` whole ahead of its becoming
+    // current other than by a move, where wholeCurrentRowOnRead says so.
+    void completeOnRead(RowStore& rows, const RowView& view, int presented);
     void reloadCurrentRow();
     void writeField(int column, Value value);
     int findKeyRow(const RowValues& keyOf) const;
