@@ -189,13 +189,12 @@ Value Table::masterKey() const {
 }
 
 void Table::readRows(std::vector<Column>& columns, RowStore& rows) {
-    std::string sql = "SELECT * FROM " + quoteIdentifier(tableName_);
     if (!masterLink_ && fetchOnDemand_) {
         readKeys(columns, rows);
         return;
     }
     if (!masterLink_) {
-        fetchAll(*connection(), sql, {}, columns, rows);
+        fetchAll(*connection(), "SELECT * FROM " + quoteIdentifier(tableName_), {}, columns, rows);
         return;
     }
     Value key = masterKey();
