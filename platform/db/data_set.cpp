@@ -154,10 +154,16 @@ int DataSet::recordCount() const {
     return view_.count();
 }
 
-std::size_t DataSet::columnIndex(std::string_view name) const {
+std::optional<std::size_t> DataSet::findColumn(std::string_view name) const {
     for (std::size_t i = 0; i < columns_.size(); ++i)
         if (sameName(columns_[i].name, name))
             return i;
+    return std::nullopt;
+}
+
+std::size_t DataSet::columnIndex(std::string_view name) const {
+    if (std::optional<std::size_t> column = findColumn(name))
+        return *column;
     throw DatabaseError("Nie ma pola „" + std::string(name) + "”");
 }
 
@@ -338,17 +344,11 @@ void DataSet::reportNewRow(bool moveOnly, const std::function<Undone()>& undo) {
 }
 
 Field* DataSet::findField(std::string_view name) {
-    for (std::size_t i = 0; i < columns_.size(); ++i)
-        if (sameName(columns_[i].name, name))
-            return fields_[i].get();
-    return nullptr;
+    std::optional<std::size_t> column = findColumn(name);
+    return column ? fields_[*column].get() : nullptr;
 }
 
-Field& DataSet::field(std::string_view name) {
-    if (Field* f = findField(name))
-        return *f;
-    throw DatabaseError("Nie ma pola „" + std::string(name) + "”");
-}
+Field& DataSet::field(std::string_view name) { return *fields_[columnIndex(name)]; }
 
 Field& DataSet::fieldByNumber(int number) {
     if (number < 1 || number > fieldCount())

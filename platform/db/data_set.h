@@ -238,7 +238,8 @@ private:
 
     void checkActive() const;
     void installColumns(std::vector<Column> columns);
-    // Found without regard to letter case; an unknown name is an error.
+    // Found without regard to letter case; columnIndex fails on an unknown name.
+    std::optional<std::size_t> findColumn(std::string_view name) const;
     std::size_t columnIndex(std::string_view name) const;
     // How `rows` are presented by the filter and the limit; the rows lacking
     // a value these read are fetched first, all in one go.
