@@ -175,7 +175,7 @@ std::vector<std::string> wersje_jezykowe(TModulDanych& modul) {
 std::string opis_z_listy(TModulDanych& modul, int wiersz) {
     Query& lista = modul.ZQ_ects_opis;
     auto pole = [&](const char* nazwa) {
-        return std::string(lista.heldDisplayCell(wiersz, lista.field(nazwa).index()).text);
+        return std::string(lista.displayCell(wiersz, lista.field(nazwa).index()).text);
     };
     std::string opis = "„" + pole("nazwa") + "”";
     const std::string kod = pole("kod_przedmiotu");

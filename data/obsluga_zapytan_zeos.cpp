@@ -16,7 +16,6 @@ void TObsluga_zapytan_zeos::ostatnia_wartosc(Connection& polaczenie, const std::
     Field& pole = zapytanie.field(kolumna);
     switch (pole.kind()) {
     case FieldKind::Text:
-    case FieldKind::WideText:
         wynik = pole.asText();
         break;
     case FieldKind::Int16:

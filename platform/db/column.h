@@ -7,10 +7,8 @@
 namespace platform::db {
 
 // Kinds of field as the helpers tell them apart, by the range they hold.
-// Every text column arrives as UTF-8 and is read as Text; WideText stays
-// because the helpers accept both kinds of text, and a reader of another
-// client library may make it.
-enum class FieldKind { Text, WideText, Int16, Int32, Other };
+// Every text column arrives as UTF-8 and is read as Text.
+enum class FieldKind { Text, Int16, Int32, Other };
 
 // What a number column holds, so that a value typed for it can be checked
 // before it is sent.

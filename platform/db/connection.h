@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -38,10 +39,9 @@ public:
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
-    // The name of the protocol, as settings and copies pass it on; the link
-    // always speaks the one protocol we have, MySQL's over TCP.
-    const std::string& protocol() const { return settings_.protocol; }
-    void setProtocol(std::string protocol) { settings_.protocol = std::move(protocol); }
+    // Kept for the data module, which names the protocol as its links are
+    // described; the link speaks MySQL's over TCP whatever the name.
+    void setProtocol(std::string_view) {}
     const std::string& host() const { return settings_.host; }
     void setHost(std::string host) {
         settings_.host = std::move(host);
@@ -125,7 +125,6 @@ private:
 
     // Every setting, so that copySettings takes each one, also one added later.
     struct Settings {
-        std::string protocol = "mysql-4.1";
         std::string host;
         bool hostGiven = false;
         unsigned port = 0;

@@ -24,10 +24,24 @@ bool holdsInteger(RowStore::Cell cell, int value) {
     return !cell.null && wholeNumber(cell.text) == value;
 }
 
-RowStore::Cell cellOf(const Value& value) {
-    if (!value)
-        return {};
-    return {*value, false};
+// The first presented row whose identity columns hold what `keyOf` holds, or -1.
+int findKeyRow(const std::vector<Column>& columns, const RowStore& rows, const RowView& view,
+               const RowValues& keyOf) {
+    const std::vector<std::size_t> identity = rowIdentity(columns);
+    for (int i = 0; i < view.count(); ++i) {
+        std::size_t r = view.storeRow(i);
+        bool same = true;
+        for (std::size_t c : identity) {
+            RowStore::Cell cell = rows.cell(r, c);
+            same =
+                keyOf.size() > c && cell.null == !keyOf[c] && (cell.null || cell.text == *keyOf[c]);
+            if (!same)
+                break;
+        }
+        if (same)
+            return i;
+    }
+    return -1;
 }
 
 } // namespace
@@ -105,13 +119,14 @@ void DataSet::open() {
     RowStore rows;
     readRows(columns, rows);
     installColumns(std::move(columns));
-    RowView view;
-    presentRows(rows, view);
+    RowView view = presentedView(rows);
+    const int cursor = view.count() > 0 ? 0 : -1;
+    completeOnRead(rows, view, cursor);
     rows_ = std::move(rows);
     view_ = std::move(view);
     ++generation_;
     state_ = DataSetState::Browse;
-    cursor_ = recordCount() > 0 ? 0 : -1;
+    cursor_ = cursor;
     bof_ = true;
     eof_ = cursor_ < 0;
     raiseStateChange(DataSetState::Inactive);
@@ -123,9 +138,7 @@ void DataSet::close() {
     DataSetState previous = state_;
     state_ = DataSetState::Inactive;
     ++generation_;
-    editValues_.clear();
-    assigned_.clear();
-    modified_ = false;
+    edit_.clear();
     rows_.reset(0);
     view_.presentAll(0);
     view_.endInsert();
@@ -141,38 +154,59 @@ int DataSet::recordCount() const {
     return view_.count();
 }
 
-void DataSet::rebuildView() { presentRows(rows_, view_); }
+std::optional<std::size_t> DataSet::findColumn(std::string_view name) const {
+    for (std::size_t i = 0; i < columns_.size(); ++i)
+        if (sameName(columns_[i].name, name))
+            return i;
+    return std::nullopt;
+}
 
-void DataSet::presentRows(RowStore& rows, RowView& view) {
-    if (!filtered_ && !limit_) {
+std::size_t DataSet::columnIndex(std::string_view name) const {
+    if (std::optional<std::size_t> column = findColumn(name))
+        return *column;
+    throw DatabaseError("Nie ma pola „" + std::string(name) + "”");
+}
+
+RowView DataSet::presentedView(RowStore& rows) {
+    RowView view;
+    if (!rule_.filtered && !rule_.limit) {
         view.presentAll(rows.size());
-        return;
+        return view;
     }
-    std::size_t filterAt = filtered_ ? std::size_t(field(filterColumn_).index()) : 0;
-    std::size_t limitAt = limit_ ? std::size_t(field(limitColumn_).index()) : 0;
-    auto cell = [&](std::size_t r, std::size_t c) {
-        if (!rows.holds(r, c))
-            completeRow(rows, r);
-        return rows.cell(r, c);
+    std::optional<std::size_t> filterAt, limitAt;
+    if (rule_.filtered)
+        filterAt = columnIndex(rule_.filterColumn);
+    if (rule_.limit)
+        limitAt = columnIndex(rule_.limitColumn);
+    auto lacks = [&](std::size_t r) {
+        return (filterAt && !rows.holds(r, *filterAt)) || (limitAt && !rows.holds(r, *limitAt));
     };
+    // Every row is asked: those lacking what the rule reads are fetched
+    // together, not a few at a time as the walk meets them.
+    std::vector<std::size_t> lacking;
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        if (!rows.gone(r) && lacks(r))
+            lacking.push_back(r);
+    if (!lacking.empty())
+        completeRows(rows, lacking);
     view.presentSome(rows.size(), [&](std::size_t r) {
         // A row gone from the server cannot show it passes on a value it lacks.
-        if (rows.gone(r) &&
-            ((filtered_ && !rows.holds(r, filterAt)) || (limit_ && !rows.holds(r, limitAt))))
+        if (lacks(r))
             return false;
-        if (filtered_) {
-            RowStore::Cell c = cell(r, filterAt);
-            if (c.null || c.text != filterValue_)
+        if (filterAt) {
+            RowStore::Cell c = rows.cell(r, *filterAt);
+            if (c.null || c.text != rule_.filterValue)
                 return false;
         }
-        if (limit_) {
-            RowStore::Cell c = cell(r, limitAt);
+        if (limitAt) {
+            RowStore::Cell c = rows.cell(r, *limitAt);
             std::optional<long long> value = c.null ? std::nullopt : wholeNumber(c.text);
-            if (!value || !std::binary_search(limit_->begin(), limit_->end(), *value))
+            if (!value || !std::binary_search(rule_.limit->begin(), rule_.limit->end(), *value))
                 return false;
         }
         return true;
     });
+    return view;
 }
 
 void DataSet::first() {
@@ -224,7 +258,7 @@ void DataSet::moveAndReport(int index, bool bof, bool eof) {
     // The row is made whole before anything moves, so that a failed fetch
     // leaves the dataset where it was.
     if (index >= 0)
-        completeRow(view_.storeRow(index));
+        completeRow(rows_, view_.storeRow(index));
     Place former = here();
     const std::uint64_t generation = generation_;
     cursor_ = index;
@@ -240,7 +274,7 @@ void DataSet::moveAndReport(int index, bool bof, bool eof) {
         int found = former.identity.empty() ? -1 : findKeyRow(former.identity);
         if (found < 0)
             return Undone::not_;
-        restorePlace({found, false, false, {}});
+        restoreAmongNewer(found);
         return Undone::amongNewer;
     });
 }
@@ -262,6 +296,16 @@ void DataSet::restorePlace(const Place& place) {
     cursor_ = place.cursor;
     bof_ = place.bof;
     eof_ = place.eof;
+}
+
+void DataSet::restoreAmongNewer(int row) {
+    restorePlace({row, false, false, {}});
+    try {
+        completeOnRead(rows_, view_, row);
+    } catch (...) {
+        // The first error is the one the user is told of; the row shows what
+        // is held of it until the next move.
+    }
 }
 
 void DataSet::reportNewRow(bool moveOnly, const std::function<Undone()>& undo) {
@@ -300,17 +344,11 @@ void DataSet::reportNewRow(bool moveOnly, const std::function<Undone()>& undo) {
 }
 
 Field* DataSet::findField(std::string_view name) {
-    for (std::size_t i = 0; i < columns_.size(); ++i)
-        if (sameName(columns_[i].name, name))
-            return fields_[i].get();
-    return nullptr;
+    std::optional<std::size_t> column = findColumn(name);
+    return column ? fields_[*column].get() : nullptr;
 }
 
-Field& DataSet::field(std::string_view name) {
-    if (Field* f = findField(name))
-        return *f;
-    throw DatabaseError("Nie ma pola „" + std::string(name) + "”");
-}
+Field& DataSet::field(std::string_view name) { return *fields_[columnIndex(name)]; }
 
 Field& DataSet::fieldByNumber(int number) {
     if (number < 1 || number > fieldCount())
@@ -320,41 +358,39 @@ Field& DataSet::fieldByNumber(int number) {
 
 RowStore::Cell DataSet::currentCell(int column) const {
     if (state_ == DataSetState::Edit || state_ == DataSetState::Insert)
-        return cellOf(editValues_[std::size_t(column)]);
+        return edit_.cell(std::size_t(column));
     if (!active() || cursor_ < 0)
         return {};
-    return storedCell(view_.storeRow(cursor_), std::size_t(column));
+    return rows_.cell(view_.storeRow(cursor_), std::size_t(column));
 }
 
 RowStore::Cell DataSet::storedCurrentCell(int column) const {
     if (state_ == DataSetState::Insert || !active() || cursor_ < 0)
         return {};
-    return storedCell(view_.storeRow(cursor_), std::size_t(column));
+    return rows_.cell(view_.storeRow(cursor_), std::size_t(column));
 }
 
-RowStore::Cell DataSet::storedCell(std::size_t row, std::size_t column) const {
-    if (!rows_.holds(row, column))
-        const_cast<DataSet*>(this)->completeRow(row);
-    return rows_.cell(row, column);
+void DataSet::fetchAround(RowStore& rows, std::size_t storeRow) {
+    auto lacking = [&rows](std::size_t r) { return rows.partial(r) && !rows.gone(r); };
+    if (!lacking(storeRow))
+        return;
+    std::vector<std::size_t> which;
+    for (std::size_t r = storeRow > fetchedBefore ? storeRow - fetchedBefore : 0;
+         r < std::min(rows.size(), storeRow + fetchedAfter); ++r)
+        if (lacking(r))
+            which.push_back(r);
+    completeRows(rows, which);
 }
-
-void DataSet::completeRow(std::size_t storeRow) { completeRow(rows_, storeRow); }
 
 void DataSet::completeRow(RowStore& rows, std::size_t storeRow) {
-    auto lacking = [&rows](std::size_t r) { return rows.partial(r) && !rows.gone(r); };
-    if (lacking(storeRow)) {
-        // A few rows either side: moving on to the next or previous row then
-        // costs one statement in many.
-        constexpr std::size_t before = 8, after = 24;
-        std::vector<std::size_t> which;
-        for (std::size_t r = storeRow > before ? storeRow - before : 0;
-             r < std::min(rows.size(), storeRow + after); ++r)
-            if (lacking(r))
-                which.push_back(r);
-        completeRows(rows, which);
-    }
+    fetchAround(rows, storeRow);
     if (rows.gone(storeRow))
         throw RowGoneError();
+}
+
+void DataSet::completeOnRead(RowStore& rows, const RowView& view, int presented) {
+    if (presented >= 0 && wholeCurrentRowOnRead())
+        fetchAround(rows, view.storeRow(presented));
 }
 
 bool DataSet::displayRowGone(int row) const {
@@ -368,6 +404,13 @@ void DataSet::completeRows(RowStore&, const std::vector<std::size_t>&) {
 
 void DataSet::fetchWholeRows(RowStore& rows, const std::vector<std::size_t>& which,
                              const std::string& table) {
+    // A statement takes at most 65,535 parameters: more keys go in several.
+    constexpr std::size_t keysPerStatement = 10000;
+    if (which.size() > keysPerStatement) {
+        for (auto from = which.begin(); from < which.end(); from += keysPerStatement)
+            fetchWholeRows(rows, {from, std::min(from + keysPerStatement, which.end())}, table);
+        return;
+    }
     if (which.empty())
         return;
     const std::size_t key = soleKey(columns_);
@@ -412,7 +455,10 @@ void DataSet::fetchWholeRows(RowStore& rows, const std::vector<std::size_t>& whi
         }
         for (std::size_t c = 0; c < columns_.size(); ++c) {
             RowStore::Cell cell = fetched.cell(found->second, at[c]);
-            values[c] = cell.null ? Value() : Value(std::string(cell.text));
+            if (cell.null)
+                values[c].reset();
+            else
+                values[c].emplace(cell.text);
         }
         rows.replace(which[i], values);
     }
@@ -421,15 +467,12 @@ void DataSet::fetchWholeRows(RowStore& rows, const std::vector<std::size_t>& whi
 void DataSet::writeField(int column, Value value) {
     if (state_ != DataSetState::Edit && state_ != DataSetState::Insert)
         throw DatabaseError("Zbiór danych nie jest w trakcie edycji ani dodawania");
-    editValues_[std::size_t(column)] = std::move(value);
-    assigned_[std::size_t(column)] = true;
-    modified_ = true;
+    edit_.write(std::size_t(column), std::move(value));
     raiseDataChange(fields_[std::size_t(column)].get());
 }
 
 void DataSet::presetValue(int column, Value value) {
-    editValues_[std::size_t(column)] = std::move(value);
-    assigned_[std::size_t(column)] = true;
+    edit_.preset(std::size_t(column), std::move(value));
 }
 
 void DataSet::setNewRowValue(std::string column, Value value) {
@@ -447,10 +490,7 @@ void DataSet::insert() {
         throw DatabaseError("Tego zbioru danych nie można zmieniać");
     checkBrowseMode();
     int at = std::max(cursor_, 0);
-    editValues_.assign(columns_.size(), std::nullopt);
-    assigned_.assign(columns_.size(), false);
-    modified_ = false;
-    staleRow_ = false;
+    edit_.begin(RowValues(columns_.size()));
     initNewRow();
     for (const auto& [column, value] : newRowValues_)
         if (Field* f = findField(column))
@@ -470,11 +510,8 @@ void DataSet::edit() {
         insert();
         return;
     }
-    completeRow(view_.storeRow(cursor_));
-    editValues_ = rows_.values(view_.storeRow(cursor_));
-    assigned_.assign(columns_.size(), false);
-    modified_ = false;
-    staleRow_ = false;
+    completeRow(rows_, view_.storeRow(cursor_));
+    edit_.begin(rows_.values(view_.storeRow(cursor_)));
     state_ = DataSetState::Edit;
     raiseStateChange(DataSetState::Browse);
 }
@@ -482,15 +519,14 @@ void DataSet::edit() {
 void DataSet::post() {
     checkActive();
     DataSetState previous = state_;
-    bool writes = previous == DataSetState::Insert ||
-                  (previous == DataSetState::Edit &&
-                   std::find(assigned_.begin(), assigned_.end(), true) != assigned_.end());
+    bool writes =
+        previous == DataSetState::Insert || (previous == DataSetState::Edit && edit_.anyAssigned());
     if (writes)
         eachSource([](DataSource& source) { source.checkValues(); });
     if (writes && beforePost)
         beforePost();
     if (writes)
-        checkWrite(editValues_, assigned_, previous == DataSetState::Insert);
+        checkWrite(edit_.values(), edit_.assigned(), previous == DataSetState::Insert);
     if (previous == DataSetState::Edit || previous == DataSetState::Insert) {
         // A row is stored with what is shown with it: a detail list's pending
         // edit is ended first, and when it cannot be, the row is not stored
@@ -499,39 +535,37 @@ void DataSet::post() {
         eachSource([](DataSource& source) { source.rowEnding(); });
     }
     if (previous == DataSetState::Insert) {
-        RowValues values = editValues_;
-        writeInsert(values, assigned_);
+        RowValues values = edit_.values();
+        writeInsert(values, edit_.assigned());
         int at = *view_.pendingInsert();
         rows_.insert(view_.insert(at), values);
         view_.endInsert();
         cursor_ = at;
     } else if (previous == DataSetState::Edit) {
         std::size_t row = view_.storeRow(cursor_);
-        if (std::find(assigned_.begin(), assigned_.end(), true) != assigned_.end()) {
-            RowValues stored = editValues_;
+        if (edit_.anyAssigned()) {
+            RowValues stored = edit_.values();
             try {
-                writeUpdate(rows_.values(row), stored, assigned_);
+                writeUpdate(rows_.values(row), stored, edit_.assigned());
             } catch (RowChangedError& e) {
-                staleRow_ = true;
+                edit_.markStale();
                 e.setDataSet(this);
                 throw;
             } catch (const WriteRefusedError&) {
                 // What the server holds kept it out: dropping the edit shows that.
-                staleRow_ = true;
+                edit_.markStale();
                 throw;
             }
             rows_.replace(row, stored);
             for (std::size_t c : rowIdentity(columns_))
-                if (assigned_[c])
+                if (edit_.assigned()[c])
                     view_.keysChanged();
         }
     } else {
         return;
     }
     state_ = DataSetState::Browse;
-    editValues_.clear();
-    assigned_.clear();
-    modified_ = false;
+    edit_.clear();
     bof_ = eof_ = false;
     rowStored();
     raiseStateChange(previous);
@@ -541,12 +575,10 @@ void DataSet::cancel() {
     DataSetState previous = state_;
     if (previous != DataSetState::Edit && previous != DataSetState::Insert)
         return;
-    bool reload = previous == DataSetState::Edit && std::exchange(staleRow_, false);
+    bool reload = previous == DataSetState::Edit && edit_.stale();
     view_.endInsert();
     state_ = DataSetState::Browse;
-    editValues_.clear();
-    assigned_.clear();
-    modified_ = false;
+    edit_.clear();
     if (reload)
         reloadCurrentRow();
     raiseStateChange(previous);
@@ -559,15 +591,9 @@ bool DataSet::takeStoredAsRead() {
     RowValues values = rows_.values(row);
     if (!rereadRow(values))
         return false;
-    RowValues before = editValues_;
     rows_.replace(row, values);
-    for (std::size_t c = 0; c < columns_.size(); ++c)
-        if (!assigned_[c])
-            editValues_[c] = values[c];
-    staleRow_ = false;
-    for (std::size_t c = 0; c < columns_.size(); ++c)
-        if (editValues_[c] != before[c])
-            raiseDataChange(fields_[c].get());
+    for (std::size_t c : edit_.rebase(values))
+        raiseDataChange(fields_[c].get());
     return true;
 }
 
@@ -587,7 +613,7 @@ void DataSet::reloadCurrentRow() {
 void DataSet::checkBrowseMode() {
     if (state_ != DataSetState::Edit && state_ != DataSetState::Insert)
         return;
-    if (modified_)
+    if (edit_.modified())
         post();
     else
         cancel();
@@ -606,6 +632,9 @@ void DataSet::remove() {
     cancel();
     if (cursor_ < 0)
         throw DatabaseError("Tej operacji nie można wykonać na pustym zbiorze danych");
+    // The row the cursor will stand on is fetched first: a fetch that fails
+    // deletes nothing.
+    completeOnRead(rows_, view_, cursor_ + 1 < recordCount() ? cursor_ + 1 : cursor_ - 1);
     try {
         writeDelete(rows_.values(view_.storeRow(cursor_)));
     } catch (const RowChangedError&) {
@@ -621,21 +650,7 @@ void DataSet::remove() {
 }
 
 int DataSet::findKeyRow(const RowValues& keyOf) const {
-    const std::vector<std::size_t> identity = rowIdentity(columns_);
-    for (int i = 0; i < recordCount(); ++i) {
-        std::size_t r = view_.storeRow(i);
-        bool same = true;
-        for (std::size_t c : identity) {
-            RowStore::Cell cell = rows_.cell(r, c);
-            same =
-                keyOf.size() > c && cell.null == !keyOf[c] && (cell.null || cell.text == *keyOf[c]);
-            if (!same)
-                break;
-        }
-        if (same)
-            return i;
-    }
-    return -1;
+    return platform::db::findKeyRow(columns_, rows_, view_, keyOf);
 }
 
 void DataSet::refresh(bool firstWhenGone) { reread(firstWhenGone); }
@@ -662,7 +677,7 @@ DataSet::HeldRows DataSet::replaceRows(HeldRows rows, bool firstWhenGone, bool k
         // the rows it was among come back with it.
         int found = former.identity.empty() ? -1 : findKeyRow(former.identity);
         if (keepOnUndo && found >= 0) {
-            restorePlace({found, false, false, {}});
+            restoreAmongNewer(found);
             return Undone::amongNewer;
         }
         installRows(*held, false);
@@ -676,14 +691,21 @@ void DataSet::installRows(HeldRows& rows, bool firstWhenGone) {
     RowValues current;
     if (cursor_ >= 0)
         current = rows_.values(view_.storeRow(cursor_));
-    int formerIndex = cursor_;
     std::vector<Column> formerColumns = columns_;
     installColumns(std::move(rows.columns));
-    // Presented before they are put in place: when that fails (a row the
-    // filter needs cannot be fetched), the held rows and their view stay.
+    // Presented, and the row to stand on made whole, before they are put in
+    // place: when that fails (a row cannot be fetched), the held rows and
+    // their view stay.
     RowView view;
+    int cursor = -1;
     try {
-        presentRows(rows.rows, view);
+        view = presentedView(rows.rows);
+        int found =
+            current.empty() ? -1 : platform::db::findKeyRow(columns_, rows.rows, view, current);
+        if (found < 0)
+            found = firstWhenGone ? 0 : std::max(cursor_, 0);
+        cursor = std::min(found, view.count() - 1);
+        completeOnRead(rows.rows, view, cursor);
     } catch (...) {
         std::vector<Column> fresh = columns_;
         installColumns(std::move(formerColumns));
@@ -695,36 +717,33 @@ void DataSet::installRows(HeldRows& rows, bool firstWhenGone) {
     std::swap(rows_, rows.rows);
     view_ = std::move(view);
     rows.columns = std::move(formerColumns);
-    int found = current.empty() ? -1 : findKeyRow(current);
-    if (found < 0)
-        found = firstWhenGone ? 0 : std::max(formerIndex, 0);
-    cursor_ = std::min(found, recordCount() - 1);
+    cursor_ = cursor;
     bof_ = eof_ = cursor_ < 0;
 }
 
 void DataSet::setFilter(std::string column, std::string value) {
-    if (!filtered_) {
-        filterColumn_ = std::move(column);
-        filterValue_ = std::move(value);
+    if (!rule_.filtered) {
+        rule_.filterColumn = std::move(column);
+        rule_.filterValue = std::move(value);
         return;
     }
     changeView([&] {
-        filterColumn_ = std::move(column);
-        filterValue_ = std::move(value);
+        rule_.filterColumn = std::move(column);
+        rule_.filterValue = std::move(value);
     });
 }
 
 void DataSet::setFiltered(bool on) {
-    if (on != filtered_)
-        changeView([&] { filtered_ = on; });
+    if (on != rule_.filtered)
+        changeView([&] { rule_.filtered = on; });
 }
 
 void DataSet::setLimit(std::string column, std::optional<std::vector<long long>> allowed) {
     if (allowed)
         std::sort(allowed->begin(), allowed->end());
     changeView([&] {
-        limitColumn_ = std::move(column);
-        limit_ = std::move(allowed);
+        rule_.limitColumn = std::move(column);
+        rule_.limit = std::move(allowed);
     });
 }
 
@@ -735,24 +754,21 @@ void DataSet::changeView(const std::function<void()>& change) {
     }
     checkBrowseMode();
     std::size_t current = cursor_ >= 0 ? view_.storeRow(cursor_) : rows_.size();
-    bool formerFiltered = filtered_;
-    std::string formerColumn = filterColumn_, formerValue = filterValue_;
-    std::string formerLimitColumn = limitColumn_;
-    std::optional<std::vector<long long>> formerLimit = limit_;
+    ViewRule former = rule_;
     change();
+    RowView view;
+    int kept = -1, cursor = -1;
     try {
-        rebuildView();
+        view = presentedView(rows_);
+        kept = view.presentedRow(current);
+        cursor = kept >= 0 ? kept : (view.count() > 0 ? 0 : -1);
+        completeOnRead(rows_, view, cursor);
     } catch (...) {
-        filtered_ = formerFiltered;
-        filterColumn_ = std::move(formerColumn);
-        filterValue_ = std::move(formerValue);
-        limitColumn_ = std::move(formerLimitColumn);
-        limit_ = std::move(formerLimit);
-        rebuildView();
+        rule_ = std::move(former);
         throw;
     }
-    int kept = view_.presentedRow(current);
-    cursor_ = kept >= 0 ? kept : (recordCount() > 0 ? 0 : -1);
+    view_ = std::move(view);
+    cursor_ = cursor;
     bof_ = kept < 0;
     eof_ = cursor_ < 0;
     raiseDataChange(nullptr);
@@ -772,7 +788,13 @@ bool DataSet::locate(std::string_view column, int value) {
     } else {
         for (int i = 0; i < recordCount() && found < 0; ++i) {
             std::size_t r = view_.storeRow(i);
-            if ((!rows_.gone(r) || rows_.holds(r, c)) && holdsInteger(storedCell(r, c), value))
+            // A row gone from the server cannot show it holds a value it lacks.
+            if (!rows_.holds(r, c)) {
+                if (rows_.gone(r))
+                    continue;
+                completeRow(rows_, r);
+            }
+            if (holdsInteger(rows_.cell(r, c), value))
                 found = i;
         }
     }
@@ -790,15 +812,7 @@ RowStore::Cell DataSet::displayCell(int row, int column) const {
     int presented = view_.presentedOfDisplay(row);
     bool editing = state_ == DataSetState::Edit && presented == cursor_;
     if (presented < 0 || editing)
-        return cellOf(editValues_[std::size_t(column)]);
-    return storedCell(view_.storeRow(presented), std::size_t(column));
-}
-
-RowStore::Cell DataSet::heldDisplayCell(int row, int column) const {
-    int presented = view_.presentedOfDisplay(row);
-    bool editing = state_ == DataSetState::Edit && presented == cursor_;
-    if (presented < 0 || editing)
-        return cellOf(editValues_[std::size_t(column)]);
+        return edit_.cell(std::size_t(column));
     return rows_.cell(view_.storeRow(presented), std::size_t(column));
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/db/column.h"
 #include "platform/db/data_set_state.h"
+#include "platform/db/edit_buffer.h"
 #include "platform/db/field.h"
 #include "platform/db/row_store.h"
 #include "platform/db/row_view.h"
@@ -30,7 +31,14 @@ class DataSource;
 // (detail rows read, their pending edits ended), and only then is the move
 // reported. When getting ready fails, nothing has moved; when a handler
 // fails, the dataset goes back to its former row and its links are told so
-// (handlers are not run again), and the error goes on.
+// (handlers are not run again), and the error goes on. docs/design.md,
+// "Moves: all or nothing", gives the whole protocol.
+//
+// Reading never asks the server: a const member, and a Field's value, give
+// what is held. Rows read in part are fetched by calls that say so: a row is
+// made whole when it is moved onto or edited, the current row also when it
+// becomes current otherwise (see wholeCurrentRowOnRead), and other rows when
+// asked for with fetchDisplayRows.
 class DataSet {
 public:
     DataSet() = default;
@@ -92,7 +100,7 @@ public:
     // row is gone or the edit is no edit of a stored row.
     bool takeStoredAsRead();
     // Whether a field was written since edit or insert began.
-    bool modified() const { return modified_; }
+    bool modified() const { return edit_.modified(); }
     // A value every new row starts with, as its own, not the user's: an
     // untouched new row stays untouched, and Post stores it with the value.
     void setNewRowValue(std::string column, Value value);
@@ -103,7 +111,7 @@ public:
     // Row filter: only rows whose column holds exactly this text.
     void setFilter(std::string column, std::string value);
     void setFiltered(bool on);
-    bool filtered() const { return filtered_; }
+    bool filtered() const { return rule_.filtered; }
     // Row limit: only rows whose integer column holds one of `allowed`,
     // together with the filter; none when empty. It stays in force across
     // reads and filters, as a condition of the query would; nullopt lifts it.
@@ -125,17 +133,15 @@ public:
     // in its place and a pending edit's values.
     int displayCount() const;
     int displayCurrent() const;
+    // The cell as held: NULL when its row is held without it.
     RowStore::Cell displayCell(int row, int column) const;
-    // The cell as held, fetching nothing: NULL when its row is held without
-    // it. For painting, which must not wait on the server.
-    RowStore::Cell heldDisplayCell(int row, int column) const;
     // Makes whole, in one statement, the rows among display rows `first` to
     // `last` that lack one of `columns` (any column, when none are given):
     // ahead of showing or walking them.
     void fetchDisplayRows(int first, int last, const std::vector<int>& columns = {});
     // Whether the display row was found gone from the server when it was to
     // be made whole: it holds only what was first read of it, and moving
-    // onto it, or reading a value it lacks, fails with RowGoneError.
+    // onto it fails with RowGoneError.
     bool displayRowGone(int row) const;
     void moveToDisplayRow(int row);
     // The first row held whose column holds `key`, whether the filter and the
@@ -169,9 +175,17 @@ protected:
     // rows): makes whole the partial rows `which`. A row the server no
     // longer has stays partial and is marked gone.
     virtual void completeRows(RowStore& rows, const std::vector<std::size_t>& which);
+    // Whether a partial row that becomes current other than by a move (the
+    // rows read, read again or filtered, the current one deleted) is made
+    // whole then, as a move makes it whole. One found gone stays as held.
+    virtual bool wholeCurrentRowOnRead() const { return true; }
     // Told when a fetch finds the table's columns other than those the rows
     // were read with.
     virtual void tableColumnsChanged() {}
+    // A row made whole brings the partial rows around it: this many before
+    // it and after it, itself among these, so that moving on to the next or
+    // previous row costs one statement in many.
+    static constexpr std::size_t fetchedBefore = 8, fetchedAfter = 24;
     // completeRows for rows of `table`, found by the sole key column.
     void fetchWholeRows(RowStore& rows, const std::vector<std::size_t>& which,
                         const std::string& table);
@@ -220,22 +234,29 @@ private:
     void reportNewRow(bool moveOnly, const std::function<Undone()>& undo);
     void moveAndReport(int index, bool bof, bool eof);
     void restorePlace(const Place& place);
+    // Back onto the former row among rows a handler read anew.
+    void restoreAmongNewer(int row);
     // Installs rows and finds the current row among them again.
     void installRows(HeldRows& rows, bool firstWhenGone);
 
     void checkActive() const;
     void installColumns(std::vector<Column> columns);
-    // Presents the held rows anew, by the filter and the limit.
-    void rebuildView();
-    // Presents `rows` in `view` so, fetching what the filter needs of them.
-    void presentRows(RowStore& rows, RowView& view);
+    // Found without regard to letter case; columnIndex fails on an unknown name.
+    std::optional<std::size_t> findColumn(std::string_view name) const;
+    std::size_t columnIndex(std::string_view name) const;
+    // How `rows` are presented by the filter and the limit; the rows lacking
+    // a value these read are fetched first, all in one go.
+    RowView presentedView(RowStore& rows);
     RowStore::Cell currentCell(int column) const;
     RowStore::Cell storedCurrentCell(int column) const;
-    // A held cell, fetched first when its row is held by its key only.
-    RowStore::Cell storedCell(std::size_t row, std::size_t column) const;
+    // Makes whole the partial rows around `storeRow`, itself among them; a
+    // row the server no longer has is marked gone.
+    void fetchAround(RowStore& rows, std::size_t storeRow);
     // Makes the row whole; fails when the server no longer has it.
-    void completeRow(std::size_t storeRow);
     void completeRow(RowStore& rows, std::size_t storeRow);
+    // Makes presented row `presented` of `rows` whole ahead of its becoming
+    // current other than by a move, where wholeCurrentRowOnRead says so.
+    void completeOnRead(RowStore& rows, const RowView& view, int presented);
     void reloadCurrentRow();
     void writeField(int column, Value value);
     int findKeyRow(const RowValues& keyOf) const;
@@ -249,13 +270,16 @@ private:
     RowStore rows_;
     RowView view_;
 
-    bool filtered_ = false;
-    std::string filterColumn_;
-    std::string filterValue_;
-    std::string limitColumn_;
-    std::optional<std::vector<long long>> limit_;
+    // Which of the held rows are presented.
+    struct ViewRule {
+        bool filtered = false;
+        std::string filterColumn;
+        std::string filterValue;
+        std::string limitColumn;
+        std::optional<std::vector<long long>> limit;
+    };
+    ViewRule rule_;
     std::vector<std::pair<std::string, Value>> newRowValues_;
-    bool presentsView() const { return filtered_ || limit_.has_value(); }
     // Applies a change of the filter or the limit, staying on the current
     // row when it still passes; a change that cannot be applied is undone.
     void changeView(const std::function<void()>& change);
@@ -264,12 +288,7 @@ private:
     bool bof_ = true;
     bool eof_ = true;
 
-    RowValues editValues_;
-    std::vector<bool> assigned_;
-    bool modified_ = false;
-    // The edit's post was refused because another user changed the row: on
-    // cancel the row is read afresh, so that what the other user stored shows.
-    bool staleRow_ = false;
+    EditBuffer edit_;
 
     std::uint64_t rowToken_ = 0;
     // Counts reads of the rows (open, close, re-read): a failed move is not

@@ -42,8 +42,7 @@ int Field::asInteger() const {
 }
 
 void Field::setText(std::string_view text) {
-    bool textual =
-        kind() == FieldKind::Text || kind() == FieldKind::WideText || column_.longOrBinary;
+    bool textual = kind() == FieldKind::Text || column_.longOrBinary;
     if (text.empty() && !textual)
         owner_->writeField(index_, std::nullopt);
     else

@@ -13,7 +13,9 @@ class DataSet;
 
 // One column of a dataset's current row. A dataset keeps its Field objects
 // for its whole life, so a pointer to one never dangles, even across a close
-// and reopen; after a reopen it may stand for another column.
+// and reopen; after a reopen it may stand for another column. Its value is
+// read from what the dataset holds, never fetched: NULL for a column the
+// row is held without.
 class Field {
 public:
     Field(DataSet& owner, int index) : owner_(&owner), index_(index) {}

@@ -47,6 +47,9 @@ protected:
     void readRows(std::vector<Column>& columns, RowStore& rows) override;
     void completeRows(RowStore& rows, const std::vector<std::size_t>& which) override;
     void tableColumnsChanged() override { tableColumns_.clear(); }
+    // The first columns are what a listed row shows: the rest of the
+    // current row is fetched when it is moved onto, not when it is read.
+    bool wholeCurrentRowOnRead() const override { return false; }
 
 private:
     std::string sql_;

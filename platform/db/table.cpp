@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <optional>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 
 namespace platform::db {
@@ -198,13 +200,12 @@ Value Table::masterKey() const {
 }
 
 void Table::readRows(std::vector<Column>& columns, RowStore& rows) {
-    std::string sql = "SELECT * FROM " + quoteIdentifier(tableName_);
     if (!masterLink_ && fetchOnDemand_) {
         readKeys(columns, rows);
         return;
     }
     if (!masterLink_) {
-        fetchAll(*connection(), sql, {}, columns, rows);
+        fetchAll(*connection(), "SELECT * FROM " + quoteIdentifier(tableName_), {}, columns, rows);
         return;
     }
     Value key = masterKey();
@@ -223,7 +224,13 @@ void Table::readDetailRows(const Value& key, std::vector<Column>& columns, RowSt
 
 void Table::readKeys(std::vector<Column>& columns, RowStore& rows) {
     std::string table = quoteIdentifier(tableName_);
-    fetchAll(*connection(), "SELECT * FROM " + table + " LIMIT 0", {}, columns, rows);
+    // The columns; a table being opened gets with them, whole, the rows it
+    // first stands among (the server gives a whole table in its key's
+    // order), as a move onto its first row would fetch them.
+    RowStore first;
+    fetchAll(*connection(),
+             "SELECT * FROM " + table + " LIMIT " + std::to_string(active() ? 0 : fetchedAfter), {},
+             columns, first);
     std::size_t key = soleKey(columns);
     if (key == columns.size()) {
         fetchAll(*connection(), "SELECT * FROM " + table, {}, columns, rows);
@@ -249,10 +256,17 @@ void Table::readKeys(std::vector<Column>& columns, RowStore& rows) {
         order[r] = {*number, r};
     }
     std::sort(order.begin(), order.end());
+    std::unordered_map<std::string_view, std::size_t> whole;
+    for (std::size_t r = 0; r < first.size(); ++r)
+        whole.emplace(first.cell(r, key).text, r);
     rows.reset(columns.size());
     rows.reserve(keys.size());
-    for (std::size_t i = 0; i < keys.size(); ++i)
-        rows.appendKey(key, keys.cell(order.empty() ? i : order[i].second, 0).text);
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        std::string_view keyText = keys.cell(order.empty() ? i : order[i].second, 0).text;
+        rows.appendKey(key, keyText);
+        if (auto found = whole.find(keyText); found != whole.end())
+            rows.replace(i, first.values(found->second));
+    }
 }
 
 void Table::completeRows(RowStore& rows, const std::vector<std::size_t>& which) {

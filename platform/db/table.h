@@ -27,8 +27,9 @@ public:
     void setReadOnly(bool on) { readOnly_ = on; }
     bool canModify() const override { return !readOnly_; }
     // Reads only the keys when opened (in the order of the table's key,
-    // which is the server's order for the whole table) and fetches the rest
-    // of a row when it is first needed. For a table with one key column and
+    // which is the server's order for the whole table), and the first rows
+    // whole, and fetches the rest of a row when it is first needed: when it
+    // becomes current or is asked for. For a table with one key column and
     // no master; otherwise every row is read whole.
     void setFetchOnDemand(bool on) { fetchOnDemand_ = on; }
 

@@ -13,7 +13,7 @@ db::RowStore::Cell cellOf(db::DataSet& set, int row, std::string_view name) {
     db::Field* field = set.findField(name);
     if (!field || row < 0 || row >= set.displayCount())
         return {};
-    return set.heldDisplayCell(row, field->index());
+    return set.displayCell(row, field->index());
 }
 
 } // namespace

@@ -94,11 +94,11 @@ QVariant DbGridModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
         // A decimal comma, as the keeper writes numbers.
         if (set->fieldByNumber(field + 1).column().number != db::NumberKind::None)
-            return fromUtf8(db::shownNumber(set->heldDisplayCell(index.row(), field).text));
+            return fromUtf8(db::shownNumber(set->displayCell(index.row(), field).text));
         [[fallthrough]];
     case Qt::EditRole:
         // As held: the grid fetches the rows it shows before it paints them.
-        return fromUtf8(set->heldDisplayCell(index.row(), field).text);
+        return fromUtf8(set->displayCell(index.row(), field).text);
     case Qt::TextAlignmentRole: {
         db::FieldKind kind = set->fieldByNumber(field + 1).kind();
         bool number = kind == db::FieldKind::Int16 || kind == db::FieldKind::Int32 ||

@@ -89,6 +89,10 @@ void DbLookupCombo::rebuildList() {
             if (db::Field* field = set->findField(name))
                 shown.push_back(field->index());
         const QString separator = delimiter_ + QLatin1Char(' ');
+        // Rows held in part are made whole before they are listed, together.
+        std::vector<int> listed = shown;
+        listed.push_back(key->index());
+        set->fetchDisplayRows(0, set->displayCount() - 1, listed);
         // A row being inserted has no key yet, so it is not offered.
         int pending = set->state() == db::DataSetState::Insert ? set->displayCurrent() : -1;
         for (int row = 0; row < set->displayCount(); ++row) {

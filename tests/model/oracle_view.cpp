@@ -236,10 +236,10 @@ std::string Oracle::checkDetails() const {
                        std::to_string(set->displayCount());
             for (int r = 0; text && r < set->displayCount(); ++r) {
                 std::string cell = toStd(grid->model()->index(r, 0).data().toString());
-                if (cell != set->heldDisplayCell(r, text->index()).text)
+                if (cell != set->displayCell(r, text->index()).text)
                     return std::string(d.grid) + " row " + std::to_string(r) + " shows " +
                            show(cell) + ", not its row's " +
-                           show(std::string(set->heldDisplayCell(r, text->index()).text));
+                           show(std::string(set->displayCell(r, text->index()).text));
             }
         }
         // Whose rows: the description shown, or while a new one is being
@@ -305,7 +305,7 @@ std::string Oracle::checkList(const Step& step) const {
     if (list.active()) {
         platform::db::Field* id = list.findField("id_opisu");
         for (int r = 0; id && r < list.displayCount(); ++r) {
-            auto key = wholeKey(list.heldDisplayCell(r, id->index()).text);
+            auto key = wholeKey(list.displayCell(r, id->index()).text);
             if (!key)
                 continue;
             if (!catalogue_.has("ects_opis", *key)) {
@@ -315,7 +315,7 @@ std::string Oracle::checkList(const Step& step) const {
                        ", which was never stored";
             }
             for (const char* column : {"kod_przedmiotu", "nazwa", "sem", "punkty"}) {
-                auto cell = list.heldDisplayCell(r, list.field(column).index());
+                auto cell = list.displayCell(r, list.field(column).index());
                 Value v = cell.null ? Value() : Value(std::string(cell.text));
                 if (!catalogue_.showable("ects_opis", *key, column, v))
                     return "the description list shows " + std::string(column) + " = " + show(v) +

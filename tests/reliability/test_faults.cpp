@@ -406,6 +406,8 @@ TEST_F(Faults, TwoInstancesEditingOneDescriptionStoreTheirOwnColumnsAndNeverOver
         ASSERT_EQ(list.field("id_opisu").asInteger(), 1);
         EXPECT_EQ(list.field("nazwa").asText(), "Nazwa z pierwszego");
         EXPECT_EQ(list.field("kod_przedmiotu").asText(), "KOD2");
+        // The list holds what it shows; the rest of its row when asked for.
+        list.fetchDisplayRows(list.recNo(), list.recNo());
         EXPECT_EQ(list.field("cele").asText(), "Cele z pierwszego");
     }
 }

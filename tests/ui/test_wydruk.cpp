@@ -676,13 +676,13 @@ TEST_F(Wydruk, ADescriptionDeletedMeanwhileGetsNoSheetAndIsNamed) {
     const int listed = m->ZQ_ects_opis.recordCount();
     ASSERT_EQ(listed, 63);
     const int far = listed - 1;
-    ASSERT_TRUE(m->ZQ_ects_opis.heldDisplayCell(far, m->ZQ_ects_opis.field("cele").index()).null);
+    ASSERT_TRUE(m->ZQ_ects_opis.displayCell(far, m->ZQ_ects_opis.field("cele").index()).null);
     const std::string gone = std::string(
-        m->ZQ_ects_opis.heldDisplayCell(far, m->ZQ_ects_opis.field("id_opisu").index()).text);
+        m->ZQ_ects_opis.displayCell(far, m->ZQ_ects_opis.field("id_opisu").index()).text);
     const QString name = QString::fromUtf8(
-        m->ZQ_ects_opis.heldDisplayCell(far, m->ZQ_ects_opis.field("nazwa").index()).text);
+        m->ZQ_ects_opis.displayCell(far, m->ZQ_ects_opis.field("nazwa").index()).text);
     const QString code = QString::fromUtf8(
-        m->ZQ_ects_opis.heldDisplayCell(far, m->ZQ_ects_opis.field("kod_przedmiotu").index()).text);
+        m->ZQ_ects_opis.displayCell(far, m->ZQ_ects_opis.field("kod_przedmiotu").index()).text);
     test_support::runAsAdmin("DELETE FROM www.ects_opis WHERE id_opisu = " + gone);
 
     chosen = dir.filePath("lista.pdf");

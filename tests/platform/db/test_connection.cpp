@@ -71,7 +71,6 @@ TEST(Connection, ConnectsWithUtf8mb4AndAutoCommit) {
 TEST(Connection, CopySettingsTakesEverySettingAndNoLink) {
     Connection first;
     test_support::configure(first, "www");
-    first.setProtocol("mysql-5");
     first.setAutoCommit(false);
     first.setReadTimeout(7);
     first.setWriteTimeout(9);
@@ -82,9 +81,8 @@ TEST(Connection, CopySettingsTakesEverySettingAndNoLink) {
     Connection second;
     second.copySettings(first);
     auto settings = [](const Connection& c) {
-        return std::tuple(c.protocol(), c.host(), c.port(), c.database(), c.user(), c.password(),
-                          c.autoCommit(), c.readTimeout(), c.writeTimeout(), c.tlsMode(), c.tlsCa(),
-                          c.idleCheck());
+        return std::tuple(c.host(), c.port(), c.database(), c.user(), c.password(), c.autoCommit(),
+                          c.readTimeout(), c.writeTimeout(), c.tlsMode(), c.tlsCa(), c.idleCheck());
     };
     EXPECT_TRUE(settings(second) == settings(first));
     EXPECT_FALSE(second.isConnected());

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,37 @@ std::string catalogue() {
     }
     return sql;
 }
+
+// What one link sends, as the server's general log records it while this
+// lives.
+class SentStatements {
+public:
+    explicit SentStatements(Connection& link) : link_(link) {
+        runAsAdmin("SET GLOBAL general_log = 0; TRUNCATE TABLE mysql.general_log;"
+                   "SET GLOBAL log_output = 'TABLE'; SET GLOBAL general_log = 1");
+    }
+    ~SentStatements() {
+        runAsAdmin("SET GLOBAL general_log = 0; TRUNCATE TABLE mysql.general_log");
+    }
+    SentStatements(const SentStatements&) = delete;
+    SentStatements& operator=(const SentStatements&) = delete;
+
+    // Everything the link sent: statements, preparations, pings.
+    int commands() const { return lines(""); }
+    // Statements that fetch rows whole by their keys.
+    int rowFetches() const {
+        return lines(" AND command_type = 'Execute'"
+                     " AND argument LIKE 'SELECT * FROM `ects_opis` WHERE `id_opisu` IN (%'");
+    }
+
+private:
+    int lines(const std::string& condition) const {
+        return std::stoi(queryValue("SELECT COUNT(*) FROM mysql.general_log WHERE thread_id = " +
+                                    std::to_string(link_.sessionId()) + condition));
+    }
+
+    Connection& link_;
+};
 
 class FetchOnDemand : public ::testing::Test {
 protected:
@@ -92,12 +124,17 @@ TEST_F(FetchOnDemand, PresentsTheSameRowsInTheSameOrderAsTheWholeTable) {
         whole.moveTo(to);
         ASSERT_EQ(row(lazy), row(whole)) << "row " << to;
     }
+    lazy.fetchDisplayRows(0, lazy.displayCount() - 1);
     for (int r = 0; r < 120; r += 9)
         EXPECT_EQ(lazy.displayCell(r, 3).text, whole.displayCell(r, 3).text) << "row " << r;
 }
 
 TEST_F(FetchOnDemand, ARowIsReadWhenItIsFirstNeededNotWhenTheTableOpens) {
-    lazy.open();
+    {
+        const SentStatements sent(www);
+        lazy.open();
+        EXPECT_EQ(sent.rowFetches(), 0) << "the first rows come whole with the columns";
+    }
     EXPECT_EQ(lazy.field("nazwa").asText(), "Przedmiot 1");
     runAsAdmin("UPDATE www.ects_opis SET nazwa = 'Zmieniona' WHERE id_opisu IN (2, 100)");
     lazy.next();
@@ -171,10 +208,9 @@ TEST_F(FetchOnDemand, ARowGoneFromTheServerIsNeitherMovedOntoNorMadeUp) {
     EXPECT_EQ(lazy.field("nazwa").asText(), "Przedmiot 10");
     EXPECT_TRUE(lazy.displayRowGone(89));
     EXPECT_FALSE(lazy.displayRowGone(88));
-    EXPECT_EQ(errorOf([&] { lazy.displayCell(89, lazy.field("nazwa").index()); }),
-              "Ten wpis usunął w międzyczasie inny użytkownik")
+    EXPECT_TRUE(lazy.displayCell(89, lazy.field("nazwa").index()).null)
         << "nothing made up for a value it lacks";
-    EXPECT_EQ(lazy.heldDisplayCell(89, lazy.field("id_opisu").index()).text, "90");
+    EXPECT_EQ(lazy.displayCell(89, lazy.field("id_opisu").index()).text, "90");
     lazy.fetchDisplayRows(80, 100);
     EXPECT_TRUE(lazy.displayRowGone(89)) << "not fetched again into a whole row";
     EXPECT_EQ(errorOf([&] { lazy.moveTo(89); }), "Ten wpis usunął w międzyczasie inny użytkownik");
@@ -211,12 +247,88 @@ TEST_F(FetchOnDemand, AFetchThatFindsItsLinkLostReadsOnceMoreOnANewOne) {
 TEST_F(FetchOnDemand, FiltersOnAColumnThatIsNotTheKey) {
     lazy.open();
     lazy.setFilter("id_instytutu", "7");
-    lazy.setFiltered(true);
+    {
+        const SentStatements sent(www);
+        lazy.setFiltered(true);
+        EXPECT_EQ(sent.rowFetches(), 1) << "every row the filter reads, in one statement";
+    }
     std::vector<int> keys;
     for (lazy.first(); !lazy.eof(); lazy.next())
         keys.push_back(lazy.field("id_opisu").asInteger());
     EXPECT_EQ(keys, (std::vector<int>{13, 26, 39, 52, 65, 78, 91, 104, 117}));
     EXPECT_FALSE(lazy.locate("id_opisu", 2)) << "a row the filter hides is not found";
+}
+
+// A row of the table that becomes current other than by a move is made
+// whole then, as a move makes it: reading it needs no fetch.
+TEST_F(FetchOnDemand, ARowThatBecomesCurrentWithoutAMoveIsMadeWhole) {
+    test_support::configureAdmin(www, "www"); // the program's account may not delete
+    struct Case {
+        const char* what;
+        std::function<void()> action;
+        const char* name;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"open", [&] { lazy.open(); }, "Przedmiot 1"},
+             // The rows fetched when the table opened end at the 24th.
+             {"delete",
+              [&] {
+                  lazy.moveTo(23);
+                  lazy.remove();
+              },
+              "Przedmiot 25"},
+             {"refresh",
+              [&] {
+                  runAsAdmin("UPDATE www.ects_opis SET nazwa = 'Odświeżona' WHERE id_opisu = 25");
+                  lazy.refresh();
+              },
+              "Odświeżona"},
+             {"filter on the key",
+              [&] {
+                  lazy.setFilter("id_opisu", "100");
+                  lazy.setFiltered(true);
+              },
+              "Przedmiot 100"},
+         }) {
+        EXPECT_EQ(errorOf(c.action), "no error") << c.what;
+        EXPECT_EQ(lazy.field("nazwa").asText(), c.name) << c.what;
+    }
+}
+
+// More rows than one statement may name (the server takes 65,535
+// parameters at most) are fetched in a few.
+TEST_F(FetchOnDemand, AFilterOverMoreRowsThanAStatementMayNameFetchesThemInAFew) {
+    runAsAdmin("INSERT INTO www.ects_opis (id_opisu, id_instytutu, nazwa)"
+               " SELECT 1000 + seq, seq % 2, CONCAT('n', seq) FROM www.seq_1_to_70000");
+    lazy.open();
+    const SentStatements sent(www);
+    lazy.setFilter("id_instytutu", "1");
+    EXPECT_EQ(errorOf([&] { lazy.setFiltered(true); }), "no error");
+    EXPECT_EQ(lazy.recordCount(), 35000);
+    EXPECT_LE(sent.rowFetches(), 8);
+}
+
+// Reading asks the server nothing: a value not held reads as NULL until its
+// row is fetched, by a move or when asked for.
+TEST_F(FetchOnDemand, ReadingGivesWhatIsHeldAndSendsNothing) {
+    Query q;
+    openNameFirst(q, "SELECT * FROM `ects_opis` WHERE id_opisu > 0");
+    lazy.open();
+    const SentStatements sent(www);
+    Field& sem = q.field("sem");
+    EXPECT_EQ(q.field("nazwa").asText(), "Przedmiot 1");
+    EXPECT_TRUE(sem.isNull()) << "a listed row holds what it lists until it is moved onto";
+    EXPECT_EQ(sem.asText(), "");
+    EXPECT_EQ(sem.asInteger(), 0);
+    EXPECT_EQ(sem.oldValue(), std::nullopt);
+    EXPECT_TRUE(q.displayCell(99, sem.index()).null);
+    EXPECT_EQ(lazy.displayCell(99, lazy.field("id_opisu").index()).text, "100");
+    EXPECT_TRUE(lazy.displayCell(99, lazy.field("nazwa").index()).null);
+    EXPECT_EQ(sent.commands(), 0);
+
+    q.first();
+    EXPECT_EQ(sem.asInteger(), 1);
+    EXPECT_EQ(sent.rowFetches(), 1) << "made whole by the move";
 }
 
 TEST_F(FetchOnDemand, ATableWithoutASingleKeyIsReadWhole) {
@@ -271,7 +383,7 @@ TEST_F(FetchOnDemand, AQueryReadingAFewColumnsFirstPresentsWhatTheWholeQueryDoes
         EXPECT_EQ(first.sql(), sql);
         ASSERT_EQ(first.recordCount(), full.recordCount()) << sql;
         ASSERT_EQ(first.fieldCount(), full.fieldCount()) << sql;
-        for (full.first(); !full.eof(); full.next(), first.next())
+        for (full.first(), first.first(); !full.eof(); full.next(), first.next())
             ASSERT_EQ(row(first), row(full)) << sql << ", row " << full.recNo();
     }
 }
@@ -280,9 +392,9 @@ TEST_F(FetchOnDemand, AQueryReadsTheRestOfARowWhenItIsFirstNeeded) {
     Query q;
     openNameFirst(q, {"ects_opis", {"id_opisu > 0"}});
     runAsAdmin("UPDATE www.ects_opis SET nazwa = 'Nowa', sem = 6 WHERE id_opisu = 100");
-    EXPECT_EQ(q.heldDisplayCell(99, q.field("nazwa").index()).text, "Przedmiot 100")
+    EXPECT_EQ(q.displayCell(99, q.field("nazwa").index()).text, "Przedmiot 100")
         << "read when the query opened";
-    EXPECT_TRUE(q.heldDisplayCell(99, q.field("sem").index()).null);
+    EXPECT_TRUE(q.displayCell(99, q.field("sem").index()).null);
     ASSERT_TRUE(q.locate("id_opisu", 100));
     EXPECT_EQ(q.field("sem").asInteger(), 6) << "fetched now, the row whole as stored";
     EXPECT_EQ(q.field("nazwa").asText(), "Nowa");
@@ -290,18 +402,19 @@ TEST_F(FetchOnDemand, AQueryReadsTheRestOfARowWhenItIsFirstNeeded) {
     runAsAdmin("UPDATE www.ects_opis SET sem = 5 WHERE id_opisu IN (1, 2, 3, 50)");
     q.fetchDisplayRows(0, 1, {q.field("sem").index()});
     runAsAdmin("UPDATE www.ects_opis SET sem = 4 WHERE id_opisu IN (1, 2, 3, 50)");
-    EXPECT_EQ(q.heldDisplayCell(0, q.field("sem").index()).text, "5") << "fetched ahead";
-    EXPECT_EQ(q.heldDisplayCell(1, q.field("sem").index()).text, "5");
-    EXPECT_TRUE(q.heldDisplayCell(49, q.field("sem").index()).null) << "not asked for";
-    EXPECT_EQ(q.heldDisplayCell(49, q.field("nazwa").index()).text, "Przedmiot 50");
-    EXPECT_EQ(q.displayCell(49, q.field("sem").index()).text, "4");
+    EXPECT_EQ(q.displayCell(0, q.field("sem").index()).text, "5") << "fetched ahead";
+    EXPECT_EQ(q.displayCell(1, q.field("sem").index()).text, "5");
+    EXPECT_TRUE(q.displayCell(49, q.field("sem").index()).null) << "not asked for";
+    EXPECT_EQ(q.displayCell(49, q.field("nazwa").index()).text, "Przedmiot 50");
+    q.fetchDisplayRows(49, 49);
+    EXPECT_EQ(q.displayCell(49, q.field("sem").index()).text, "4") << "fetched when asked for";
 
     runAsAdmin("DELETE FROM www.ects_opis WHERE id_opisu = 80");
     EXPECT_EQ(errorOf([&] { q.locate("id_opisu", 80); }),
               "Ten wpis usunął w międzyczasie inny użytkownik");
     EXPECT_EQ(q.field("id_opisu").asInteger(), 100);
     EXPECT_TRUE(q.displayRowGone(79));
-    EXPECT_EQ(q.heldDisplayCell(79, q.field("nazwa").index()).text, "Przedmiot 80")
+    EXPECT_EQ(q.displayCell(79, q.field("nazwa").index()).text, "Przedmiot 80")
         << "a row gone keeps what was listed";
 }
 
@@ -400,7 +513,7 @@ TEST_F(FetchOnDemand, AReadWhoseFilterCannotBeAppliedKeepsTheRowsItHad) {
     std::vector<int> keys;
     for (int row = 0; row < q.displayCount(); ++row)
         keys.push_back(
-            std::stoi(std::string(q.heldDisplayCell(row, q.field("id_opisu").index()).text)));
+            std::stoi(std::string(q.displayCell(row, q.field("id_opisu").index()).text)));
     EXPECT_EQ(keys.back(), last);
 }
 

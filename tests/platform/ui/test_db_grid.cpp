@@ -485,8 +485,8 @@ TEST_F(DbGridTest, RowsAreMadeWholeBeforeTheyArePaintedNeverWhilePainting) {
     test_support::showActive(grid);
     const int shown = grid.rowAt(grid.viewport()->height() - 1);
     ASSERT_GT(shown, 3);
-    EXPECT_EQ(list.heldDisplayCell(shown, cele).text, "c" + std::to_string(shown + 1));
-    EXPECT_TRUE(list.heldDisplayCell(250, cele).null);
+    EXPECT_EQ(list.displayCell(shown, cele).text, "c" + std::to_string(shown + 1));
+    EXPECT_TRUE(list.displayCell(250, cele).null);
 
     const std::string before = executed();
     grid.grab();
@@ -496,7 +496,7 @@ TEST_F(DbGridTest, RowsAreMadeWholeBeforeTheyArePaintedNeverWhilePainting) {
 
     grid.scrollTo(grid.model()->index(250, 0), QAbstractItemView::PositionAtTop);
     EXPECT_EQ(std::stoi(executed()), std::stoi(before) + 1) << "one statement for the page";
-    EXPECT_EQ(list.heldDisplayCell(250, cele).text, "c251");
+    EXPECT_EQ(list.displayCell(250, cele).text, "c251");
     EXPECT_EQ(cell(250, 1), "c251");
     EXPECT_EQ(list.recNo(), 0) << "fetching moves nothing";
 }
@@ -517,7 +517,7 @@ TEST_F(DbGridTest, RowsAFontChangeBringsIntoViewAreMadeWholeBeforeTheyArePainted
     ASSERT_GT(shownLarge, 0);
     ASSERT_LT(shownLarge, 20);
     // Beyond the rows a move completes around the current one.
-    ASSERT_TRUE(list.heldDisplayCell(40, cele).null);
+    ASSERT_TRUE(list.displayCell(40, cele).null);
 
     QFont small = grid.font();
     small.setPixelSize(6);
@@ -525,7 +525,7 @@ TEST_F(DbGridTest, RowsAFontChangeBringsIntoViewAreMadeWholeBeforeTheyArePainted
     const int shownSmall = grid.rowAt(grid.viewport()->height() - 1);
     ASSERT_GT(shownSmall, 40) << "the smaller font shows more rows";
     for (int row : {shownLarge + 1, 40, shownSmall})
-        EXPECT_EQ(list.heldDisplayCell(row, cele).text, "c" + std::to_string(row + 1))
+        EXPECT_EQ(list.displayCell(row, cele).text, "c" + std::to_string(row + 1))
             << "row " << row << " made whole before the next paint";
 }
 
