@@ -312,7 +312,7 @@ TEST_F(FetchOnDemand, AFilterOverMoreRowsThanAStatementMayNameFetchesThemInAFew)
 // row is fetched, by a move or when asked for.
 TEST_F(FetchOnDemand, ReadingGivesWhatIsHeldAndSendsNothing) {
     Query q;
-    openNameFirst(q, "SELECT * FROM `ects_opis` WHERE id_opisu > 0");
+    openNameFirst(q, {"ects_opis", {"id_opisu > 0"}});
     lazy.open();
     const SentStatements sent(www);
     Field& sem = q.field("sem");
