@@ -19,7 +19,7 @@ std::string tekst_listy(std::optional<int> instytut,
     } else if (uprawnione) {
         std::string klucze;
         for (int klucz : *uprawnione)
-            klucze += (klucze.empty() ? "" : ",") + std::to_string(klucz);
+            klucze.append(klucze.empty() ? "" : ",").append(std::to_string(klucz));
         tekst += " AND id_instytutu IN (" + klucze + ")";
     }
     if (jezyk)
