@@ -71,9 +71,14 @@ start)
         start_one "$dir" "$n" &
         pids+=($!)
     done
+    failed=0
     for pid in "${pids[@]}"; do
-        wait "$pid" || { stop_previous; exit 1; }
+        wait "$pid" || failed=1
     done
+    if [ $failed = 1 ]; then
+        stop_previous
+        exit 1
+    fi
     # Whatever ends the test run (Ctrl-C, a killed ctest), the servers go
     # with it: watch the process that started us.
     runner=$PPID
