@@ -25,7 +25,7 @@ TableRead odczyt_listy(std::optional<int> instytut,
     } else if (uprawnione) {
         std::string klucze;
         for (int klucz : *uprawnione)
-            klucze += (klucze.empty() ? "" : ",") + std::to_string(klucz);
+            klucze.append(klucze.empty() ? "" : ",").append(std::to_string(klucz));
         warunki.push_back("id_instytutu IN (" + klucze + ")");
     }
     if (jezyk)

@@ -32,7 +32,7 @@ std::string fixedLimit(const Column& column) {
     std::string limit(std::size_t(std::max(column.digits - column.scale, 1)),
                       column.digits > column.scale ? '9' : '0');
     if (column.scale > 0)
-        limit += "," + std::string(std::size_t(column.scale), '9');
+        limit.append(",").append(std::size_t(column.scale), '9');
     return limit;
 }
 
@@ -65,7 +65,7 @@ TypedNumber readTypedNumber(std::string_view typed, const Column& column) {
 
     std::string stored = sign + std::string(whole);
     if (point)
-        stored += "." + std::string(fraction);
+        stored.append(".").append(fraction);
     // Zeros that change nothing are no digits the column must keep.
     std::string_view significant =
         whole.substr(std::min(whole.find_first_not_of('0'), whole.size()));

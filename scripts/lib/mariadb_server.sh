@@ -27,15 +27,24 @@ mdb_socket_path() {
 # authentication, no password): there is no root account over TCP.
 mdb_admin_user() { id -un; }
 
+# With MDB_TEMPLATE naming a data directory that mdb_install made (and no
+# server runs on), that one is copied: much faster than installing anew.
 mdb_install() {
     local dir=$1
     [ -d "$dir/data/mysql" ] && return 0
     # A temporary folder of its own: servers that start side by side must not
     # clear each other's temporary tables from a shared /tmp.
-    mkdir -p "$dir/data" "$dir/tmp"
+    mkdir -p "$dir/tmp"
+    if [ -n "${MDB_TEMPLATE:-}" ] && [ -d "$MDB_TEMPLATE/mysql" ]; then
+        rm -rf "$dir/data"
+        cp -a "$MDB_TEMPLATE" "$dir/data" && return 0
+    fi
+    mkdir -p "$dir/data"
+    # The redo log at the size mdb_start gives it: the default one is larger,
+    # written out in full and shrunk again at the first start.
     mariadb-install-db --no-defaults --datadir="$dir/data" --tmpdir="$dir/tmp" --user="$(id -un)" \
         --auth-root-authentication-method=socket --auth-root-socket-user="$(mdb_admin_user)" \
-        --skip-test-db --skip-name-resolve >"$dir/install.log" 2>&1 || {
+        --skip-test-db --skip-name-resolve --innodb-log-file-size=16M >"$dir/install.log" 2>&1 || {
         cat "$dir/install.log" >&2
         return 1
     }

@@ -30,7 +30,9 @@ PrivateServer::PrivateServer() {
     dir_ = pattern;
     password_ = "private-" + std::to_string(::getpid());
     const std::string dir = dir_.string();
-    shell("mdb_start '" + dir + "' && mdb_client '" + dir +
+    const std::string from = serverTemplate();
+    shell((from.empty() ? "" : "MDB_TEMPLATE='" + from + "' ") + "mdb_start '" + dir +
+          "' && mdb_client '" + dir +
           "' <'" DORV_SOURCE_DIR "/data/schema.sql' && mdb_app_account '" + dir + "' dorv_app '" +
           password_ + "'");
     // Whatever ends this process, the server goes with it.

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -21,13 +22,33 @@ namespace {
     throw std::runtime_error("test server: " + what);
 }
 
-TestServer readServer() {
-    const char* path = std::getenv("DORV_TEST_SERVER");
-    if (!path || !*path)
+// DORV_TEST_SERVER names the file that describes the server, or the folder
+// of the run's servers, of which ctest lends each test one.
+std::string serverFile() {
+    const char* named = std::getenv("DORV_TEST_SERVER");
+    if (!named || !*named)
         fail("DORV_TEST_SERVER is not set; run the tests with ctest");
+    std::string path = named;
+    if (!std::filesystem::is_directory(path))
+        return path;
+    std::string id = "0";
+    if (const char* lent = std::getenv("CTEST_RESOURCE_GROUP_0_MARIADB")) {
+        // "id:N,slots:1"
+        std::string_view text = lent;
+        const auto from = text.find("id:");
+        if (from == std::string_view::npos)
+            fail(std::string("cannot read the server ctest lent: ") + lent);
+        text.remove_prefix(from + 3);
+        id = std::string(text.substr(0, text.find(',')));
+    }
+    return path + "/server-" + id + ".env";
+}
+
+TestServer readServer() {
+    const std::string path = serverFile();
     std::ifstream in(path);
     if (!in)
-        fail(std::string("no server described in ") + path);
+        fail("no server described in " + path);
     TestServer s;
     std::string key, value;
     while (in >> key >> value) {
@@ -47,10 +68,12 @@ TestServer readServer() {
             s.adminUser = value;
         else if (key == "admin_password")
             s.adminPassword = value;
+        else if (key == "template")
+            s.dataTemplate = value;
     }
     if (s.port == 0 || s.socket.empty() || s.tlsCa.empty() || s.otherCa.empty() ||
         s.adminUser.empty())
-        fail(std::string("incomplete description in ") + path);
+        fail("incomplete description in " + path);
     return s;
 }
 
@@ -122,6 +145,13 @@ constexpr const char* metaSchema = "CREATE DATABASE IF NOT EXISTS dorv_test_meta
 const TestServer& testServer() {
     static const TestServer server = readServer();
     return server;
+}
+
+std::string serverTemplate() {
+    const char* named = std::getenv("DORV_TEST_SERVER");
+    if (!named || !*named)
+        return "";
+    return testServer().dataTemplate;
 }
 
 void configure(platform::db::Connection& connection, const std::string& database) {

@@ -20,6 +20,8 @@ struct TestServer {
     std::string otherCa; // an authority that signed nothing of the server's
     std::string adminUser; // every right, over TCP
     std::string adminPassword;
+    // The data directory the run's servers were copied from.
+    std::string dataTemplate;
 };
 
 // The server's administrator over its socket: the system user the tests run
@@ -28,6 +30,10 @@ std::string socketAdminUser();
 
 // Fails the calling test when the run started no server.
 const TestServer& testServer();
+
+// The data directory that servers of a test's own may be copied from: ""
+// when the run started no server (a test program run by hand).
+std::string serverTemplate();
 
 // Points a connection at `database` on the test server with the program's
 // account.
