@@ -176,16 +176,8 @@ tls_password=$(mdb_random_password)
 mdb_app_account "$tls_server" dorv_app "$tls_password"
 for link in unchecked:preferred checked:verify; do
     mkdir "$work/${link%%:*}"
-    cat >"$work/${link%%:*}/dorv.ini" <<INI
-[polaczenie]
-host=127.0.0.1
-port=$(cat "$tls_server/port")
-uzytkownik=dorv_app
-haslo=$tls_password
-tls=${link#*:}
-tls_ca=$tls_server/tls/ca.pem
-INI
-    chmod 600 "$work/${link%%:*}/dorv.ini"
+    demo_settings "$work/${link%%:*}/dorv.ini" "$(cat "$tls_server/port")" "$tls_password" \
+        "tls=${link#*:}" "tls_ca=$tls_server/tls/ca.pem"
     start_program "$work/${link%%:*}"
     id=$(wait_window '^Logowanie$')
     shot "$id" "login-tls-${link%%:*}.png"

@@ -38,15 +38,19 @@ demo_prepare() {
     # in the settings file, which only its owner may read.
     password=$(mdb_random_password)
     mdb_app_account "$server" dorv_app "$password"
+    demo_settings "$demo/dorv.ini" "$(cat "$server/port")" "$password"
+}
+
+# Writes a settings file for the program's account on 127.0.0.1, readable by
+# its owner only: FILE PORT PASSWORD [LINE...] (lines such as tls=verify).
+demo_settings() {
+    local file=$1 port=$2 password=$3
+    shift 3
     (
         umask 077
-        cat >"$demo/dorv.ini" <<INI
-[polaczenie]
-host=127.0.0.1
-port=$(cat "$server/port")
-uzytkownik=dorv_app
-haslo=$password
-INI
+        printf '[polaczenie]\nhost=127.0.0.1\nport=%s\nuzytkownik=dorv_app\nhaslo=%s\n' \
+            "$port" "$password" >"$file"
+        [ $# -eq 0 ] || printf '%s\n' "$@" >>"$file"
     )
 }
 
