@@ -15,7 +15,10 @@
 // An exchange is one wait of a client for its server: a link's handshake,
 // and every time the server speaks after the client (or first, its
 // greeting). Over the MySQL protocol that is one per command answered.
-// Runs until it is killed.
+// With DELAY_RELAY_TRACE=FILE it writes a line per exchange to FILE: the
+// link's number and the start of the request it answered, as a MySQL
+// command (its command byte in hex, then its text, unprintable bytes as
+// '.'). Runs until it is killed.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -59,6 +62,8 @@ struct Link {
     Flow up, down; // to the server, to the client
     enum class Said { Nobody, Client, Server } said = Said::Nobody;
     bool broken = false;
+    long number = 0;
+    std::string request; // the start of what the client sent since the server last spoke
 };
 
 struct Counts {
@@ -67,6 +72,26 @@ struct Counts {
 
 Clock::duration half_trip;
 Counts counts;
+std::FILE* trace = nullptr;
+
+// A MySQL command shows as its command byte in hex and its text.
+void trace_exchange(long link, const std::string& request) {
+    if (!trace)
+        return;
+    std::string shown;
+    if (request.size() > 4 && request[0] != '(') {
+        char command[8];
+        std::snprintf(command, sizeof command, "%02x ", static_cast<unsigned char>(request[4]));
+        shown = command + request.substr(5);
+    } else {
+        shown = request;
+    }
+    for (char& c : shown)
+        if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126)
+            c = '.';
+    std::fprintf(trace, "%ld %s\n", link, shown.c_str());
+    std::fflush(trace);
+}
 
 void fail(const char* what) {
     std::perror(what);
@@ -127,11 +152,18 @@ bool take(Link& link, Flow& flow, Clock::time_point now) {
         flow.reading = false;
     } else if (from_server) {
         counts.to_client += n;
-        if (link.said != Link::Said::Server)
+        if (link.said != Link::Said::Server) {
             ++counts.exchanges;
+            trace_exchange(link.number,
+                           link.said == Link::Said::Nobody ? "(greeting)" : link.request);
+        }
         link.said = Link::Said::Server;
     } else {
         counts.to_server += n;
+        if (link.said != Link::Said::Client)
+            link.request.clear();
+        link.request.append(buffer,
+                            std::min<std::size_t>(std::size_t(n), 120 - link.request.size()));
         link.said = Link::Said::Client;
     }
     // Never before what came earlier: the order holds.
@@ -179,6 +211,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::signal(SIGPIPE, SIG_IGN);
+    if (const char* file = std::getenv("DELAY_RELAY_TRACE");
+        file && *file && !(trace = std::fopen(file, "w")))
+        fail("delay_relay: trace");
     unsigned short port = 0, control_port = 0;
     int links_fd = listener(port);
     int control_fd = listener(control_port);
@@ -212,8 +247,7 @@ int main(int argc, char** argv) {
             auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(*timeout).count();
             wait = {time_t(ns / 1000000000), long(ns % 1000000000)};
         }
-        if (ppoll(fds.data(), fds.size(), timeout ? &wait : nullptr, nullptr) < 0 &&
-            errno != EINTR)
+        if (ppoll(fds.data(), fds.size(), timeout ? &wait : nullptr, nullptr) < 0 && errno != EINTR)
             fail("delay_relay: poll");
         now = Clock::now();
         if (fds[1].revents & POLLIN)
@@ -249,8 +283,9 @@ int main(int argc, char** argv) {
             link.up = {client, server, {}, true, false, now};
             // The handshake's round trip, then the greeting's.
             link.down = {server, client, {}, true, false, now + 2 * rtt};
-            ++counts.links;
+            link.number = ++counts.links;
             ++counts.exchanges;
+            trace_exchange(link.number, "(connect)");
         }
     }
 }
