@@ -18,7 +18,7 @@
 // With DELAY_RELAY_TRACE=FILE it writes a line per exchange to FILE: the
 // link's number and the start of the request it answered, as a MySQL
 // command (its command byte in hex, then its text, unprintable bytes as
-// '.'). Runs until it is killed.
+// '.'), and a line at each reading of the counts. Runs until it is killed.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -139,6 +139,11 @@ void answer_counts(int listen_fd) {
     if (write(fd, line, std::size_t(n)) != n)
         std::perror("delay_relay: counts");
     close(fd);
+    // Where a caller's count begins or ends.
+    if (trace) {
+        std::fprintf(trace, "-- counts read: %s", line);
+        std::fflush(trace);
+    }
 }
 
 // Reads what `flow.from` has sent and queues it; false when the link broke.
