@@ -12,7 +12,7 @@ dir=${BENCH_SERVER_DIR:?}
 value() { sed -n "s/^$1=//p" "$dir/bench.env"; }
 export MYSQL_PWD=$(value password)
 
-coproc RELAY { exec "$relay" "$rtt" "$(value port)" "$(value host)"; }
+coproc RELAY { exec env -u DELAY_RELAY_TRACE "$relay" "$rtt" "$(value port)" "$(value host)"; }
 trap 'kill "$RELAY_PID" 2>/dev/null || true' EXIT
 read -r port control <&"${RELAY[0]}"
 client() { mariadb --no-defaults -h 127.0.0.1 -P "$1" -u "$(value user)" -N -B www "${@:2}"; }
