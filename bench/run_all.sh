@@ -132,7 +132,31 @@ awk '$1 == "memory" { printf "%-18s %8s %10.1f %10.1f\n", "after login", $2, $3 
      END { if (first) printf "now after listing all at the largest size / after login at the smallest: %.2f\n", last / first }' "$data"
 echo "every run's figures: $work/SIZE/runs; the statements each action sent: $work/SIZE/ACTION.all.sql"
 
-gnuplot <<GNUPLOT
+if [ ${#sizes[@]} -eq 1 ]; then
+    # One size: the actions side by side, each side's exchanges over its bar.
+    counted=
+    [ "$rtt" = 0 ] || counted=', "" using ($0 - 0.25):3:8 with labels offset 0,0.6 font ",7" notitle, \
+        "" using 0:5:10 with labels offset 0,0.6 font ",7" notitle, \
+        "" using ($0 + 0.25):4:9 with labels offset 0,0.6 font ",7" notitle'
+    gnuplot <<GNUPLOT
+set terminal pngcairo size 1200,600 font "DejaVu Sans,10"
+set output "$plot"
+set title "Median time of each action at ${sizes[0]} descriptions, round trip $rtt ms\\nours, the floor (its statements over the client library) and the mariadb client's least statements${counted:+; over each bar its exchanges with the server}" noenhanced
+set style data histogram
+set style histogram cluster gap 1
+set style fill solid 0.8 border -1
+set boxwidth 0.9
+set logscale y
+set yrange [1:*]
+set ylabel "ms"
+set grid ytics
+set key top left
+set xtics noenhanced
+actions = "< grep -v '^#\\\\|^memory' $data"
+plot actions using 3:xtic(1) title "ours", "" using 5 title "floor", "" using 4 title "client"$counted
+GNUPLOT
+else
+    gnuplot <<GNUPLOT
 set terminal pngcairo size 1200,1400 font "DejaVu Sans,10"
 set output "$plot"
 set multiplot layout 4,3 title "Median time of each action against catalogue size, round trip $rtt ms: ours, the floor (its statements over the client library) and the mariadb client's least statements"
@@ -156,4 +180,5 @@ plot "< grep '^memory ' $data" using 2:(\$4/1024) with linespoints title "after 
      "< grep '^memory_all ' $data" using 2:(\$4/1024) with linespoints title "after listing all"
 unset multiplot
 GNUPLOT
+fi
 echo "figures in $data, plot in $plot"
