@@ -150,9 +150,7 @@ Timed until_ready(const std::vector<std::string>& argv, const std::string& what)
 
 } // namespace
 
-Timed our_startup() {
-    return until_ready({"/proc/self/exe", "startup"}, "the program's start-up");
-}
+Timed our_startup() { return until_ready({"/proc/self/exe", "startup"}, "the program's start-up"); }
 
 Floor::Floor()
     : dir_(std::filesystem::read_symlink("/proc/self/exe").parent_path().string())

@@ -205,8 +205,7 @@ int measure(int argc, char** argv, int runs, const std::string& dir) {
     for (const char* action : actions) {
         const Runs &o = ours[action], &c = theirs[action], &f = floors[action];
         std::printf("%s %.1f %.1f %.1f %s %s %s\n", action, median(o.ms), median(c.ms),
-                    median(f.ms), exchanges(o).c_str(), exchanges(c).c_str(),
-                    exchanges(f).c_str());
+                    median(f.ms), exchanges(o).c_str(), exchanges(c).c_str(), exchanges(f).c_str());
         for (std::size_t i = 0; i < o.ms.size(); ++i)
             std::fprintf(stderr,
                          "%s run %zu: ours %.1f ms %.0f exchanges, client %.1f ms %.0f, "
