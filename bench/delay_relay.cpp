@@ -74,23 +74,23 @@ Clock::duration half_trip;
 Counts counts;
 std::FILE* trace = nullptr;
 
+void trace_line(long link, const std::string& text) {
+    std::fprintf(trace, "%ld %s\n", link, text.c_str());
+    std::fflush(trace);
+}
+
 // A MySQL command shows as its command byte in hex and its text.
-void trace_exchange(long link, const std::string& request) {
-    if (!trace)
-        return;
-    std::string shown;
-    if (request.size() > 4 && request[0] != '(') {
+void trace_request(long link, const std::string& request) {
+    std::string shown = request;
+    if (request.size() > 4) {
         char command[8];
         std::snprintf(command, sizeof command, "%02x ", static_cast<unsigned char>(request[4]));
         shown = command + request.substr(5);
-    } else {
-        shown = request;
     }
     for (char& c : shown)
         if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126)
             c = '.';
-    std::fprintf(trace, "%ld %s\n", link, shown.c_str());
-    std::fflush(trace);
+    trace_line(link, shown);
 }
 
 void fail(const char* what) {
@@ -159,8 +159,10 @@ bool take(Link& link, Flow& flow, Clock::time_point now) {
         counts.to_client += n;
         if (link.said != Link::Said::Server) {
             ++counts.exchanges;
-            trace_exchange(link.number,
-                           link.said == Link::Said::Nobody ? "(greeting)" : link.request);
+            if (trace && link.said == Link::Said::Client)
+                trace_request(link.number, link.request);
+            else if (trace)
+                trace_line(link.number, "(greeting)");
         }
         link.said = Link::Said::Server;
     } else {
@@ -290,7 +292,8 @@ int main(int argc, char** argv) {
             link.down = {server, client, {}, true, false, now + 2 * rtt};
             link.number = ++counts.links;
             ++counts.exchanges;
-            trace_exchange(link.number, "(connect)");
+            if (trace)
+                trace_line(link.number, "(connect)");
         }
     }
 }
