@@ -12,7 +12,8 @@
 # RTT=MS (default 0) puts a network's round trip between every link of ours,
 # the client's and the floor's and the server (bench/delay_relay), prints
 # beside each time the exchanges it needed, and writes
-# docs/speed-rttMS.dat and docs/speed-rttMS.png instead.
+# docs/speed-rttMS.dat and docs/speed-rttMS.png instead; with it,
+# DELAY_RELAY_TRACE=FILE has the relay write what each exchange answered.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
