@@ -9,6 +9,11 @@
 #   bench/run_all.sh [SIZES...]     (default 1000 10000 100000)
 #
 # RUNS (default 5) runs per action; RUNS_LARGE (default 3) at 100,000 and up.
+# RTT=MS (default 0) puts a network's round trip between every link of ours,
+# the client's and the floor's and the server (bench/delay_relay), prints
+# beside each time the exchanges it needed, and writes
+# docs/speed-rttMS.dat and docs/speed-rttMS.png instead; with it,
+# DELAY_RELAY_TRACE=FILE has the relay write what each exchange answered.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
@@ -18,23 +23,29 @@ sizes=("$@")
 [ ${#sizes[@]} -gt 0 ] || sizes=(1000 10000 100000)
 runs=${RUNS:-5}
 runs_large=${RUNS_LARGE:-3}
+rtt=${RTT:-0}
+[[ $rtt =~ ^[0-9]+$ ]] || { echo "RTT is a whole number of ms" >&2; exit 2; }
+suffix=
+[ "$rtt" = 0 ] || suffix=-rtt$rtt
+relay=
 build=$root/build/bench
 export BENCH_SERVER_DIR=${BENCH_SERVER_DIR:-$root/build/bench-server}
 export QT_QPA_PLATFORM=offscreen
 
 "$root/scripts/setup.sh" gnuplot-nox
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDORV_TESTS=OFF -DDORV_BENCH=ON >/dev/null
-cmake --build "$build" --parallel 2 --target user_actions floor floor_startup >/dev/null
+cmake --build "$build" --parallel 2 --target user_actions floor floor_startup delay_relay >/dev/null
 actions=$build/bench/user_actions
 
 # Scripts, captured statements and every run's figures stay here.
-work=$root/build/bench-run
+work=$root/build/bench-run$suffix
 rm -rf "$work"
 mkdir -p "$work"
 # The catalogue window remembers its look in the user's settings: every run
 # starts from the same, and the user's own are left alone.
 export XDG_CONFIG_HOME=$work/config
-data=$root/docs/speed.dat
+data=$root/docs/speed$suffix.dat
+plot=$root/docs/speed$suffix.png
 results=$work/results
 : >"$results"
 
@@ -44,8 +55,11 @@ for size in "${sizes[@]}"; do
     "$here/load_catalogue.sh" "$size"
     dir=$(cd "$BENCH_SERVER_DIR" && pwd)
     value() { sed -n "s/^$1=//p" "$dir/bench.env"; }
-    (umask 077; printf '[polaczenie]\nhost=%s\nport=%s\nuzytkownik=%s\nhaslo=%s\n' \
-        "$(value host)" "$(value port)" "$(value user)" "$(value password)" >"$work/dorv.ini")
+    settings() { # the port the program, the client and the floor connect to
+        (umask 077; printf '[polaczenie]\nhost=%s\nport=%s\nuzytkownik=%s\nhaslo=%s\n' \
+            "$(value host)" "$1" "$(value user)" "$(value password)" >"$work/dorv.ini")
+    }
+    settings "$(value port)"
 
     # What the program sends for each action, once.
     log=$dir/general.log
@@ -69,23 +83,48 @@ for size in "${sizes[@]}"; do
     "$actions" scripts "$log" "$work/$size"
     "$here/copy_client_script.sh" 1000 >"$work/$size/copy.sql"
 
-    echo "measuring $size descriptions, $n runs each"
+    if [ "$rtt" != 0 ]; then
+        "$here/check_relay.sh" "$build/bench/delay_relay" "$rtt"
+        coproc RELAY { exec "$build/bench/delay_relay" "$rtt" "$(value port)" "$(value host)"; }
+        relay=$RELAY_PID
+        trap '[ -z "$relay" ] || kill "$relay" 2>/dev/null || true' EXIT
+        read -r relay_port control <&"${RELAY[0]}"
+        settings "$relay_port"
+        export BENCH_RELAY_CONTROL=$control
+    fi
+
+    echo "measuring $size descriptions, $n runs each, round trip $rtt ms"
     if ! (cd "$work" && "$actions" measure "$n" "$work/$size" >"$work/$size/medians" 2>"$work/$size/runs"); then
         grep -v 'propagateSizeHints\|XDG_RUNTIME_DIR' "$work/$size/runs" >&2
         exit 1
     fi
+    if [ "$rtt" != 0 ]; then
+        kill "$relay"
+        wait "$relay" || true
+        relay=
+        unset BENCH_RELAY_CONTROL
+    fi
     sed "s/^/$size /" "$work/$size/medians" >>"$results"
 done
 
-# Table and data file: action, size, ours, client, floor and the two ratios.
+# Table and data file: action, size, ours, client, floor, the two ratios
+# and the exchanges of each side.
 {
-    echo "# action size ours_ms client_ms floor_ms ours/client ours/floor" \
+    echo "# round trip $rtt ms: action size ours_ms client_ms floor_ms ours/client ours/floor" \
+        "ours_exchanges client_exchanges floor_exchanges ('-': uncounted, no relay)" \
         "(memory, memory_all: peak and current RSS after login and after listing all, KiB)"
-    awk '$2 !~ /^memory/ { printf "%s %s %s %s %s %.2f %.2f\n", $2, $1, $3, $4, $5, $3 / $4, $3 / $5 }
-         $2 ~ /^memory/ { printf "%s %s %s %s - - -\n", $2, $1, $3, $4 }' "$results"
+    awk '$2 !~ /^memory/ { printf "%s %s %s %s %s %.2f %.2f %s %s %s\n", $2, $1, $3, $4, $5, $3 / $4, $3 / $5, $6, $7, $8 }
+         $2 ~ /^memory/ { printf "%s %s %s %s - - - - - -\n", $2, $1, $3, $4 }' "$results"
 } >"$data"
-printf '\n%-14s %7s %9s %9s %9s %8s %8s\n' action size "ours ms" "floor ms" "client ms" "/floor" "/client"
-awk '!/^#/ && $1 !~ /^memory/ { printf "%-14s %7s %9.1f %9.1f %9.1f %8.2f %8.2f\n", $1, $2, $3, $5, $4, $7, $6 }' "$data"
+echo
+if [ "$rtt" = 0 ]; then
+    echo "round trip 0 ms: no relay, no exchanges counted"
+else
+    echo "round trip $rtt ms; in brackets the exchanges with the server (bench/delay_relay's count)"
+fi
+printf '%-14s %7s %16s %16s %16s %8s %8s\n' action size "ours ms" "floor ms" "client ms" "/floor" "/client"
+awk '!/^#/ && $1 !~ /^memory/ { printf "%-14s %7s %9.1f %6s %9.1f %6s %9.1f %6s %8.2f %8.2f\n",
+                                      $1, $2, $3, "(" $8 ")", $5, "(" $10 ")", $4, "(" $9 ")", $7, $6 }' "$data"
 printf '\n%-18s %8s %10s %10s\n' memory size "peak MiB" "now MiB"
 awk '$1 == "memory" { printf "%-18s %8s %10.1f %10.1f\n", "after login", $2, $3 / 1024, $4 / 1024
                       if (!first) first = $4 }
@@ -94,10 +133,34 @@ awk '$1 == "memory" { printf "%-18s %8s %10.1f %10.1f\n", "after login", $2, $3 
      END { if (first) printf "now after listing all at the largest size / after login at the smallest: %.2f\n", last / first }' "$data"
 echo "every run's figures: $work/SIZE/runs; the statements each action sent: $work/SIZE/ACTION.all.sql"
 
-gnuplot <<GNUPLOT
+if [ ${#sizes[@]} -eq 1 ]; then
+    # One size: the actions side by side, each side's exchanges over its bar.
+    counted=
+    [ "$rtt" = 0 ] || counted=', "" using ($0 - 0.25):3:8 with labels offset 0,0.6 font ",7" notitle, \
+        "" using 0:5:10 with labels offset 0,0.6 font ",7" notitle, \
+        "" using ($0 + 0.25):4:9 with labels offset 0,0.6 font ",7" notitle'
+    gnuplot <<GNUPLOT
+set terminal pngcairo size 1200,600 font "DejaVu Sans,10"
+set output "$plot"
+set title "Median time of each action at ${sizes[0]} descriptions, round trip $rtt ms\\nours, the floor (its statements over the client library) and the mariadb client's least statements${counted:+; over each bar its exchanges with the server}" noenhanced
+set style data histogram
+set style histogram cluster gap 1
+set style fill solid 0.8 border -1
+set boxwidth 0.9
+set logscale y
+set yrange [1:*]
+set ylabel "ms"
+set grid ytics
+set key top left
+set xtics noenhanced
+actions = "< grep -v '^#\\\\|^memory' $data"
+plot actions using 3:xtic(1) title "ours", "" using 5 title "floor", "" using 4 title "client"$counted
+GNUPLOT
+else
+    gnuplot <<GNUPLOT
 set terminal pngcairo size 1200,1400 font "DejaVu Sans,10"
-set output "$root/docs/speed.png"
-set multiplot layout 4,3 title "Median time of each action against catalogue size: ours, the floor (its statements over the client library) and the mariadb client's least statements"
+set output "$plot"
+set multiplot layout 4,3 title "Median time of each action against catalogue size, round trip $rtt ms: ours, the floor (its statements over the client library) and the mariadb client's least statements"
 set logscale xy
 set xrange [500:200000]
 set xlabel "descriptions"
@@ -118,4 +181,5 @@ plot "< grep '^memory ' $data" using 2:(\$4/1024) with linespoints title "after 
      "< grep '^memory_all ' $data" using 2:(\$4/1024) with linespoints title "after listing all"
 unset multiplot
 GNUPLOT
-echo "figures in $data, plot in $root/docs/speed.png"
+fi
+echo "figures in $data, plot in $plot"

@@ -17,15 +17,19 @@
 //                                  (what the client runs)
 //   user_actions measure RUNS DIR  RUNS alternating runs of every action, of
 //                                  its client script and of its floor; prints
-//                                  "ACTION OURS_MS CLIENT_MS FLOOR_MS" medians,
+//                                  "ACTION OURS_MS CLIENT_MS FLOOR_MS OURS_X
+//                                  CLIENT_X FLOOR_X" medians (X: exchanges,
+//                                  counted by bench/delay_relay, "-" without),
 //                                  and "memory PEAK_KIB CURRENT_KIB" after login
 //                                  and "memory_all ..." after listing every
 //                                  description
 //
 // The client's time of an in-program action is measured inside its own
-// session, between two SYSDATE(6) readings, the floor's inside its process,
+// session, between two SYSDATE(6) readings, less the time between two such
+// readings with nothing between them, the floor's inside its process,
 // as ours is measured inside the running program; start-up is timed from
 // starting the process on all three sides.
+#include "bench/exchanges.h"
 #include "bench/general_log.h"
 #include "bench/memory.h"
 #include "bench/processes.h"
@@ -118,35 +122,49 @@ int capture(int argc, char** argv) {
     return 0;
 }
 
+// One side's runs of one action.
+struct Runs {
+    std::vector<double> ms, exchanges;
+    void add(const Timed& t) {
+        ms.push_back(t.ms);
+        exchanges.push_back(double(t.exchanges));
+    }
+};
+
 int measure(int argc, char** argv, int runs, const std::string& dir) {
     Client client;
     Floor floor;
+    client.calibrate(runs);
     std::map<std::string, std::string> scripts;
     for (const char* action : actions)
         scripts[action] = read_file(dir + "/" + std::string(action) + ".sql");
-    std::map<std::string, std::vector<double>> ours, theirs, floors;
+    std::map<std::string, Runs> ours, theirs, floors;
     auto floor_file = [&](const std::string& action) { return dir + "/" + action + ".floor"; };
     auto client_run = [&](const std::string& action, const std::string& mark, int run) {
         std::string sql = scripts[action];
         // A different name each run, so the client's writes change the row.
         if (!mark.empty())
             replace_all(sql, mark, "Opis klienta " + std::to_string(run) + " ");
-        theirs[action].push_back(client.timed(sql));
-        floors[action].push_back(floor.timed(floor_file(action)));
+        theirs[action].add(client.timed(sql));
+        floors[action].add(floor.timed(floor_file(action)));
     };
 
     for (int run = 0; run < runs; ++run) {
-        ours["startup"].push_back(our_startup());
-        theirs["startup"].push_back(client.whole(scripts["startup"]));
-        floors["startup"].push_back(floor.startup(floor_file("startup")));
+        ours["startup"].add(our_startup());
+        theirs["startup"].add(client.whole(scripts["startup"]));
+        floors["startup"].add(floor.startup(floor_file("startup")));
     }
 
     Program program(argc, argv);
     Actions a;
+    long before = -1, after = -1;
+    a.ready = [&] { before = exchanges_so_far(); };
+    a.done = [&] { after = exchanges_so_far(); };
+    auto our_run = [&] { return Timed{a.took(), before < 0 ? -1 : after - before}; };
     Memory after_login, after_list_all;
     for (int run = 0; run < runs; ++run) {
         a.log_in({});
-        ours["login"].push_back(a.took());
+        ours["login"].add(our_run());
         if (run == 0)
             after_login = memory();
         client_run("login", "", run);
@@ -155,7 +173,7 @@ int measure(int argc, char** argv, int runs, const std::string& dir) {
                     const char* mark = "") {
         for (int run = 0; run < runs; ++run) {
             ours_once(run);
-            ours[action].push_back(a.took());
+            ours[action].add(our_run());
             client_run(action, mark, run);
         }
     };
@@ -175,12 +193,25 @@ int measure(int argc, char** argv, int runs, const std::string& dir) {
             "insert", [&](int run) { a.insert(run); }, new_name);
         each("copy", [&](int) { a.copy(); });
     });
+    // Exchanges: a median too, "-" when uncounted.
+    auto exchanges = [](const Runs& r) {
+        double m = median(r.exchanges);
+        if (m < 0)
+            return std::string("-");
+        char text[32];
+        std::snprintf(text, sizeof text, "%.10g", m);
+        return std::string(text);
+    };
     for (const char* action : actions) {
-        std::printf("%s %.1f %.1f %.1f\n", action, median(ours[action]), median(theirs[action]),
-                    median(floors[action]));
-        for (std::size_t i = 0; i < ours[action].size(); ++i)
-            std::fprintf(stderr, "%s run %zu: ours %.1f ms, client %.1f ms, floor %.1f ms\n",
-                         action, i, ours[action][i], theirs[action][i], floors[action][i]);
+        const Runs &o = ours[action], &c = theirs[action], &f = floors[action];
+        std::printf("%s %.1f %.1f %.1f %s %s %s\n", action, median(o.ms), median(c.ms),
+                    median(f.ms), exchanges(o).c_str(), exchanges(c).c_str(), exchanges(f).c_str());
+        for (std::size_t i = 0; i < o.ms.size(); ++i)
+            std::fprintf(stderr,
+                         "%s run %zu: ours %.1f ms %.0f exchanges, client %.1f ms %.0f, "
+                         "floor %.1f ms %.0f\n",
+                         action, i, o.ms[i], o.exchanges[i], c.ms[i], c.exchanges[i], f.ms[i],
+                         f.exchanges[i]);
     }
     std::printf("memory %ld %ld\n", after_login.peak_kib, after_login.current_kib);
     std::printf("memory_all %ld %ld\n", after_list_all.peak_kib, after_list_all.current_kib);

@@ -275,7 +275,10 @@ void Actions::begin() {
     start_ = Clock::now();
 }
 
-void Actions::end() { took_ = ms_since(start_); }
+void Actions::end() {
+    took_ = ms_since(start_);
+    done();
+}
 
 void Actions::timed(const std::function<void()>& action) {
     begin();

@@ -39,10 +39,12 @@ public:
     void all_keystroke();
     void copy();
 
-    // Called before an action's preparation and right before its timed
-    // part: they announce them when capturing.
+    // Called before an action's preparation, right before its timed part
+    // and right after it: they announce them when capturing, and count
+    // the exchanges when measuring.
     std::function<void()> preparing = [] {};
     std::function<void()> ready = [] {};
+    std::function<void()> done = [] {};
     double took() const { return took_; }
 
 private:
