@@ -59,7 +59,7 @@ FloorLinks::Link& FloorLinks::link(const Statement& statement) {
     links_.push_back(l);
     const char* password = std::getenv("MYSQL_PWD");
     if (!mysql_real_connect(l->mysql, host_.c_str(), user_.c_str(), password ? password : "",
-                            statement.database.c_str(), port_, nullptr, 0))
+                            statement.database.c_str(), port_, nullptr, CLIENT_MULTI_STATEMENTS))
         throw std::runtime_error(std::string("floor: ") + mysql_error(l->mysql));
     mysql_set_character_set(l->mysql, "utf8mb4");
     return *l;
@@ -76,13 +76,18 @@ void FloorLinks::run(const std::vector<Statement>& statements) {
         if (mysql_real_query(m, s.text.data(), s.text.size()) != 0)
             throw std::runtime_error("floor: " + std::string(mysql_error(m)) +
                                      " in: " + s.text.substr(0, 200));
-        if (MYSQL_RES* result = mysql_use_result(m)) {
-            while (mysql_fetch_row(result)) {
+        // A text of several statements (reads sent together) gives a result each.
+        for (int next = 0; next == 0; next = mysql_next_result(m)) {
+            if (MYSQL_RES* result = mysql_use_result(m)) {
+                while (mysql_fetch_row(result)) {
+                }
+                mysql_free_result(result);
+            } else if (mysql_field_count(m) != 0) {
+                throw std::runtime_error("floor: " + std::string(mysql_error(m)));
             }
-            mysql_free_result(result);
-        } else if (mysql_field_count(m) != 0) {
-            throw std::runtime_error("floor: " + std::string(mysql_error(m)));
         }
+        if (mysql_errno(m) != 0)
+            throw std::runtime_error("floor: " + std::string(mysql_error(m)));
     }
 }
 

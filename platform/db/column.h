@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/db/value.h"
+
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -27,9 +29,17 @@ struct Column {
     // Whole: the range. Fixed: low is 0 when no value below 0 is taken.
     long long low = 0, high = 0;
     int digits = 0, scale = 0; // Fixed: digits in all, and after the point
+    // Text of a character set: a value of this many UTF-8 bytes or fewer
+    // always fits whole (0 for any other column).
+    std::size_t fittingBytes = 0;
 };
 
 bool hasPrimaryKey(const std::vector<Column>& columns);
+
+// Whether the server, in strict mode, stores `value` in the column exactly
+// as it is sent or refuses it: never cut or rounded with a mere note. False
+// where that cannot be told from the column and the text.
+bool storedAsSent(const Column& column, const Value& value);
 
 // The columns that find one row for a change: the primary key, or in a table
 // without one every column but long texts and binary data.

@@ -7,7 +7,16 @@
 #include <mysql.h>
 #include <mysqld_error.h>
 
+#ifdef _WIN32
+#include <winsock2.h>
+#else
+#include <poll.h>
+#include <sys/socket.h>
+#endif
+
+#include <cerrno>
 #include <fstream>
+#include <string>
 #include <memory>
 #include <mutex>
 
@@ -34,13 +43,17 @@ constexpr const char* protectedAuth = "mysql_native_password,client_ed25519,auth
 constexpr const char* anyAuth = "mysql_native_password,client_ed25519,auth_gssapi_client,"
                                 "caching_sha2_password,sha256_password,mysql_clear_password,dialog";
 
-// Strict mode is added to whatever the server's own default is, so that a
-// value too long or not a number is refused with the server's message
-// instead of being stored cut or changed.
+// The session in one statement, one exchange with the server. Strict mode is
+// added to whatever the server's own default is, so that a value too long or
+// not a number is refused with the server's message instead of being stored
+// cut or changed.
 // (The server takes the leading comma of an empty mode, and a mode named
 // twice, as it takes the mode once.)
-constexpr const char* sessionStatement =
-    "SET SESSION sql_mode = CONCAT(@@SESSION.sql_mode, ',STRICT_ALL_TABLES')";
+std::string sessionStatement(bool autoCommit) {
+    return std::string("SET SESSION sql_mode = CONCAT(@@SESSION.sql_mode, ',STRICT_ALL_TABLES'),"
+                       " SESSION autocommit = ") +
+           (autoCommit ? "1" : "0");
+}
 
 // Every option checked, each named by its own constant.
 #define SET_OPTION(handle, name, value) setClientOption(handle, name, #name, value)
@@ -70,6 +83,27 @@ void applyTls(MYSQL* m, Connection::TlsMode mode, const std::string& ca) {
     // MySQL's library goes by this switch; MariaDB's by the list.
     SET_OPTION(m, MYSQL_ENABLE_CLEARTEXT_PLUGIN, &verify);
     SET_OPTION(m, MARIADB_OPT_RESTRICTED_AUTH, verify ? anyAuth : protectedAuth);
+}
+
+// Between two commands the server sends nothing: a link whose socket can
+// be read from without waiting, and reads as ended, was closed by it. Asks
+// the server nothing.
+bool serverClosed(my_socket socket) {
+#ifdef _WIN32
+    WSAPOLLFD polled{socket, POLLRDNORM, 0};
+    if (WSAPoll(&polled, 1, 0) <= 0)
+        return false;
+    char byte;
+    int got = recv(socket, &byte, 1, MSG_PEEK);
+    return got == 0 || (got < 0 && WSAGetLastError() != WSAEWOULDBLOCK);
+#else
+    pollfd polled{socket, POLLIN, 0};
+    if (::poll(&polled, 1, 0) <= 0)
+        return false;
+    char byte;
+    ssize_t got = ::recv(socket, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    return got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
+#endif
 }
 
 } // namespace
@@ -115,9 +149,12 @@ void Connection::connect() {
     const char* database = settings_.database.empty() ? nullptr : settings_.database.c_str();
     // CLIENT_FOUND_ROWS: an update counts the row it found even when no
     // value changed, so a missing row can be told from an unchanged one.
-    if (!mysql_real_connect(
-            m, settings_.host.c_str(), settings_.user.c_str(), settings_.password.c_str(), database,
-            settings_.port ? settings_.port : defaultPort, nullptr, CLIENT_FOUND_ROWS)) {
+    unsigned long flags = CLIENT_FOUND_ROWS;
+    if (settings_.groupedReads)
+        flags |= CLIENT_MULTI_STATEMENTS;
+    if (!mysql_real_connect(m, settings_.host.c_str(), settings_.user.c_str(),
+                            settings_.password.c_str(), database,
+                            settings_.port ? settings_.port : defaultPort, nullptr, flags)) {
         // The library's own text names a garbled plugin.
         if (mysql_errno(m) == CR_PLUGIN_NOT_ALLOWED)
             throw DatabaseError(refusedAuthText, CR_PLUGIN_NOT_ALLOWED);
@@ -128,10 +165,11 @@ void Connection::connect() {
     if (settings_.tlsMode != TlsMode::Preferred && settings_.tlsMode != TlsMode::Off &&
         !mysql_get_ssl_cipher(m))
         throw DatabaseError(noTlsText, CR_SSL_CONNECTION_ERROR);
-    if (mysql_real_query(m, sessionStatement, std::char_traits<char>::length(sessionStatement)))
+    const std::string session = sessionStatement(settings_.autoCommit);
+    if (mysql_real_query(m, session.data(), session.size()))
         raiseClientError(m);
-    if (mysql_autocommit(m, settings_.autoCommit))
-        raiseClientError(m);
+    // MariaDB gives an insert's row back with the insert itself from 10.5 on.
+    returning_ = mariadb_connection(m) && mysql_get_server_version(m) >= 100500;
     handle_ = guard.release();
     inTransaction_ = false;
     lastUsed_ = std::chrono::steady_clock::now();
@@ -156,9 +194,16 @@ void Connection::execute(const std::string& sql) {
     MYSQL* m = handle();
     if (mysql_real_query(m, sql.data(), sql.size()) != 0)
         raiseLastError();
-    // Statements with a result would leave the connection out of sync.
-    if (MYSQL_RES* result = mysql_store_result(m))
-        mysql_free_result(result);
+    // Results left unread would leave the connection out of sync.
+    for (;;) {
+        if (MYSQL_RES* result = mysql_store_result(m))
+            mysql_free_result(result);
+        int next = mysql_next_result(m);
+        if (next > 0)
+            raiseLastError();
+        if (next < 0)
+            break;
+    }
 }
 
 void Connection::begin() {
@@ -207,8 +252,11 @@ st_mysql* Connection::handle() {
         throw DatabaseError(lostWorkText, CR_SERVER_LOST);
     auto now = std::chrono::steady_clock::now();
     // The server may have dropped a link left idle (its idle timeout, a
-    // restart): find out now rather than with the user's next statement.
-    if (handle_ && now - lastUsed_ >= settings_.idleCheck && mysql_ping(handle_) != 0) {
+    // restart, a KILL): find out now rather than with the user's next
+    // statement, which could not tell whether the server took it. A link
+    // the server has closed shows it at once; one left idle long is asked.
+    if (handle_ && (serverClosed(mysql_get_socket(handle_)) ||
+                    (now - lastUsed_ >= settings_.idleCheck && mysql_ping(handle_) != 0))) {
         noteFailure(CR_SERVER_GONE_ERROR);
         if (lostInTransaction_)
             throw DatabaseError(lostWorkText, CR_SERVER_LOST);

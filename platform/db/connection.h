@@ -69,6 +69,12 @@ public:
     // A file of certificate authorities (PEM) for Verify.
     const std::string& tlsCa() const { return settings_.tlsCa; }
     void setTlsCa(std::string file) { settings_.tlsCa = std::move(file); }
+    // Whether a read may send several statements as one text, answered in
+    // one exchange (the client library's multi-statement switch). A text
+    // query may then run whatever its text holds: the program's texts are
+    // built from names and numbers it holds, never from what was typed.
+    bool groupedReads() const { return settings_.groupedReads; }
+    void setGroupedReads(bool on) { settings_.groupedReads = on; }
     // A link left unused this long is checked before its next use.
     std::chrono::milliseconds idleCheck() const { return settings_.idleCheck; }
     void setIdleCheck(std::chrono::milliseconds after) { settings_.idleCheck = after; }
@@ -87,6 +93,9 @@ public:
     // The server's number for the open link's session, 0 when closed. Asks
     // the server nothing.
     unsigned long sessionId() const;
+    // Whether the server gives an inserted row back with the insert
+    // (INSERT ... RETURNING), known from its version at the last connect.
+    bool insertReturns() const { return returning_; }
 
     // Runs one statement that returns no rows.
     void execute(const std::string& sql);
@@ -136,12 +145,14 @@ private:
         unsigned writeTimeout = defaultTimeout;
         TlsMode tlsMode = TlsMode::Preferred;
         std::string tlsCa;
+        bool groupedReads = false;
         std::chrono::milliseconds idleCheck = std::chrono::seconds(30);
     };
     Settings settings_;
     std::chrono::steady_clock::time_point lastUsed_;
     bool inTransaction_ = false;
     bool lostInTransaction_ = false;
+    bool returning_ = false;
     st_mysql* handle_ = nullptr;
     std::vector<std::pair<std::string, st_mysql_stmt*>> kept_;
 };

@@ -332,6 +332,7 @@ void DataSet::reportNewRow(bool moveOnly, const std::function<Undone()>& undo) {
     try {
         eachSource([](DataSource& source) { source.prepareMove(); });
     } catch (...) {
+        eachSource([](DataSource& source) { source.dropMove(); });
         undoAndReport(false);
         throw;
     }
@@ -416,18 +417,25 @@ void DataSet::fetchWholeRows(RowStore& rows, const std::vector<std::size_t>& whi
     const std::size_t key = soleKey(columns_);
     if (key == columns_.size())
         throw DatabaseError("Wierszy tabeli " + table + " nie można pobrać bez klucza");
+    // Keys that are whole numbers go in the text itself, taken as the bound
+    // values would be: one exchange, nothing prepared.
     RowValues keys;
-    std::string marks;
+    std::string marks, numbers;
+    bool whole = true;
     for (std::size_t r : which) {
         keys.push_back(std::string(rows.cell(r, key).text));
         marks += marks.empty() ? "?" : ", ?";
+        std::optional<std::string> literal = wholeNumberLiteral(*keys.back());
+        whole = whole && literal;
+        if (literal)
+            numbers += (numbers.empty() ? "" : ", ") + *literal;
     }
     std::vector<Column> fetchedColumns;
     RowStore fetched;
     fetchAll(*connection_,
              "SELECT * FROM " + quoteIdentifier(table) + " WHERE " +
-                 quoteIdentifier(columns_[key].name) + " IN (" + marks + ")",
-             keys, fetchedColumns, fetched);
+                 quoteIdentifier(columns_[key].name) + " IN (" + (whole ? numbers : marks) + ")",
+             whole ? RowValues{} : keys, fetchedColumns, fetched);
     // The table may have gained, lost or moved a column since the rows were
     // read: the held columns are taken by name, and the next read of the
     // rows takes the table as it is now.

@@ -74,6 +74,12 @@ void DataSource::prepareMove() {
             link->prepareMove();
 }
 
+void DataSource::dropMove() {
+    for (DataLink* link : orderedLinks())
+        if (stillLinked(link))
+            link->moveDropped();
+}
+
 void DataSource::rowEnding() {
     for (DataLink* link : orderedLinks())
         if (stillLinked(link))

@@ -29,6 +29,9 @@ public:
     // one: get ready for it (read what the new row needs) without showing
     // anything yet. An error here stops the move before anything has moved.
     virtual void prepareMove() {}
+    // The move prepareMove got ready for was given up before it was
+    // reported: drop what was read for it.
+    virtual void moveDropped() {}
     // The dataset's row is about to be stored: end the work that belongs
     // with it (a detail list's pending edit) first. An error here stops the
     // post before anything is stored.
@@ -69,12 +72,16 @@ public:
     bool readOnly() const { return readOnly_; }
     void setReadOnly(bool on);
 
+    // Every link, in the order they were attached.
+    const std::vector<DataLink*>& links() const { return links_; }
+
     std::function<void(DataSource&)> onStateChange;
     std::function<void(DataSource&, Field*)> onDataChange;
 
     // Raised by the dataset. While the dataset undoes a failed move, the
     // links hear of it but the handler is not run again.
     void prepareMove();
+    void dropMove();
     void rowEnding();
     void checkValues();
     void notifyStateChange();

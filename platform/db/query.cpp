@@ -67,10 +67,28 @@ void Query::readRows(std::vector<Column>& columns, RowStore& rows) {
         list += (list.empty() ? "" : ", ") + quoteIdentifier(name);
     const std::string text = bound(read_->sql(list), values);
     const std::string& table = read_->table;
+    std::vector<Column> narrow;
+    bool read = false;
     if (tableColumns_.empty()) {
-        RowStore none;
-        fetchAll(*connection(), "SELECT * FROM " + quoteIdentifier(table) + " LIMIT 0", {},
-                 tableColumns_, none);
+        // The table's columns are asked for once; a read without parameters
+        // takes them in the same exchange.
+        std::vector<std::string> statements{"SELECT * FROM " + quoteIdentifier(table) + " LIMIT 0"};
+        if (values.empty())
+            statements.push_back(text);
+        std::vector<ReadResult> results;
+        try {
+            fetchGroup(*connection(), statements, results);
+            read = values.empty();
+        } catch (const DatabaseError&) {
+            // Each on its own, so that a column not there is named as such.
+            results.resize(1);
+            fetchAll(*connection(), statements[0], {}, results[0].columns, results[0].rows);
+        }
+        tableColumns_ = std::move(results[0].columns);
+        if (read) {
+            narrow = std::move(results[1].columns);
+            rows = std::move(results[1].rows);
+        }
     }
     std::vector<std::size_t> held;
     for (const std::string& name : firstColumns_) {
@@ -84,8 +102,8 @@ void Query::readRows(std::vector<Column>& columns, RowStore& rows) {
     const std::size_t key = soleKey(tableColumns_);
     if (std::find(held.begin(), held.end(), key) == held.end())
         throw DatabaseError("The first columns of " + table + " must hold its key");
-    std::vector<Column> narrow;
-    fetchAll(*connection(), text, values, narrow, rows);
+    if (!read)
+        fetchAll(*connection(), text, values, narrow, rows);
     rows.widen(tableColumns_.size(), std::move(held));
     columns = tableColumns_;
 }

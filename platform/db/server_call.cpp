@@ -111,6 +111,15 @@ std::vector<Column> describe(MYSQL_RES* meta) {
         columns[i].approximate = f.type == MYSQL_TYPE_FLOAT || f.type == MYSQL_TYPE_DOUBLE;
         columns[i].binary = f.charsetnr == binaryCharset;
         describeNumber(f, columns[i]);
+        // The link reads text as utf8mb4, at most 4 bytes a character, and
+        // the server gives a text column's length in those: the column
+        // holds that many characters, or (a TEXT) that many bytes of its
+        // own character set, never fewer bytes than UTF-8 takes.
+        const bool enumerated = f.flags & (ENUM_FLAG | SET_FLAG);
+        if (f.charsetnr != binaryCharset && !enumerated &&
+            (kindOf(f) == FieldKind::Text || isBlob(f.type)) && f.type != MYSQL_TYPE_GEOMETRY &&
+            f.type != MYSQL_TYPE_JSON)
+            columns[i].fittingBytes = f.length / 4;
         columns[i].longOrBinary =
             isBlob(f.type) || (f.charsetnr == binaryCharset && kindOf(f) == FieldKind::Other &&
                                (f.type == MYSQL_TYPE_STRING || f.type == MYSQL_TYPE_VAR_STRING ||
@@ -122,11 +131,9 @@ std::vector<Column> describe(MYSQL_RES* meta) {
 using ResultGuard = std::unique_ptr<MYSQL_RES, decltype(&mysql_free_result)>;
 using StatementGuard = std::unique_ptr<MYSQL_STMT, decltype(&mysql_stmt_close)>;
 
-void fetchText(MYSQL* m, const std::string& sql, std::vector<Column>& columns, RowStore& rows) {
-    if (mysql_real_query(m, sql.data(), sql.size()) != 0)
-        raiseClientError(m);
-    // Streamed, not stored: the rows are copied once, straight into the
-    // dataset's own store, and never held twice.
+// The current result of a text query. Streamed, not stored: the rows are
+// copied once, straight into the dataset's own store, and never held twice.
+void readResult(MYSQL* m, std::vector<Column>& columns, RowStore& rows) {
     ResultGuard result(mysql_use_result(m), &mysql_free_result);
     if (!result) {
         if (mysql_field_count(m) != 0)
@@ -143,6 +150,49 @@ void fetchText(MYSQL* m, const std::string& sql, std::vector<Column>& columns, R
         raiseClientError(m);
 }
 
+// Results a text held beyond those expected are read and dropped, so that
+// the link stays in step; their statements have run.
+void dropFurtherResults(MYSQL* m) {
+    while (mysql_more_results(m)) {
+        if (mysql_next_result(m) != 0)
+            return;
+        if (MYSQL_RES* result = mysql_store_result(m))
+            mysql_free_result(result);
+    }
+}
+
+void fetchText(MYSQL* m, const std::string& sql, std::vector<Column>& columns, RowStore& rows) {
+    if (mysql_real_query(m, sql.data(), sql.size()) != 0)
+        raiseClientError(m);
+    readResult(m, columns, rows);
+    if (mysql_more_results(m)) {
+        dropFurtherResults(m);
+        throw DatabaseError("SQL Error: the text of one read held several statements");
+    }
+}
+
+void fetchTexts(MYSQL* m, const std::vector<std::string>& statements,
+                std::vector<ReadResult>& results) {
+    std::string text;
+    for (const std::string& statement : statements)
+        text += (text.empty() ? "" : "; ") + statement;
+    if (mysql_real_query(m, text.data(), text.size()) != 0)
+        raiseClientError(m);
+    results.clear();
+    results.resize(statements.size());
+    for (std::size_t i = 0; i < statements.size(); ++i) {
+        // The server stops at a statement that fails: its error comes with
+        // the next result, and none follows.
+        if (i > 0 && mysql_next_result(m) != 0)
+            raiseClientError(m);
+        readResult(m, results[i].columns, results[i].rows);
+    }
+    if (mysql_more_results(m)) {
+        dropFurtherResults(m);
+        throw DatabaseError("SQL Error: the reads held more statements than were given");
+    }
+}
+
 struct BoundParameters {
     std::vector<MYSQL_BIND> binds;
     std::vector<unsigned long> lengths;
@@ -157,10 +207,7 @@ StatementGuard prepareOnly(MYSQL* m, const std::string& sql) {
     return st;
 }
 
-void bindAndExecute(MYSQL_STMT* st, const RowValues& parameters, BoundParameters& bound) {
-    if (mysql_stmt_param_count(st) != parameters.size())
-        throw DatabaseError("The statement takes " + std::to_string(mysql_stmt_param_count(st)) +
-                            " parameters, not " + std::to_string(parameters.size()));
+void bindParameters(MYSQL_STMT* st, const RowValues& parameters, BoundParameters& bound) {
     bound.binds.assign(parameters.size(), MYSQL_BIND{});
     bound.lengths.assign(parameters.size(), 0);
     for (std::size_t i = 0; i < parameters.size(); ++i) {
@@ -177,14 +224,19 @@ void bindAndExecute(MYSQL_STMT* st, const RowValues& parameters, BoundParameters
     }
     if (!parameters.empty() && mysql_stmt_bind_param(st, bound.binds.data()) != 0)
         raiseStatementError(st);
+}
+
+void bindAndExecute(MYSQL_STMT* st, const RowValues& parameters, BoundParameters& bound) {
+    if (mysql_stmt_param_count(st) != parameters.size())
+        throw DatabaseError("The statement takes " + std::to_string(mysql_stmt_param_count(st)) +
+                            " parameters, not " + std::to_string(parameters.size()));
+    bindParameters(st, parameters, bound);
     if (mysql_stmt_execute(st) != 0)
         raiseStatementError(st);
 }
 
-void readPrepared(MYSQL_STMT* st, const RowValues& parameters, std::vector<Column>& columns,
-                  RowStore& rows) {
-    BoundParameters bound;
-    bindAndExecute(st, parameters, bound);
+// The rows of an executed statement, every column as text.
+void readStatementRows(MYSQL_STMT* st, std::vector<Column>& columns, RowStore& rows) {
     ResultGuard meta(mysql_stmt_result_metadata(st), &mysql_free_result);
     if (!meta) {
         columns.clear();
@@ -238,6 +290,13 @@ void readPrepared(MYSQL_STMT* st, const RowValues& parameters, std::vector<Colum
     }
 }
 
+void readPrepared(MYSQL_STMT* st, const RowValues& parameters, std::vector<Column>& columns,
+                  RowStore& rows) {
+    BoundParameters bound;
+    bindAndExecute(st, parameters, bound);
+    readStatementRows(st, columns, rows);
+}
+
 // The statement is kept on the link for the next read of the same text; one
 // that failed is closed, since its state is then unknown. A kept statement
 // may no longer fit its tables (a column added since it was prepared gives
@@ -286,6 +345,11 @@ void fetchPrepared(Connection& connection, MYSQL* m, const std::string& sql,
     throw DatabaseError("SQL Error: " + text, code);
 }
 
+void failOnWarning(MYSQL_STMT* st, MYSQL* m) {
+    if (mysql_stmt_warning_count(st) > 0)
+        raiseFirstWarning(m);
+}
+
 // Runs `call`; an error that ends the link to the server lets the connection
 // know, so that it connects again at its next use.
 template <class Call>
@@ -323,6 +387,28 @@ void fetchAll(Connection& connection, const std::string& sql, const RowValues& p
     }
 }
 
+void fetchGroup(Connection& connection, const std::vector<std::string>& statements,
+                std::vector<ReadResult>& results) {
+    if (!connection.groupedReads()) {
+        results.clear();
+        results.resize(statements.size());
+        for (std::size_t i = 0; i < statements.size(); ++i)
+            fetchAll(connection, statements[i], {}, results[i].columns, results[i].rows);
+        return;
+    }
+    // As fetchAll: a lost link without unfinished work is replaced once.
+    const bool unfinishedWork = connection.inTransaction() || !connection.autoCommit();
+    for (int attempt = 0;; ++attempt) {
+        try {
+            noted(connection, [&] { fetchTexts(connection.handle(), statements, results); });
+            return;
+        } catch (const DatabaseError& e) {
+            if (attempt > 0 || unfinishedWork || !Connection::isLostLink(e.serverCode()))
+                throw;
+        }
+    }
+}
+
 std::optional<std::string> fetchValue(Connection& connection, const std::string& sql,
                                       const RowValues& parameters) {
     std::vector<Column> columns;
@@ -334,8 +420,34 @@ std::optional<std::string> fetchValue(Connection& connection, const std::string&
 }
 
 WriteOutcome executeWrite(Connection& connection, const std::string& sql,
-                          const RowValues& parameters) {
-    return PreparedWrite(connection, sql).execute(parameters);
+                          const RowValues& parameters, ReadResult* returned) {
+    return noted(connection, [&] {
+        MYSQL* m = connection.handle();
+        StatementGuard st(mysql_stmt_init(m), &mysql_stmt_close);
+        if (!st)
+            raiseClientError(m);
+        // Prepared and run in one exchange with the server: the number of
+        // values goes ahead of the statement.
+        BoundParameters bound;
+        unsigned count = unsigned(parameters.size());
+        if (mysql_stmt_attr_set(st.get(), STMT_ATTR_PREBIND_PARAMS, &count) != 0)
+            raiseStatementError(st.get());
+        bindParameters(st.get(), parameters, bound);
+        if (mariadb_stmt_execute_direct(st.get(), sql.data(), sql.size()) != 0)
+            raiseStatementError(st.get());
+        WriteOutcome outcome{mysql_stmt_affected_rows(st.get()), mysql_stmt_insert_id(st.get())};
+        if (returned) {
+            // Stored whole first: only then does the library give a failure
+            // among the rows, and the warnings, their due.
+            if (mysql_stmt_store_result(st.get()) != 0)
+                raiseStatementError(st.get());
+            readStatementRows(st.get(), returned->columns, returned->rows);
+            outcome.affectedRows = returned->rows.size();
+        }
+        mysql_stmt_free_result(st.get());
+        failOnWarning(st.get(), m);
+        return outcome;
+    });
 }
 
 PreparedWrite::PreparedWrite(Connection& connection, const std::string& sql)
@@ -351,8 +463,7 @@ WriteOutcome PreparedWrite::execute(const RowValues& parameters) {
         bindAndExecute(statement_, parameters, bound);
         WriteOutcome outcome{mysql_stmt_affected_rows(statement_),
                              mysql_stmt_insert_id(statement_)};
-        if (mysql_stmt_warning_count(statement_) > 0)
-            raiseFirstWarning(connection_.handle());
+        failOnWarning(statement_, connection_.handle());
         return outcome;
     });
 }
@@ -396,6 +507,32 @@ void endSession(Connection& connection, unsigned long id) {
     }
 }
 
+namespace {
+
+// The answer that would have said whether `session` stored its work was
+// lost (`e`): the session is ended first, over a new link, and once the
+// server lists it no more `stored` decides. Returns when the work is stored.
+void decideLostAnswer(Connection& connection, unsigned long session, const DatabaseError& e,
+                      const StoredCheck& stored) {
+    std::optional<bool> reached;
+    try {
+        if (stored) {
+            endSession(connection, session);
+            reached = stored();
+        }
+    } catch (const DatabaseError&) {
+        // No link to look over, or no answer on it: cannot tell.
+    }
+    if (reached == true)
+        return;
+    if (reached == false)
+        throw DatabaseError(e.message() + "; zmiany nie zostały zapisane", e.serverCode());
+    throw OutcomeUnknownError(e.message() + "; nie da się stwierdzić, czy zmiany zostały zapisane",
+                              e.serverCode(), session);
+}
+
+} // namespace
+
 void commitChecked(Connection& connection, const StoredCheck& stored) {
     // Known before the commit: a lost link takes it with it.
     const unsigned long session = connection.sessionId();
@@ -405,30 +542,29 @@ void commitChecked(Connection& connection, const StoredCheck& stored) {
         // Without a link the commit was never sent, and nothing was stored.
         if (!Connection::isLostLink(e.serverCode()) || session == 0)
             throw;
-        std::optional<bool> reached;
-        try {
-            if (stored) {
-                endSession(connection, session);
-                reached = stored();
-            }
-        } catch (const DatabaseError&) {
-            // No link to look over, or no answer on it: cannot tell.
-        }
-        if (reached == true)
-            return;
-        if (reached == false)
-            throw DatabaseError(e.message() + "; zmiany nie zostały zapisane",
-                                e.serverCode());
-        throw OutcomeUnknownError(
-            e.message() + "; nie da się stwierdzić, czy zmiany zostały zapisane",
-            e.serverCode(), session);
+        decideLostAnswer(connection, session, e, stored);
     }
 }
 
-void writeUnit(Connection& connection, const std::function<void()>& work,
-               const StoredCheck& stored) {
+void writeUnit(Connection& connection, const std::function<void()>& work, const StoredCheck& stored,
+               bool alone) {
     if (!connection.autoCommit()) {
         work();
+        return;
+    }
+    if (alone && !connection.inTransaction()) {
+        // The write commits itself. A link that cannot be made fails it
+        // before anything is sent; from then on, a lost link may have taken
+        // the answer of a write the server did.
+        connection.handle();
+        const unsigned long session = connection.sessionId();
+        try {
+            work();
+        } catch (const DatabaseError& e) {
+            if (!Connection::isLostLink(e.serverCode()))
+                throw;
+            decideLostAnswer(connection, session, e, stored);
+        }
         return;
     }
     connection.begin();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/column.h"
+#include "platform/db/row_store.h"
 #include "platform/db/value.h"
 
 #include <functional>
@@ -13,12 +14,26 @@ struct st_mysql_stmt;
 namespace platform::db {
 
 class Connection;
-class RowStore;
 
 // Runs a statement that returns rows and reads every row into `rows`. With
 // parameters it goes as a server-side prepared statement, values bound.
 void fetchAll(Connection& connection, const std::string& sql, const RowValues& parameters,
               std::vector<Column>& columns, RowStore& rows);
+
+// One statement's rows.
+struct ReadResult {
+    std::vector<Column> columns;
+    RowStore rows;
+};
+
+// Runs reads that take no parameters, each into its own result, in order:
+// sent as one text and answered in one exchange with the server when the
+// connection allows grouped reads, else one after another. Their texts are
+// the program's own, built from names and from numbers the server gave it,
+// never from what a user typed. Any failure fails them all; a link found
+// lost outside a transaction is replaced once and all run again.
+void fetchGroup(Connection& connection, const std::vector<std::string>& statements,
+                std::vector<ReadResult>& results);
 
 // The one value a statement finds (its first row's first column); nothing
 // when it finds no row, more than one, or NULL.
@@ -30,11 +45,13 @@ struct WriteOutcome {
     unsigned long long insertId = 0;
 };
 
-// Runs one writing statement as a prepared statement with bound values. A
-// statement that leaves a warning fails with it: the caller's transaction
-// is then to be rolled back.
+// Runs one writing statement as a prepared statement with bound values,
+// prepared and run in one exchange with the server. A statement that leaves
+// a warning fails with it: the caller's transaction is then to be rolled
+// back. With `returned`, the statement gives rows back (RETURNING): they go
+// there, and count as the rows it wrote.
 WriteOutcome executeWrite(Connection& connection, const std::string& sql,
-                          const RowValues& parameters);
+                          const RowValues& parameters, ReadResult* returned = nullptr);
 
 // A writing statement prepared once on the server and run many times.
 class PreparedWrite {
@@ -73,7 +90,12 @@ void commitChecked(Connection& connection, const StoredCheck& stored);
 // auto-commit, in the caller's own transaction). Any failure rolls it back,
 // and nothing is repeated. A commit whose answer is lost is decided by
 // `stored`, as commitChecked does.
-void writeUnit(Connection& connection, const std::function<void()>& work,
-               const StoredCheck& stored);
+// With `alone`, the work writes with one statement only, which the server
+// takes whole or not at all: outside a transaction it goes without one and
+// commits itself, and a lost link from then on (its answer lost, or that of
+// a read after it) is decided by `stored` in the same way. The statement
+// must not be one that could leave a warning: it could not be undone.
+void writeUnit(Connection& connection, const std::function<void()>& work, const StoredCheck& stored,
+               bool alone = false);
 
 } // namespace platform::db

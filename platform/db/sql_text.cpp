@@ -13,6 +13,18 @@ std::string quoteIdentifier(std::string_view name) {
     return quoted;
 }
 
+std::optional<std::string> wholeNumberLiteral(std::string_view text) {
+    std::string_view digits = text.substr(!text.empty() && text.front() == '-' ? 1 : 0);
+    // At most 19 digits: a value a 64-bit column can hold, no leading zero.
+    if (digits.empty() || digits.size() > 19 || (digits.front() == '0' && digits.size() > 1) ||
+        (digits == "0" && digits.size() != text.size()))
+        return std::nullopt;
+    for (char c : digits)
+        if (c < '0' || c > '9')
+            return std::nullopt;
+    return "'" + std::string(text) + "'";
+}
+
 std::string insertStatement(std::string_view table, const std::vector<std::string>& columns) {
     std::string names, marks;
     for (const std::string& c : columns) {

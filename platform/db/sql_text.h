@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,6 +9,12 @@ namespace platform::db {
 
 // A name the program supplies, quoted with backquotes (inner ones doubled).
 std::string quoteIdentifier(std::string_view name);
+
+// A whole number as the server writes one ("-12"), as a literal of the
+// program's own text ('-12'), which the server compares as it would the
+// same text bound as a value; nothing for any other text. For numbers the
+// server gave, never for what a user typed.
+std::optional<std::string> wholeNumberLiteral(std::string_view text);
 
 // "INSERT INTO `table` (`a`, `b`) VALUES (?, ?)" for the given columns.
 std::string insertStatement(std::string_view table, const std::vector<std::string>& columns);

@@ -1,11 +1,13 @@
 #include "platform/db/table.h"
 
+#include "platform/db/connection.h"
 #include "platform/db/data_source.h"
 #include "platform/db/database_error.h"
 #include "platform/db/server_call.h"
 #include "platform/db/sql_text.h"
 
 #include <algorithm>
+#include <cctype>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
@@ -35,12 +37,19 @@ std::string withCondition(std::string where, const std::string& condition) {
     return where + " AND " + condition + limit;
 }
 
+// The key as a literal of the program's own text, when it is a whole number.
+std::optional<std::string> keyLiteral(const Value& key) {
+    return key ? wholeNumberLiteral(*key) : std::nullopt;
+}
+
 } // namespace
 
 // Keeps a detail table on its master's current key. The rows for a new key
 // are read while the master gets ready to move, so that a failed read
 // leaves master and details on the former row; they are shown when the move
-// is reported. Rows already held for the key are not read again.
+// is reported. Rows already held for the key are not read again. The detail
+// tables of one master read their rows for a key together, in one exchange
+// with the server, where the key is a whole number.
 class Table::MasterLink : public DataLink {
 public:
     MasterLink(Table& detail, std::string masterField, std::string detailField)
@@ -55,12 +64,13 @@ public:
     void stateChanged() override {
         DataSetState previous = lastState_;
         lastState_ = dataSource()->state();
+        formerStillHeld_ = false;
         // An opened master raises a data change next, and that is followed.
         if (previous == DataSetState::Inactive && lastState_ != DataSetState::Inactive)
             return;
         // A saved insert brings a key; a closed master leaves nothing to show.
         if (ready() && !detail_.holdsRowsOf(detail_.masterKey()))
-            followStoredChange();
+            followStoredChange(previous);
     }
 
     void rowEnding() override {
@@ -69,20 +79,40 @@ public:
     }
 
     void prepareMove() override {
+        // Read already, with the detail table ahead of this one.
+        if (std::exchange(readWithOthers_, false) && pending_)
+            return;
         pending_.reset();
         if (!ready())
             return;
         Value key = detail_.masterKey();
         if (detail_.holdsRowsOf(key))
             return;
-        detail_.checkBrowseMode();
-        pending_ = read(key);
+        if (formerHeldFor(key)) {
+            pending_ = std::exchange(former_, std::nullopt);
+            formerStillHeld_ = false;
+            return;
+        }
+        std::vector<MasterLink*> together = readingWith(key, true);
+        for (MasterLink* link : together)
+            link->detail_.checkBrowseMode();
+        std::vector<Rows> read = readAll(together, key);
+        for (std::size_t i = 0; i < together.size(); ++i) {
+            together[i]->pending_ = std::move(read[i]);
+            together[i]->readWithOthers_ = i > 0;
+        }
+    }
+
+    void moveDropped() override {
+        pending_.reset();
+        readWithOthers_ = false;
     }
 
     void dataChanged(Field* field) override {
         if (field != nullptr && !sameField(*field))
             return;
         std::optional<Rows> pending = std::exchange(pending_, std::nullopt);
+        readWithOthers_ = false;
         if (!ready())
             return;
         Value key = detail_.masterKey();
@@ -109,6 +139,25 @@ public:
         install(read(key));
     }
 
+    // The rows of `key` for the detail table being opened, and for the
+    // detail tables of the same master not yet open, which take theirs when
+    // they open while the master still stands where it stood.
+    void readOpening(const Value& key, HeldRows& held) {
+        if (readAhead_ && readAhead_->key == key &&
+            dataSource()->dataSet()->rowToken() == readAheadToken_) {
+            held = std::move(std::exchange(readAhead_, std::nullopt)->held);
+            return;
+        }
+        readAhead_.reset();
+        std::vector<MasterLink*> together = readingWith(key, false);
+        std::vector<Rows> read = readAll(together, key);
+        held = std::move(read[0].held);
+        for (std::size_t i = 1; i < together.size(); ++i) {
+            together[i]->readAhead_ = std::move(read[i]);
+            together[i]->readAheadToken_ = dataSource()->dataSet()->rowToken();
+        }
+    }
+
 private:
     struct Rows {
         Value key;
@@ -127,11 +176,58 @@ private:
         return master && master->findField(masterField_) == &field;
     }
 
-    Rows read(const Value& key) {
-        Rows rows{key, {}};
-        detail_.readDetailRows(key, rows.held.columns, rows.held.rows);
-        return rows;
+    bool formerHeldFor(const Value& key) const {
+        return formerStillHeld_ && former_ && former_->key == key &&
+               dataSource()->dataSet()->rowToken() == formerToken_;
     }
+
+    std::string readText(const std::string& literal) const {
+        return "SELECT * FROM " + quoteIdentifier(detail_.tableName_) + " WHERE " +
+               quoteIdentifier(detailField_) + " = " + literal;
+    }
+
+    // This link first, then the detail tables after it on the same master
+    // and link to the server that read the rows of `key` too: those getting
+    // ready for a move (`moving`), or not yet open.
+    std::vector<MasterLink*> readingWith(const Value& key, bool moving) {
+        std::vector<MasterLink*> together{this};
+        if (!keyLiteral(key))
+            return together;
+        const std::vector<DataLink*>& links = dataSource()->links();
+        auto at = std::find(links.begin(), links.end(), this);
+        for (auto it = at == links.end() ? at : at + 1; it != links.end(); ++it) {
+            auto* other = dynamic_cast<MasterLink*>(*it);
+            if (!other || other->detail_.connection() != detail_.connection() ||
+                other->masterField_ != masterField_)
+                continue;
+            if (moving ? other->ready() && !other->detail_.holdsRowsOf(key) &&
+                             !other->formerHeldFor(key)
+                       : !other->detail_.active())
+                together.push_back(other);
+        }
+        return together;
+    }
+
+    // The rows of `key` of every link, in one exchange where it is a whole number.
+    std::vector<Rows> readAll(const std::vector<MasterLink*>& links, const Value& key) {
+        std::optional<std::string> literal = keyLiteral(key);
+        std::vector<Rows> read(links.size());
+        if (!literal) {
+            read[0] = Rows{key, {}};
+            detail_.readDetailRows(key, read[0].held.columns, read[0].held.rows);
+            return read;
+        }
+        std::vector<std::string> statements;
+        for (MasterLink* link : links)
+            statements.push_back(link->readText(*literal));
+        std::vector<ReadResult> results;
+        fetchGroup(*detail_.connection(), statements, results);
+        for (std::size_t i = 0; i < links.size(); ++i)
+            read[i] = Rows{key, {std::move(results[i].columns), std::move(results[i].rows)}};
+        return read;
+    }
+
+    Rows read(const Value& key) { return std::move(readAll({this}, key)[0]); }
 
     void install(Rows rows) {
         Value formerKey = detail_.heldKey_;
@@ -140,6 +236,7 @@ private:
         detail_.heldKey_ = rows.key;
         detail_.heldKnown_ = true;
         former_.reset();
+        formerStillHeld_ = false;
         if (formerKnown)
             former_ = Rows{formerKey, std::move(replaced)};
     }
@@ -148,12 +245,26 @@ private:
     // own edits were ended before it), or a close. A stored change must not
     // read as failed, and the details must not go on showing another row's
     // details: when they cannot be read they show none until the master's
-    // next move reads them.
-    void followStoredChange() {
+    // next move reads them. A key the server has just given a new row has no
+    // detail rows yet; the rows held before it stay at hand for the master's
+    // return to their row, should that come before anything else changes.
+    void followStoredChange(DataSetState previous) {
         if (detail_.state() != DataSetState::Browse)
             return;
+        Value key = detail_.masterKey();
+        auto* master = dynamic_cast<Table*>(dataSource()->dataSet());
+        if (previous == DataSetState::Insert && master && key &&
+            master->keyGivenByServer(masterField_) == key) {
+            HeldRows none;
+            none.columns = detail_.columns();
+            none.rows.reset(none.columns.size());
+            install(Rows{key, std::move(none)});
+            formerStillHeld_ = true;
+            formerToken_ = master->rowToken();
+            return;
+        }
         try {
-            install(read(detail_.masterKey()));
+            install(read(key));
         } catch (const DatabaseError&) {
             HeldRows nothing;
             nothing.columns = detail_.columns();
@@ -168,8 +279,17 @@ private:
     std::string masterField_;
     std::string detailField_;
     std::optional<Rows> pending_;
+    // The pending rows were read by a link ahead of this one in this move.
+    bool readWithOthers_ = false;
     // The rows the last move replaced, put back when that move is undone.
     std::optional<Rows> former_;
+    // former_ was replaced by the empty rows of a new master row, and the
+    // master has not changed since (its row token then).
+    bool formerStillHeld_ = false;
+    std::uint64_t formerToken_ = 0;
+    // Read when another detail table of the master opened.
+    std::optional<Rows> readAhead_;
+    std::uint64_t readAheadToken_ = 0;
     DataSetState lastState_ = DataSetState::Inactive;
 };
 
@@ -209,7 +329,10 @@ void Table::readRows(std::vector<Column>& columns, RowStore& rows) {
         return;
     }
     Value key = masterKey();
-    readDetailRows(key, columns, rows);
+    HeldRows held;
+    masterLink_->readOpening(key, held);
+    columns = std::move(held.columns);
+    rows = std::move(held.rows);
     heldKey_ = key;
     heldKnown_ = true;
 }
@@ -288,6 +411,7 @@ void Table::rowStored() {
 }
 
 void Table::initNewRow() {
+    givenKey_.reset();
     // An insert left unresolved was of the row given up before this one.
     if (unresolved_ && unresolved_->kind == Unresolved::Kind::Insert)
         unresolved_->pendingRow = false;
@@ -415,6 +539,7 @@ bool Table::rowHolds(const RowValues& values, const std::vector<bool>& which) {
 }
 
 void Table::writeInsert(RowValues& values, const std::vector<bool>& assigned) {
+    givenKey_.reset();
     std::vector<std::string> names;
     RowValues parameters;
     for (std::size_t i = 0; i < columns().size(); ++i) {
@@ -455,15 +580,29 @@ void Table::writeInsert(RowValues& values, const std::vector<bool>& assigned) {
         values = std::move(wanted);
         return;
     }
+    // Where the server gives the row back with the insert, it is read back
+    // in the same exchange. An insert alone commits itself; one whose key the
+    // server assigns could then not be found again after a lost answer, and
+    // goes in a transaction.
+    const bool returning = connection()->insertReturns();
+    if (returning)
+        sql += " RETURNING *";
+    const bool alone = returning && keyKnown(values) && sentAsStored(values, assigned);
     RowValues stored = values;
     try {
         writeUnit(
             *connection(),
             [&] {
                 stored = values;
-                WriteOutcome outcome = executeWrite(*connection(), sql, parameters);
+                ReadResult row;
+                WriteOutcome outcome =
+                    executeWrite(*connection(), sql, parameters, returning ? &row : nullptr);
                 if (writeLimit_ && outcome.affectedRows == 0)
                     throw WriteRefusedError(writeLimit_->refusal);
+                if (returning && row.rows.size() == 1 && row.columns.size() == stored.size()) {
+                    stored = row.rows.values(0);
+                    return;
+                }
                 for (std::size_t i = 0; i < columns().size(); ++i)
                     if (columns()[i].autoIncrement && !stored[i] && outcome.insertId != 0)
                         stored[i] = std::to_string(outcome.insertId);
@@ -474,12 +613,42 @@ void Table::writeInsert(RowValues& values, const std::vector<bool>& assigned) {
                 if (!keyKnown(stored))
                     return std::nullopt;
                 return readBack(stored);
-            });
+            },
+            alone);
     } catch (const OutcomeUnknownError& e) {
         noteUnresolved(e, Unresolved::Kind::Insert, stored);
         throw;
     }
+    for (std::size_t i = 0; i < columns().size(); ++i)
+        if (columns()[i].autoIncrement && !values[i] && stored[i])
+            givenKey_ = {i, stored[i]};
     values = std::move(stored);
+}
+
+bool Table::sentAsStored(const RowValues& values, const std::vector<bool>& which) const {
+    for (std::size_t i = 0; i < columns().size(); ++i)
+        if (which[i] && !storedAsSent(columns()[i], values[i]))
+            return false;
+    return true;
+}
+
+void Table::readBackWritten(RowValues& values, bool committed) {
+    try {
+        readBack(values);
+    } catch (const DatabaseError&) {
+        // A write that committed itself is stored: the row shows what was sent.
+        if (!committed)
+            throw;
+    }
+}
+
+Value Table::keyGivenByServer(std::string_view column) const {
+    if (!givenKey_)
+        return std::nullopt;
+    const std::string& name = columns()[givenKey_->first].name;
+    bool same = std::equal(name.begin(), name.end(), column.begin(), column.end(),
+                           [](char a, char b) { return std::tolower(a) == std::tolower(b); });
+    return same ? givenKey_->second : std::nullopt;
 }
 
 std::optional<Table::Unresolved> Table::earlierStored() {
@@ -602,6 +771,8 @@ void Table::writeUpdate(const RowValues& read, RowValues& values,
             named = values[at];
         where = withCondition(where, limitCondition(named, parameters));
     }
+    // An update commits itself when what it sends is stored as it is.
+    const bool alone = sentAsStored(values, changed);
     RowValues stored = values;
     try {
         writeUnit(
@@ -613,7 +784,7 @@ void Table::writeUpdate(const RowValues& read, RowValues& values,
                     "UPDATE " + quoteIdentifier(tableName_) + " SET " + set + where, parameters);
                 if (outcome.affectedRows == 0)
                     failNoRow(original, named);
-                readBack(stored);
+                readBackWritten(stored, alone);
             },
             [&]() -> std::optional<bool> {
                 if (!hasPrimaryKey(columns()))
@@ -621,7 +792,8 @@ void Table::writeUpdate(const RowValues& read, RowValues& values,
                 if (!rowHolds(values, changed))
                     return false;
                 return readBack(stored) ? std::optional(true) : std::nullopt;
-            });
+            },
+            alone);
     } catch (const OutcomeUnknownError& e) {
         noteUnresolved(e, Unresolved::Kind::Update, values, changed);
         throw;
@@ -653,7 +825,8 @@ void Table::writeDelete(const RowValues& original) {
                 if (!hasPrimaryKey(columns()))
                     return std::nullopt;
                 return !rowHolds(original, none);
-            });
+            },
+            true);
     } catch (const OutcomeUnknownError& e) {
         noteUnresolved(e, Unresolved::Kind::Delete, original);
         throw;

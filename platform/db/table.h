@@ -6,6 +6,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace platform::db {
@@ -58,6 +60,11 @@ public:
     // nullopt: every row may be written, and no condition is added.
     void setWriteLimit(std::optional<WriteLimit> limit) { writeLimit_ = std::move(limit); }
 
+    // The value of `column` that the server gave the row of the last stored
+    // insert (an auto-increment key left empty), until a new row is begun;
+    // or nothing.
+    Value keyGivenByServer(std::string_view column) const;
+
 protected:
     void readRows(std::vector<Column>& columns, RowStore& rows) override;
     void writeInsert(RowValues& values, const std::vector<bool>& assigned) override;
@@ -84,6 +91,11 @@ private:
     bool readBack(RowValues& values);
     // Whether the table has a key and `values` hold all of it.
     bool keyKnown(const RowValues& values) const;
+    // Whether the server stores the `which` columns of `values` as they are.
+    bool sentAsStored(const RowValues& values, const std::vector<bool>& which) const;
+    // readBack after a write; once the write committed itself, a failed
+    // read leaves `values` as they were sent.
+    void readBackWritten(RowValues& values, bool committed);
     Value masterKey() const;
     void readKeys(std::vector<Column>& columns, RowStore& rows);
     void readDetailRows(const Value& key, std::vector<Column>& columns, RowStore& rows);
@@ -122,6 +134,7 @@ private:
     bool heldKnown_ = false;
     std::optional<WriteLimit> writeLimit_;
     std::optional<Unresolved> unresolved_;
+    std::optional<std::pair<std::size_t, Value>> givenKey_;
 };
 
 } // namespace platform::db

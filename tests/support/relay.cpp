@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <condition_variable>
 #include <cstdint>
@@ -63,18 +64,36 @@ std::string shortened(std::string_view text) {
     return std::string(text.substr(0, end));
 }
 
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && isSpace(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isSpace(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+// Whether the text starts with `word` (lower case), in any case.
+bool startsWithWord(std::string_view text, std::string_view word) {
+    return text.size() >= word.size() &&
+           std::equal(word.begin(), word.end(), text.begin(),
+                      [](char w, char t) { return w == (t | 0x20); }) &&
+           (text.size() == word.size() ||
+            !std::isalpha(static_cast<unsigned char>(text[word.size()])));
+}
+
 bool isCommit(std::string_view payload) {
     if (payload.empty() || static_cast<unsigned char>(payload[0]) != comQuery)
         return false;
-    std::string_view text = payload.substr(1);
-    auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
-    while (!text.empty() && space(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && space(text.back()))
-        text.remove_suffix(1);
-    constexpr std::string_view word = "commit";
-    return text.size() == word.size() && std::equal(text.begin(), text.end(), word.begin(),
-                                                    [](char a, char b) { return (a | 0x20) == b; });
+    std::string_view text = trimmed(payload.substr(1));
+    return text.size() == 6 && startsWithWord(text, "commit");
+}
+
+bool isWrite(std::string_view text) {
+    text = trimmed(text);
+    return startsWithWord(text, "insert") || startsWithWord(text, "update") ||
+           startsWithWord(text, "delete") || startsWithWord(text, "replace");
 }
 
 std::string commandName(unsigned char code) {
@@ -138,6 +157,11 @@ struct Link {
     Clock::time_point heldUntil;
     std::optional<std::string> preparing; // a prepared statement's text, until its answer
     std::map<std::uint32_t, std::string> prepared;
+    std::string lastPrepare; // what an execute of the statement just prepared runs
+    // The session as its queries set it: a write outside a transaction with
+    // auto-commit on commits itself.
+    bool autocommit = true;
+    bool transaction = false;
 
     bool open() const { return fd[client] >= 0 || fd[server] >= 0; }
 };
@@ -177,6 +201,11 @@ private:
     bool fromClient(Link& l, std::string_view packet);
     bool fromServer(Link& l, std::string_view packet);
     std::string describe(const Link& l, std::string_view payload) const;
+    // The text of the prepared statement a command executes, or null.
+    const std::string* executed(const Link& l, std::string_view payload) const;
+    // Whether the command commits: a COMMIT, or a write that commits itself.
+    bool commits(const Link& l, std::string_view payload) const;
+    void noteSession(Link& l, std::string_view payload);
     void noteUpdate(const std::string& described);
     void releaseHeld(Clock::time_point now);
     void flush(Link& l, int side);
@@ -422,10 +451,54 @@ std::string Relay::Worker::describe(const Link& l, std::string_view payload) con
         return shortened(rest);
     if (code == comStmtPrepare)
         return "prepare: " + shortened(rest);
-    if (code == comStmtExecute && rest.size() >= 4)
-        if (auto it = l.prepared.find(littleEndian(rest, 0, 4)); it != l.prepared.end())
-            return "execute: " + shortened(it->second);
+    if (code == comStmtExecute)
+        if (const std::string* text = executed(l, payload))
+            return "execute: " + shortened(*text);
     return commandName(code);
+}
+
+const std::string* Relay::Worker::executed(const Link& l, std::string_view payload) const {
+    if (payload.size() < 5 || static_cast<unsigned char>(payload[0]) != comStmtExecute)
+        return nullptr;
+    const std::uint32_t id = littleEndian(payload, 1, 4);
+    // The statement prepared in the same breath, not yet numbered.
+    if (id == 0xFFFFFFFF)
+        return &l.lastPrepare;
+    auto it = l.prepared.find(id);
+    return it == l.prepared.end() ? nullptr : &it->second;
+}
+
+bool Relay::Worker::commits(const Link& l, std::string_view payload) const {
+    if (isCommit(payload))
+        return true;
+    if (l.transaction || !l.autocommit)
+        return false;
+    const unsigned char code = static_cast<unsigned char>(payload[0]);
+    if (code == comQuery)
+        return isWrite(payload.substr(1));
+    const std::string* text = executed(l, payload);
+    return text && isWrite(*text);
+}
+
+void Relay::Worker::noteSession(Link& l, std::string_view payload) {
+    if (static_cast<unsigned char>(payload[0]) != comQuery)
+        return;
+    std::string_view text = trimmed(payload.substr(1));
+    if (startsWithWord(text, "start") || startsWithWord(text, "begin"))
+        l.transaction = true;
+    else if (startsWithWord(text, "commit") || startsWithWord(text, "rollback"))
+        l.transaction = false;
+    else if (startsWithWord(text, "set")) {
+        std::string lower(text);
+        for (char& c : lower)
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+        std::size_t at = lower.find("autocommit");
+        at = at == std::string::npos ? at : lower.find_first_of("01", at);
+        if (at != std::string::npos) {
+            l.autocommit = lower[at] == '1';
+            l.transaction = l.transaction && !l.autocommit;
+        }
+    }
 }
 
 void Relay::Worker::noteUpdate(const std::string& described) {
@@ -472,7 +545,7 @@ bool Relay::Worker::fromClient(Link& l, std::string_view packet) {
             l.clientDropped = true;
             return false;
         }
-        if (commitArmed_ && isCommit(payload)) {
+        if (commitArmed_ && commits(l, payload)) {
             commitArmed_ = false;
             std::string what = describe(l, payload);
             if (commitDelay_.count() > 0)
@@ -489,8 +562,11 @@ bool Relay::Worker::fromClient(Link& l, std::string_view packet) {
             }
             return false;
         }
-        if (code == comStmtPrepare)
+        if (code == comStmtPrepare) {
             l.preparing = std::string(payload.substr(1));
+            l.lastPrepare = *l.preparing;
+        }
+        noteSession(l, payload);
         noteUpdate(describe(l, payload));
         if (code == comStmtClose && payload.size() >= 5)
             l.prepared.erase(littleEndian(payload, 1, 4));

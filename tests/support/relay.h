@@ -52,11 +52,14 @@ public:
     // The k-th packet from now (k >= 1), either way on whichever link, also
     // while a link logs in, cuts its link; the packet itself is dropped.
     void cutAtPacket(int k);
-    // The next COMMIT (a query of that word alone, any case, any spaces
-    // around) goes to the server, but its link's client side is closed at
-    // once and the answer dropped. With a delay, the COMMIT reaches the
-    // server only that long after: a commit still under way when the client
-    // looks again. A server that ended the session meanwhile never gets it.
+    // The next command that commits, a COMMIT (a query of that word alone,
+    // any case, any spaces around) or a write (INSERT, UPDATE, DELETE,
+    // REPLACE, as a query or a prepared statement's execute) on a link in
+    // auto-commit outside a transaction, goes to the server, but its link's
+    // client side is closed at once and the answer dropped. With a delay,
+    // the command reaches the server only that long after: a commit still
+    // under way when the client looks again. A server that ended the session
+    // meanwhile never gets it.
     void loseCommitAnswer(std::chrono::milliseconds delay = std::chrono::milliseconds(0));
     // While away, as a server that is down: every open link is cut (before
     // this returns) and every new one is closed as soon as it is accepted.

@@ -270,18 +270,62 @@ TEST_F(RelayTest, ADelayedCommitOfAnEndedSessionNeverLands) {
     EXPECT_EQ(forms(), "");
 }
 
-TEST_F(RelayTest, OnlyACommitLosesItsAnswer) {
+// A COMMIT, or a write that commits itself: as a query or as a prepared
+// statement's execute (prepared alone, or with it in one exchange), on a
+// link in auto-commit outside a transaction.
+TEST_F(RelayTest, OnlyACommandThatCommitsLosesItsAnswer) {
+    using platform::db::executeWrite;
+    const std::string update = "UPDATE ects_formy_zajec SET forma_a = ? WHERE id > ?";
     struct Case {
-        const char* sql;
-        bool commit;
-    } cases[] = {{"COMMIT", true},           {" commit\n", true}, {"Commit", true},
-                 {"SELECT 'COMMIT'", false}, {"ROLLBACK", false}, {"COMMIT AND CHAIN", false}};
+        const char* name;
+        bool autoCommit, inTransaction;
+        std::function<void(Connection&)> command;
+        bool commits;
+    } cases[] = {
+        {"COMMIT", true, false, [](Connection& l) { l.execute("COMMIT"); }, true},
+        {"commit, spaced", true, false, [](Connection& l) { l.execute(" commit\n"); }, true},
+        {"Commit", true, false, [](Connection& l) { l.execute("Commit"); }, true},
+        {"a read", true, false, [](Connection& l) { l.execute("SELECT 'COMMIT'"); }, false},
+        {"ROLLBACK", true, false, [](Connection& l) { l.execute("ROLLBACK"); }, false},
+        {"COMMIT AND CHAIN", true, false, [](Connection& l) { l.execute("COMMIT AND CHAIN"); },
+         false},
+        {"a write", true, false, [](Connection& l) { l.execute(insertForm); }, true},
+        {"a write, spaced", true, false,
+         [](Connection& l) { l.execute(" delete FROM ects_formy_zajec"); }, true},
+        {"a write in a transaction", true, true, [](Connection& l) { l.execute(insertForm); },
+         false},
+        {"a write without auto-commit", false, false, [](Connection& l) { l.execute(insertForm); },
+         false},
+        {"a write prepared and run at once", true, false,
+         [&](Connection& l) {
+             executeWrite(l, update, {"x", "0"});
+         },
+         true},
+        {"the same in a transaction", true, true,
+         [&](Connection& l) {
+             executeWrite(l, update, {"x", "0"});
+         },
+         false},
+        {"a write prepared before", true, false,
+         [&](Connection& l) {
+             platform::db::PreparedWrite(l, update).execute({"x", "0"});
+         },
+         true},
+        {"a read prepared", true, false,
+         [](Connection& l) { valueOf(l, "SELECT ? + 1 AS `UPDATE`", {"1"}); }, false},
+    };
     for (const Case& k : cases) {
-        SCOPED_TRACE(k.sql);
+        SCOPED_TRACE(k.name);
+        Connection l;
+        through(l);
+        l.setAutoCommit(k.autoCommit);
+        l.connect();
+        if (k.inTransaction)
+            l.begin();
         relay.loseCommitAnswer();
-        std::string error = errorOf([&] { c.execute(k.sql); });
-        EXPECT_EQ(error != "no error", k.commit) << error;
-        EXPECT_EQ(relay.struck().size(), k.commit ? 1u : 0u);
+        std::string error = errorOf([&] { k.command(l); });
+        EXPECT_EQ(error != "no error", k.commits) << error;
+        EXPECT_EQ(relay.struck().size(), k.commits ? 1u : 0u);
         relay.disarm();
     }
 }
@@ -294,12 +338,13 @@ TEST_F(RelayTest, AwayCutsEveryLinkAndRefusesNewOnesUntilBack) {
     other.connect();
     relay.setAway(true);
     EXPECT_EQ(relay.openLinks(), 0) << "cut before setAway returned";
+    // The cut link shows itself closed: a new one is asked for, and refused.
     EXPECT_TRUE(losesItsLink([&] { c.execute("DO 1"); }));
     EXPECT_TRUE(losesItsLink([&] { fresh.connect(); }));
     int away = 0;
     for (const auto& s : relay.struck())
         away += s.fault == Relay::Fault::Away;
-    EXPECT_EQ(away, 3) << "two links cut, one refused";
+    EXPECT_EQ(away, 4) << "two links cut, two refused";
 
     relay.setAway(false);
     fresh.connect();
@@ -348,7 +393,9 @@ TEST(RelayEnd, EndsAtOnceWithItsLinksOpenAndTheirClientsSeeThemLost) {
         EXPECT_TRUE(losesItsLink([&] { b.commit(); }));
     }
     EXPECT_LT(Clock::now() - start, 10s);
-    EXPECT_TRUE(losesItsLink([&] { a.execute("DO 1"); }));
+    // Its link found closed, the client asks for a new one, with no relay to take it.
+    EXPECT_NE(errorOf([&] { a.execute("DO 1"); }), "no error");
+    EXPECT_FALSE(a.isConnected());
     EXPECT_TRUE(sessionEnds(sessions[0]));
     EXPECT_TRUE(sessionEnds(sessions[1]));
     EXPECT_EQ(queryValue("SELECT COUNT(*) FROM www.ects_formy_zajec"), "0");

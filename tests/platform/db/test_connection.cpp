@@ -4,6 +4,7 @@
 #include "platform/db/row_store.h"
 #include "platform/db/server_call.h"
 #include "tests/support/error_of.h"
+#include "tests/support/relay.h"
 #include "tests/support/test_server.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 #include <tuple>
 
 using platform::db::Connection;
@@ -249,20 +251,29 @@ TEST(Connection, AReadThatWaitsLongerThanTheReadTimeoutFailsInsteadOfFreezing) {
 }
 
 // A link the server dropped while it lay idle.
-TEST(Connection, AnIdleLinkIsCheckedBeforeUseAndReplacedWhenGone) {
-    struct Case {
-        std::chrono::milliseconds idleCheck;
-        bool replaced;
-    } cases[] = {{std::chrono::milliseconds(0), true}, {std::chrono::hours(1), false}};
-    for (const Case& k : cases) {
+// A link the server has closed shows it: it is replaced before the next
+// statement, which the server might otherwise have taken or not, unseen. A
+// link left idle long is asked whether it is still there (one the server
+// left without a word looks no different).
+TEST(Connection, ALinkTheServerClosedIsReplacedBeforeUseAndAnIdleOneIsAsked) {
+    test_support::Relay relay{test_support::testServer().host, test_support::testServer().port};
+    for (auto idleCheck : {std::chrono::milliseconds(0), std::chrono::milliseconds(3600000)}) {
+        SCOPED_TRACE(std::to_string(idleCheck.count()) + " ms");
         Connection c;
         test_support::configure(c, "www");
-        c.setIdleCheck(k.idleCheck);
+        c.setPort(relay.port());
+        c.setTlsMode(Connection::TlsMode::Off);
+        c.setIdleCheck(idleCheck);
         c.connect();
-        test_support::killConnection(c);
-        // A write: nothing would ever repeat it, so only the check can save it.
-        std::string error = errorOf([&] { c.execute("DO 1"); });
-        EXPECT_EQ(error == "no error", k.replaced) << k.idleCheck.count() << " ms: " << error;
+        const long long before = relay.commands();
+        c.execute("DO 1");
+        EXPECT_EQ(relay.commands() - before, idleCheck.count() == 0 ? 2 : 1) << "a ping first";
+        const unsigned long killed = test_support::killConnection(c);
+        for (int i = 0; i < 250 && relay.openLinks() > 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        // A write: nothing would ever repeat it.
+        EXPECT_EQ(errorOf([&] { c.execute("DO 1"); }), "no error");
+        EXPECT_NE(c.sessionId(), killed);
     }
 }
 

@@ -55,7 +55,7 @@ public:
     int commands() const { return lines(""); }
     // Statements that fetch rows whole by their keys.
     int rowFetches() const {
-        return lines(" AND command_type = 'Execute'"
+        return lines(" AND command_type IN ('Execute', 'Query')"
                      " AND argument LIKE 'SELECT * FROM `ects_opis` WHERE `id_opisu` IN (%'");
     }
 

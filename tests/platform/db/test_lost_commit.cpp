@@ -30,6 +30,7 @@ struct Change {
     std::function<void(Table&)> store;
     const char* stored; // the forms the server then holds, in key order
     DataSetState pending;
+    const char* verb; // of the statement that writes
 };
 
 const char* const before = "wykład,projekt";
@@ -40,16 +41,16 @@ const Change changes[] = {
          t.insert();
          t.field("forma").setText("seminarium");
      },
-     [](Table& t) { t.post(); }, "wykład,projekt,seminarium", DataSetState::Insert},
+     [](Table& t) { t.post(); }, "wykład,projekt,seminarium", DataSetState::Insert, "INSERT"},
     {"update",
      [](Table& t) {
          t.locate("id", 2);
          t.edit();
          t.field("forma").setText("projekt zespołowy");
      },
-     [](Table& t) { t.post(); }, "wykład,projekt zespołowy", DataSetState::Edit},
+     [](Table& t) { t.post(); }, "wykład,projekt zespołowy", DataSetState::Edit, "UPDATE"},
     {"delete", [](Table& t) { t.locate("id", 2); }, [](Table& t) { t.remove(); }, "wykład",
-     DataSetState::Browse},
+     DataSetState::Browse, "DELETE"},
 };
 
 // The teaching forms over a relay: the program's account, in clear.
@@ -99,7 +100,13 @@ TEST_F(LostCommit, ACommitThatLandedIsReportedStored) {
         c.start(forms);
         relay.loseCommitAnswer();
         EXPECT_EQ(errorOf([&] { c.store(forms); }), "no error");
-        EXPECT_EQ(relay.struck().size(), 1u);
+        const auto struck = relay.struck();
+        ASSERT_EQ(struck.size(), 1u);
+        // A new row whose key the server gives is stored in a transaction;
+        // a change of a row by its key commits itself.
+        const std::string commits =
+            c.pending == DataSetState::Insert ? "COMMIT" : std::string("execute: ") + c.verb;
+        EXPECT_EQ(struck[0].what.substr(0, commits.size()), commits);
         EXPECT_EQ(held(), c.stored);
         EXPECT_EQ(forms.state(), DataSetState::Browse);
         if (c.pending == DataSetState::Insert) {
@@ -152,7 +159,10 @@ TEST_F(LostCommit, ACutAtAnyCommandOfAPostIsReportedAsItEnded) {
                     EXPECT_EQ(error, "no error");
                     break; // the post has fewer commands than k
                 }
-                commitCut = commitCut || struck[0].what == "COMMIT";
+                // A write outside a transaction commits itself.
+                const std::string& what = struck[0].what;
+                commitCut = commitCut || what == "COMMIT" ||
+                            what.rfind(std::string("execute: ") + c.verb, 0) == 0;
                 if (error == "no error") {
                     EXPECT_EQ(held(), c.stored);
                     EXPECT_EQ(forms.state(), DataSetState::Browse);

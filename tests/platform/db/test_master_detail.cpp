@@ -181,9 +181,11 @@ TEST_F(MasterDetail, AFailedHandlerTakesTheMoveBackAndTheDetailsTheirRowsUnread)
 
 // A new master stored whose details then could not be read shows none of
 // them; a row stored there joins their rows, rather than stand alone in an
-// empty list as if it were the only one.
+// empty list as if it were the only one. (Its key is typed: rows may name
+// it already.)
 TEST_F(MasterDetail, ARowAddedToDetailsThatCouldNotBeReadJoinsTheirRows) {
     opis.insert();
+    opis.field("id_opisu").setText("40");
     opis.field("nazwa").setText("D");
     runAsAdmin("RENAME TABLE www.ects_wyst_lektury TO www.ects_wyst_lektury_away");
     opis.post();

@@ -477,9 +477,13 @@ TEST_F(DbGridTest, RowsAreMadeWholeBeforeTheyArePaintedNeverWhilePainting) {
     partialList(list);
     list.open();
     grid.resize(260, 200);
-    auto executed = [] {
-        return test_support::queryValue("SELECT VARIABLE_VALUE FROM information_schema"
-                                        ".GLOBAL_STATUS WHERE VARIABLE_NAME = 'COM_STMT_EXECUTE'");
+    // The reads the server has run, prepared or as text, less those asking this.
+    int asked = 0;
+    auto executed = [&asked] {
+        return std::to_string(std::stoi(test_support::queryValue(
+                                  "SELECT SUM(VARIABLE_VALUE) FROM information_schema.GLOBAL_STATUS"
+                                  " WHERE VARIABLE_NAME IN ('COM_STMT_EXECUTE', 'COM_SELECT')")) -
+                              ++asked);
     };
     const int cele = list.field("cele").index();
     test_support::showActive(grid);
