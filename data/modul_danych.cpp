@@ -40,6 +40,8 @@ TModulDanych::TModulDanych(TPostep& postep, std::function<void(const std::except
     , pokaz_blad_(std::move(pokaz_blad)) {
     przygotuj(Connection_www, "www");
     przygotuj(Connection_dorv, "dorv");
+    // The five detail lists of a description are read in one exchange.
+    Connection_www.setGroupedReads(true);
 
     przygotuj(ZT_ects_opis, Connection_www, "ects_opis");
     // The descriptions' long texts are read only for the rows shown or edited.
@@ -159,10 +161,17 @@ void TModulDanych::otworz_dane() {
         [&] { ZT_ects_formy_zajec.open(); },  [&] { ZT_ects_wyst_jezyka.open(); },
         [&] { ZT_ects_wyst_lektury.open(); }, [&] { ZT_ects_wyst_dodatkowe.open(); },
     };
-    for (const auto& krok : kroki) {
-        krok();
-        postep_.krok(1);
+    otwieranie_ = true;
+    try {
+        for (const auto& krok : kroki) {
+            krok();
+            postep_.krok(1);
+        }
+    } catch (...) {
+        otwieranie_ = false;
+        throw;
     }
+    otwieranie_ = false;
     postep_.zamknij();
 }
 
@@ -188,8 +197,12 @@ void TModulDanych::DS_ZQ_ects_opisyDataChange(DataSource&, Field*) {
 // An open list is read again in one step, straight onto the description it
 // stands on: closed and opened, it would stand on its first row first and
 // take the editor there, where a failure later in the move would leave it.
-void TModulDanych::DS_ZT_ects_opisStateChange(DataSource&) {
+void TModulDanych::DS_ZT_ects_opisStateChange(DataSource& zrodlo) {
     if (DS_ZT_ects_opis.state() != DataSetState::Browse)
+        return;
+    // While the data is being opened, nothing is stored: the list read when
+    // the description table opened is what a refresh would read again.
+    if (ZQ_ects_opis.active() && otwieranie_ && &zrodlo != &DS_ZT_ects_opis)
         return;
     if (ZQ_ects_opis.active())
         ZQ_ects_opis.refresh(true);

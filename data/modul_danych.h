@@ -93,6 +93,8 @@ public:
 
 private:
     std::optional<std::vector<int>> uprawnione_;
+    // Set while otworz_dane runs its steps.
+    bool otwieranie_ = false;
     TPostep& postep_;
     std::function<void(const std::exception&)> pokaz_blad_;
 };
