@@ -588,6 +588,7 @@ void Table::writeInsert(RowValues& values, const std::vector<bool>& assigned) {
     if (returning)
         sql += " RETURNING *";
     const bool alone = returning && keyKnown(values) && sentAsStored(values, assigned);
+
     RowValues stored = values;
     try {
         writeUnit(
@@ -599,9 +600,17 @@ void Table::writeInsert(RowValues& values, const std::vector<bool>& assigned) {
                     executeWrite(*connection(), sql, parameters, returning ? &row : nullptr);
                 if (writeLimit_ && outcome.affectedRows == 0)
                     throw WriteRefusedError(writeLimit_->refusal);
-                if (returning && row.rows.size() == 1 && row.columns.size() == stored.size()) {
-                    stored = row.rows.values(0);
-                    return;
+                if (returning && row.rows.size() == 1) {
+                    if (row.columns.size() == stored.size()) {
+                        stored = row.rows.values(0);
+                        return;
+                    }
+                    // The table changed since it was read: its key, by name.
+                    for (std::size_t i = 0; i < columns().size(); ++i)
+                        for (std::size_t c = 0; c < row.columns.size() && !stored[i]; ++c)
+                            if (columns()[i].autoIncrement &&
+                                row.columns[c].name == columns()[i].name)
+                                stored[i] = row.rows.values(0)[c];
                 }
                 for (std::size_t i = 0; i < columns().size(); ++i)
                     if (columns()[i].autoIncrement && !stored[i] && outcome.insertId != 0)
@@ -646,8 +655,9 @@ Value Table::keyGivenByServer(std::string_view column) const {
     if (!givenKey_)
         return std::nullopt;
     const std::string& name = columns()[givenKey_->first].name;
+    auto lower = [](char c) { return char(std::tolower(static_cast<unsigned char>(c))); };
     bool same = std::equal(name.begin(), name.end(), column.begin(), column.end(),
-                           [](char a, char b) { return std::tolower(a) == std::tolower(b); });
+                           [&](char a, char b) { return lower(a) == lower(b); });
     return same ? givenKey_->second : std::nullopt;
 }
 
@@ -771,8 +781,9 @@ void Table::writeUpdate(const RowValues& read, RowValues& values,
             named = values[at];
         where = withCondition(where, limitCondition(named, parameters));
     }
-    // An update commits itself when what it sends is stored as it is.
-    const bool alone = sentAsStored(values, changed);
+    // An update commits itself when what it sends is stored as it is, and
+    // its row can be found again by its key should its answer be lost.
+    const bool alone = hasPrimaryKey(columns()) && sentAsStored(values, changed);
     RowValues stored = values;
     try {
         writeUnit(
@@ -826,7 +837,7 @@ void Table::writeDelete(const RowValues& original) {
                     return std::nullopt;
                 return !rowHolds(original, none);
             },
-            true);
+            hasPrimaryKey(columns()));
     } catch (const OutcomeUnknownError& e) {
         noteUnresolved(e, Unresolved::Kind::Delete, original);
         throw;
