@@ -93,9 +93,11 @@ public:
     // The server's number for the open link's session, 0 when closed. Asks
     // the server nothing.
     unsigned long sessionId() const;
-    // Whether the server gives an inserted row back with the insert
-    // (INSERT ... RETURNING), known from its version at the last connect.
-    bool insertReturns() const { return returning_; }
+    // Whether an inserted row comes back with the insert (INSERT ...
+    // RETURNING): where the server has it, known from its version at the
+    // last connect, and unless switched off; else it is read back after.
+    bool insertReturns() const { return returning_ && settings_.insertReturning; }
+    void setInsertReturning(bool on) { settings_.insertReturning = on; }
 
     // Runs one statement that returns no rows.
     void execute(const std::string& sql);
@@ -146,6 +148,7 @@ private:
         TlsMode tlsMode = TlsMode::Preferred;
         std::string tlsCa;
         bool groupedReads = false;
+        bool insertReturning = true;
         std::chrono::milliseconds idleCheck = std::chrono::seconds(30);
     };
     Settings settings_;

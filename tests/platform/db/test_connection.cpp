@@ -79,12 +79,15 @@ TEST(Connection, CopySettingsTakesEverySettingAndNoLink) {
     first.setTlsMode(Connection::TlsMode::Off);
     first.setTlsCa("/nie/ma/ca.pem");
     first.setIdleCheck(std::chrono::milliseconds(1234));
+    first.setGroupedReads(true);
+    first.setInsertReturning(false);
     first.connect();
     Connection second;
     second.copySettings(first);
     auto settings = [](const Connection& c) {
         return std::tuple(c.host(), c.port(), c.database(), c.user(), c.password(), c.autoCommit(),
-                          c.readTimeout(), c.writeTimeout(), c.tlsMode(), c.tlsCa(), c.idleCheck());
+                          c.readTimeout(), c.writeTimeout(), c.tlsMode(), c.tlsCa(), c.idleCheck(),
+                          c.groupedReads(), c.insertReturns());
     };
     EXPECT_TRUE(settings(second) == settings(first));
     EXPECT_FALSE(second.isConnected());

@@ -14,6 +14,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
 #include <thread>
 
 using namespace platform::db;
@@ -347,6 +350,106 @@ TEST_F(TableWrites, FloatingPointColumnsFindTheirRowByWhatWasRead) {
     }
     zmienne.close();
     runAsAdmin("DROP TABLE www.zmienne");
+}
+
+// Transactions begun while `action` runs, as the server's general log has them.
+int transactionsDuring(const std::function<void()>& action) {
+    runAsAdmin("SET GLOBAL general_log = 0; TRUNCATE TABLE mysql.general_log;"
+               "SET GLOBAL log_output = 'TABLE'; SET GLOBAL general_log = 1");
+    action();
+    int begun = std::stoi(queryValue(
+        "SELECT COUNT(*) FROM mysql.general_log WHERE argument = 'START TRANSACTION'"));
+    runAsAdmin("SET GLOBAL general_log = 0; TRUNCATE TABLE mysql.general_log");
+    return begun;
+}
+
+// A change the server stores exactly as it is sent, or refuses, is one
+// statement that commits itself; one the server might store changed with a
+// mere note (rounded, or cut by spaces) goes in a transaction, to be rolled
+// back when it does.
+TEST_F(TableWrites, AChangeTheServerTakesAsSentCommitsItselfAnyOtherGoesInATransaction) {
+    const std::string polish(255, 'x');
+    std::string wide;
+    for (int i = 0; i < 255; ++i)
+        wide += "ą";
+    struct Case {
+        const char* column;
+        std::string typed;
+        bool alone;
+        std::optional<std::string> stored; // nothing: refused, nothing stored
+    } cases[] = {
+        {"nazwa", "Analiza II", true, "Analiza II"},
+        {"nazwa", polish, true, polish},
+        {"nazwa", wide, false, wide}, // fits, in more bytes than the column has characters
+        {"nazwa", polish + "   ", false, std::nullopt},
+        {"nazwa", polish + "y", false, std::nullopt},
+        {"sem", "7", true, "7"},
+        {"sem", "-12", true, "-12"},
+        {"punkty_za_przedmiot", "2.5", true, "2.5"},
+        {"punkty_za_przedmiot", "2.25", false, std::nullopt},
+        {"cele", std::string(65535, 'c'), true, std::string(65535, 'c')},
+        {"cele", std::string(65535, 'c') + " ", false, std::nullopt},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.column) + " = " + k.typed.substr(0, 20) + " (" +
+                     std::to_string(k.typed.size()) + " bytes)");
+        const std::string before = queryValue(std::string("SELECT IFNULL(") + k.column +
+                                              ", 'NULL') FROM www.ects_opis WHERE id_opisu = 3");
+        opis.edit();
+        opis.field(k.column).setText(k.typed);
+        std::string error;
+        EXPECT_EQ(transactionsDuring([&] { error = errorOf([&] { opis.post(); }); }),
+                  k.alone ? 0 : 1);
+        const std::string held = queryValue(std::string("SELECT IFNULL(") + k.column +
+                                            ", 'NULL') FROM www.ects_opis WHERE id_opisu = 3");
+        if (k.stored) {
+            EXPECT_EQ(error, "no error");
+            EXPECT_EQ(held, *k.stored);
+            EXPECT_EQ(opis.field(k.column).asText(), held) << "the row as stored";
+        } else {
+            EXPECT_NE(error, "no error");
+            EXPECT_EQ(held, before);
+            opis.cancel();
+        }
+    }
+}
+
+// The new row comes back with the insert itself where the server can give
+// it, as a read by its key after the insert gives it where it cannot.
+TEST_F(TableWrites, AnInsertGivesItsRowBackAsAReadAfterItWould) {
+    auto readsBack = [] {
+        return std::stoi(queryValue(
+            "SELECT COUNT(*) FROM mysql.general_log WHERE command_type IN ('Query', 'Execute')"
+            " AND argument LIKE 'SELECT * FROM `ects_opis` WHERE `id_opisu` = %'"));
+    };
+    std::vector<RowValues> rows;
+    for (bool returning : {true, false}) {
+        SCOPED_TRACE(returning ? "returning" : "read back");
+        www.setInsertReturning(returning);
+        opis.insert();
+        opis.field("nazwa").setText("Nowy");
+        opis.field("punkty_za_przedmiot").setText("2.5");
+        int read = -1;
+        EXPECT_EQ(transactionsDuring([&] {
+                      opis.post();
+                      read = readsBack();
+                  }),
+                  1)
+            << "its key is the server's to give";
+        EXPECT_EQ(read, returning ? 0 : 1);
+        RowValues row;
+        for (int c = 0; c < opis.fieldCount(); ++c)
+            row.push_back(opis.fieldByNumber(c + 1).isNull()
+                              ? Value()
+                              : Value(opis.fieldByNumber(c + 1).asText()));
+        rows.push_back(row);
+    }
+    ASSERT_EQ(rows[0].size(), rows[1].size());
+    EXPECT_EQ(rows[0][0], "11");
+    EXPECT_EQ(rows[1][0], "12");
+    rows[1][0] = rows[0][0];
+    EXPECT_EQ(rows[0], rows[1]) << "defaults and the number as the server keeps them";
+    EXPECT_EQ(opis.field("archiwalny").asText(), "0");
 }
 
 TEST_F(TableWrites, AWriteThatLeavesAWarningIsRefusedAndStoresNothing) {
