@@ -40,8 +40,11 @@ TModulDanych::TModulDanych(TPostep& postep, std::function<void(const std::except
     , pokaz_blad_(std::move(pokaz_blad)) {
     przygotuj(Connection_www, "www");
     przygotuj(Connection_dorv, "dorv");
-    // The five detail lists of a description are read in one exchange.
+    // Reads of the program's own text may go together: the five detail
+    // lists of a description in one exchange, a link's session settings
+    // with its first read.
     Connection_www.setGroupedReads(true);
+    Connection_dorv.setGroupedReads(true);
 
     przygotuj(ZT_ects_opis, Connection_www, "ects_opis");
     // The descriptions' long texts are read only for the rows shown or edited.

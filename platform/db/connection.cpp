@@ -165,9 +165,14 @@ void Connection::connect() {
     if (settings_.tlsMode != TlsMode::Preferred && settings_.tlsMode != TlsMode::Off &&
         !mysql_get_ssl_cipher(m))
         throw DatabaseError(noTlsText, CR_SSL_CONNECTION_ERROR);
-    const std::string session = sessionStatement(settings_.autoCommit);
-    if (mysql_real_query(m, session.data(), session.size()))
-        raiseClientError(m);
+    // A link that sends several statements as one text takes its session's
+    // settings ahead of its first read.
+    sessionPending_ = settings_.groupedReads;
+    if (!sessionPending_) {
+        const std::string session = sessionStatement(settings_.autoCommit);
+        if (mysql_real_query(m, session.data(), session.size()))
+            raiseClientError(m);
+    }
     // MariaDB gives an insert's row back with the insert itself from 10.5 on.
     returning_ = mariadb_connection(m) && mysql_get_server_version(m) >= 100500;
     handle_ = guard.release();
@@ -248,6 +253,17 @@ void Connection::rollback() {
 }
 
 st_mysql* Connection::handle() {
+    std::string session;
+    st_mysql* m = handleForText(session);
+    if (!session.empty()) {
+        if (mysql_real_query(m, session.data(), session.size()) != 0)
+            raiseLastError();
+        sessionSet();
+    }
+    return m;
+}
+
+st_mysql* Connection::handleForText(std::string& session) {
     if (lostInTransaction_)
         throw DatabaseError(lostWorkText, CR_SERVER_LOST);
     auto now = std::chrono::steady_clock::now();
@@ -265,6 +281,7 @@ st_mysql* Connection::handle() {
     lastUsed_ = now;
     if (!settings_.autoCommit)
         inTransaction_ = true;
+    session = sessionPending_ ? sessionStatement(settings_.autoCommit) : std::string();
     return handle_;
 }
 

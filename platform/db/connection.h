@@ -70,9 +70,10 @@ public:
     const std::string& tlsCa() const { return settings_.tlsCa; }
     void setTlsCa(std::string file) { settings_.tlsCa = std::move(file); }
     // Whether a read may send several statements as one text, answered in
-    // one exchange (the client library's multi-statement switch). A text
-    // query may then run whatever its text holds: the program's texts are
-    // built from names and numbers it holds, never from what was typed.
+    // one exchange (the client library's multi-statement switch); the
+    // session's settings then go with the first read. A text query may then
+    // run whatever its text holds: the program's texts are built from names
+    // and numbers it holds, never from what was typed.
     bool groupedReads() const { return settings_.groupedReads; }
     void setGroupedReads(bool on) { settings_.groupedReads = on; }
     // A link left unused this long is checked before its next use.
@@ -112,6 +113,12 @@ public:
     // The open client handle; connects first when closed, and connects
     // again when an idle link turns out to be gone.
     st_mysql* handle();
+    // The same for a text query that sends the session's settings ahead of
+    // its own statements, in the same exchange, on a link with grouped
+    // reads: `session` gets the statement still to be sent ("" once it has
+    // been), and sessionSet() tells that the server took it.
+    st_mysql* handleForText(std::string& session);
+    void sessionSet() { sessionPending_ = false; }
 
     // After an error: when it says the link to the server is gone, the
     // handle is dropped so that the next use connects again. Nothing is
@@ -156,6 +163,8 @@ private:
     bool inTransaction_ = false;
     bool lostInTransaction_ = false;
     bool returning_ = false;
+    // The session's settings are still to be sent (see handleForText).
+    bool sessionPending_ = false;
     st_mysql* handle_ = nullptr;
     std::vector<std::pair<std::string, st_mysql_stmt*>> kept_;
 };

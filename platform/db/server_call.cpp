@@ -161,23 +161,22 @@ void dropFurtherResults(MYSQL* m) {
     }
 }
 
-void fetchText(MYSQL* m, const std::string& sql, std::vector<Column>& columns, RowStore& rows) {
-    if (mysql_real_query(m, sql.data(), sql.size()) != 0)
-        raiseClientError(m);
-    readResult(m, columns, rows);
-    if (mysql_more_results(m)) {
-        dropFurtherResults(m);
-        throw DatabaseError("SQL Error: the text of one read held several statements");
-    }
-}
-
-void fetchTexts(MYSQL* m, const std::vector<std::string>& statements,
+// The statements as one text, led by the session's settings while they are
+// still to be sent; a result each, in order.
+void fetchTexts(Connection& connection, const std::vector<std::string>& statements,
                 std::vector<ReadResult>& results) {
-    std::string text;
+    std::string session;
+    MYSQL* m = connection.handleForText(session);
+    std::string text = session;
     for (const std::string& statement : statements)
         text += (text.empty() ? "" : "; ") + statement;
     if (mysql_real_query(m, text.data(), text.size()) != 0)
         raiseClientError(m);
+    if (!session.empty()) {
+        connection.sessionSet();
+        if (mysql_next_result(m) != 0)
+            raiseClientError(m);
+    }
     results.clear();
     results.resize(statements.size());
     for (std::size_t i = 0; i < statements.size(); ++i) {
@@ -189,7 +188,7 @@ void fetchTexts(MYSQL* m, const std::vector<std::string>& statements,
     }
     if (mysql_more_results(m)) {
         dropFurtherResults(m);
-        throw DatabaseError("SQL Error: the reads held more statements than were given");
+        throw DatabaseError("SQL Error: the text of a read held more statements than one");
     }
 }
 
@@ -373,11 +372,14 @@ void fetchAll(Connection& connection, const std::string& sql, const RowValues& p
     for (int attempt = 0;; ++attempt) {
         try {
             noted(connection, [&] {
-                MYSQL* m = connection.handle();
-                if (parameters.empty())
-                    fetchText(m, sql, columns, rows);
-                else
-                    fetchPrepared(connection, m, sql, parameters, columns, rows);
+                if (parameters.empty()) {
+                    std::vector<ReadResult> results;
+                    fetchTexts(connection, {sql}, results);
+                    columns = std::move(results[0].columns);
+                    rows = std::move(results[0].rows);
+                } else {
+                    fetchPrepared(connection, connection.handle(), sql, parameters, columns, rows);
+                }
             });
             return;
         } catch (const DatabaseError& e) {
@@ -400,7 +402,7 @@ void fetchGroup(Connection& connection, const std::vector<std::string>& statemen
     const bool unfinishedWork = connection.inTransaction() || !connection.autoCommit();
     for (int attempt = 0;; ++attempt) {
         try {
-            noted(connection, [&] { fetchTexts(connection.handle(), statements, results); });
+            noted(connection, [&] { fetchTexts(connection, statements, results); });
             return;
         } catch (const DatabaseError& e) {
             if (attempt > 0 || unfinishedWork || !Connection::isLostLink(e.serverCode()))

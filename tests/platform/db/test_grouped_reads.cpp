@@ -147,6 +147,47 @@ TEST_F(GroupedReads, ATextOfSeveralStatementsFailsAndTheLinkReadsOn) {
     }
 }
 
+// The session's settings go with the link's first read, ahead of it in the
+// same text, or by themselves ahead of anything else.
+TEST_F(GroupedReads, TheSessionsSettingsGoWithTheFirstRead) {
+    const std::string settings = "SELECT CONCAT(@@SESSION.sql_mode, '|', @@autocommit)";
+    struct Case {
+        const char* first;
+        std::function<std::string(Connection&)> read;
+        long long commands;
+    } cases[] = {
+        {"a text", [&](Connection& c) { return fetchValue(c, settings, {}).value_or(""); }, 1},
+        {"reads together",
+         [&](Connection& c) {
+             std::vector<ReadResult> results;
+             fetchGroup(c, {"SELECT 1", settings}, results);
+             return std::string(results[1].rows.cell(0, 0).text);
+         },
+         1},
+        {"a prepared read",
+         [&](Connection& c) { return fetchValue(c, settings + ", ?", {""}).value_or(""); }, 3},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.first);
+        runAsAdmin("SET GLOBAL general_log = 0; TRUNCATE TABLE mysql.general_log;"
+                   "SET GLOBAL log_output = 'TABLE'; SET GLOBAL general_log = 1");
+        Connection c;
+        link(c, false);
+        c.setAutoCommit(false);
+        c.connect();
+        std::string held;
+        EXPECT_EQ(commandsOf([&] { held = k.read(c); }), k.commands);
+        EXPECT_NE(held.find("STRICT_ALL_TABLES"), std::string::npos) << held;
+        EXPECT_EQ(held.substr(held.size() - 4), "|OFF") << held;
+        EXPECT_EQ(commandsOf([&] { k.read(c); }), 1);
+        EXPECT_EQ(queryValue("SELECT COUNT(*) FROM mysql.general_log WHERE thread_id = " +
+                             std::to_string(c.sessionId()) + " AND argument LIKE '%SET SESSION%'"),
+                  "1")
+            << "the settings are sent once";
+        runAsAdmin("SET GLOBAL general_log = 0; TRUNCATE TABLE mysql.general_log");
+    }
+}
+
 TEST_F(GroupedReads, WithoutTheSwitchEachReadGoesByItself) {
     www.setGroupedReads(false);
     www.connect();
