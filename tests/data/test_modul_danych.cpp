@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <functional>
 #include <fstream>
+#include <memory>
+#include <string>
 #include <utility>
 
 #include <unistd.h>
@@ -106,6 +108,51 @@ TEST_F(ModulDanychTest, AGoodStartOpensEverythingOnTheListsFirstDescription) {
     EXPECT_EQ(readings(m), (Texts{"E1", "E2"}));
     EXPECT_EQ(m.ZQ_kadra.field("nazwisko").asText(), "Adamska") << "staff in surname order";
     EXPECT_EQ(m.ZT_jednostki.recordCount(), 2);
+}
+
+// What the program's links send, as the server's general log has it, by kind.
+class Wyslane {
+public:
+    Wyslane() {
+        test_support::runAsAdmin("SET GLOBAL general_log = 0; TRUNCATE TABLE mysql.general_log;"
+                                 "SET GLOBAL log_output = 'TABLE'; SET GLOBAL general_log = 1");
+    }
+    ~Wyslane() {
+        test_support::runAsAdmin("SET GLOBAL general_log = 0; TRUNCATE TABLE mysql.general_log");
+    }
+    int ile(const std::string& warunek) const {
+        return std::stoi(test_support::queryValue(
+            "SELECT COUNT(*) FROM mysql.general_log WHERE user_host LIKE 'dorv_app%' AND " +
+            warunek));
+    }
+};
+
+// Each step reads what it needs once, and what goes together in one
+// exchange: a link's session with its first read, the description list
+// with the columns of its table, the five detail lists of the first
+// description. Nothing is prepared for a read of the program's own.
+TEST_F(ModulDanychTest, TheOpeningSendsEachReadOnceInAsFewExchangesAsItCan) {
+    std::unique_ptr<Wyslane> wyslane = std::make_unique<Wyslane>();
+    start();
+    ASSERT_TRUE(errors_.empty()) << errors_.front();
+    EXPECT_EQ(wyslane->ile("command_type = 'Query'"), 8);
+    EXPECT_EQ(wyslane->ile("command_type IN ('Prepare', 'Execute')"), 0);
+    EXPECT_EQ(wyslane->ile("argument LIKE 'SET SESSION sql_mode%; select * from kadra%'"), 1);
+    EXPECT_EQ(wyslane->ile("argument LIKE 'SET SESSION sql_mode%; SELECT * FROM `ects_opis`%'"),
+              1);
+    EXPECT_EQ(wyslane->ile("argument LIKE '%WHERE id_instytutu=1%'"), 1);
+    std::string razem = "command_type = 'Query'";
+    for (const TTabela_szczegolow& t : tabele_szczegolow())
+        razem += " AND argument LIKE '%`" + std::string(t.nazwa) + "`%'";
+    EXPECT_EQ(wyslane->ile(razem), 1);
+
+    wyslane.reset();
+    wyslane = std::make_unique<Wyslane>();
+    modul_->ZQ_ects_opis.next();
+    EXPECT_EQ(readings(*modul_), (Texts{"G1"}));
+    EXPECT_EQ(wyslane->ile("command_type IN ('Query', 'Prepare', 'Execute')"), 2)
+        << "the list's rows around the one moved onto, then the editor's detail lists";
+    EXPECT_EQ(wyslane->ile(razem), 1);
 }
 
 TEST_F(ModulDanychTest, NoSettingsFileShowsOneErrorAndStopsBeforeTheFirstStep) {
