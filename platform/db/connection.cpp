@@ -16,9 +16,9 @@
 
 #include <cerrno>
 #include <fstream>
-#include <string>
 #include <memory>
 #include <mutex>
+#include <string>
 
 namespace platform::db {
 

@@ -16,8 +16,9 @@ namespace platform::db {
 // the next connect().
 //
 // The session is the program's own whatever the server's defaults: every
-// connect sets strict mode (a value the column cannot hold is refused, not
-// cut), utf8mb4 and the read and write timeouts. A link lost inside a
+// link gets, before its first statement runs, strict mode (a value the
+// column cannot hold is refused, not cut), utf8mb4 and the read and write
+// timeouts. A link lost inside a
 // transaction is never silently replaced: every use fails until rollback().
 // The server never reads a file of this computer (LOAD DATA LOCAL is off),
 // and the password never travels as it is over a link that is not both
