@@ -4,6 +4,7 @@
 #include "platform/db/field.h"
 #include "platform/db/query.h"
 #include "tests/platform/ui/data_controls_fixture.h"
+#include "tests/support/seed.h"
 
 #include <QLineEdit>
 #include <QScrollBar>
@@ -12,6 +13,7 @@ using namespace platform::db;
 using platform::ui::DbEdit;
 using platform::ui::DbMemo;
 using test_support::typeText;
+namespace seed = test_support::seed;
 
 namespace {
 
@@ -20,10 +22,10 @@ protected:
     void SetUp() override {
         DataControlsTest::SetUp();
         test_support::resetDatabases(
-            "INSERT INTO www.ects_formy_zajec (id, forma, forma_a) VALUES"
-            " (1, 'wykład', 'lecture'), (2, 'ćwiczenia', 'classes'), (3, NULL, 'seminar');"
-            "INSERT INTO www.ects_opis (id_opisu, nazwa, cele) VALUES"
-            " (1, 'Bazy danych', 'Cel pierwszy\nCel drugi')");
+            seed::ects_formy_zajec(
+                {{1, "wykład", "lecture"}, {2, "ćwiczenia", "classes"}, {3, nullptr, "seminar"}}) +
+            seed::ects_opis({"id_opisu", "nazwa", "cele"},
+                            {{1, "Bazy danych", "Cel pierwszy\nCel drugi"}}));
         source.setDataSet(&formy);
         edit.setDataSource(&source);
         edit.setFieldName("forma");

@@ -5,6 +5,7 @@
 #include "platform/db/query.h"
 #include "platform/ui/db_grid_cell_context.h"
 #include "tests/platform/ui/data_controls_fixture.h"
+#include "tests/support/seed.h"
 
 #include <QHeaderView>
 #include <QImage>
@@ -18,15 +19,17 @@
 using namespace platform::db;
 using platform::ui::DbGrid;
 using platform::ui::DbGridCellContext;
+namespace seed = test_support::seed;
 
 namespace {
 
-constexpr const char* gridRows =
-    "INSERT INTO www.ects_formy_zajec (id, forma, forma_a) VALUES"
-    " (1, 'wykład', 'lecture'), (2, 'ćwiczenia', 'classes'), (3, 'laboratorium', NULL);"
-    "INSERT INTO www.ects_opis (id_opisu, kod_przedmiotu, nazwa, sem, punkty, archiwalny) VALUES"
-    " (1, 'BD', 'Bazy danych', 3, 5, 0), (2, 'AR', 'Archiwum', 1, 2, 1),"
-    " (3, 'SK', 'Sieci', 2, 4, NULL)";
+const std::string gridRows =
+    seed::ects_formy_zajec(
+        {{1, "wykład", "lecture"}, {2, "ćwiczenia", "classes"}, {3, "laboratorium", nullptr}}) +
+    seed::ects_opis({"id_opisu", "kod_przedmiotu", "nazwa", "sem", "punkty", "archiwalny"},
+                    {{1, "BD", "Bazy danych", 3, 5, 0},
+                     {2, "AR", "Archiwum", 1, 2, 1},
+                     {3, "SK", "Sieci", 2, 4, nullptr}});
 
 bool reddish(QRgb pixel) { return qRed(pixel) > 150 && qGreen(pixel) < 90 && qBlue(pixel) < 90; }
 

@@ -8,6 +8,7 @@
 #include "platform/db/field.h"
 #include "tests/platform/ui/data_controls_fixture.h"
 #include "tests/support/error_of.h"
+#include "tests/support/seed.h"
 
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -18,6 +19,7 @@ using platform::ui::DbEdit;
 using platform::ui::DbNavigator;
 using platform::ui::NavigatorButton;
 using test_support::typeText;
+namespace seed = test_support::seed;
 
 namespace {
 
@@ -31,8 +33,8 @@ class RowConflictTest : public test_support::DataControlsTest {
 protected:
     void SetUp() override {
         DataControlsTest::SetUp();
-        test_support::resetDatabases("INSERT INTO www.ects_formy_zajec (id, forma, forma_a) VALUES"
-                                     " (1, 'wykład', 'lecture'), (2, 'ćwiczenia', 'classes')");
+        test_support::resetDatabases(
+            seed::ects_formy_zajec({{1, "wykład", "lecture"}, {2, "ćwiczenia", "classes"}}));
         auto* layout = new QVBoxLayout(&page);
         edit = new DbEdit(&page);
         navigator = new DbNavigator(&page);
