@@ -144,8 +144,7 @@ TEST_F(Faults, AStoppedServerGivesTheErrorBoxAndTheNextActionAfterItsReturnWorks
     enter(f.combo_semestr, "");
     EXPECT_TRUE(boxes.empty()) << boxes[0];
     EXPECT_EQ(ModulDanych->ZQ_ects_opis.recordCount(), 2);
-    EXPECT_EQ(std::string(ModulDanych->ZQ_ects_opis.displayCell(0, 3).text),
-              "Bazy danych po awarii");
+    EXPECT_EQ(listedCell(0, "nazwa"), "Bazy danych po awarii");
     bool shown = false;
     QTimer::singleShot(0, [&] {
         shown = Forma_glowna->isVisible();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/modul_danych.h"
 #include "platform/ui/application.h"
 #include "platform/ui/db_navigator.h"
 #include "tests/support/application_environment.h"
@@ -74,6 +75,19 @@ protected:
         for (const Box& b : boxes)
             out.push_back(b.line());
         return out;
+    }
+
+    // The keys of the descriptions the catalogue lists, in its order.
+    static std::vector<int> listed() {
+        std::vector<int> keys;
+        for (int row = 0; row < ModulDanych->ZQ_ects_opis.recordCount(); ++row)
+            keys.push_back(std::atoi(listedCell(row, "id_opisu").c_str()));
+        return keys;
+    }
+    // What the list holds in `column` on `row`, fetched or not.
+    static std::string listedCell(int row, const char* column) {
+        auto& list = ModulDanych->ZQ_ects_opis;
+        return std::string(list.displayCell(row, list.field(column).index()).text);
     }
 
     // Logs in and shows the catalogue as the login does, without its modal

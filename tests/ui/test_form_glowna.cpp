@@ -84,13 +84,6 @@ protected:
         f = Forma_glowna;
     }
     void showAs(const char* login) { showCatalogue(login, "h"); }
-    std::vector<int> listed() {
-        std::vector<int> keys;
-        auto& l = m->ZQ_ects_opis;
-        for (int i = 0; i < l.recordCount(); ++i)
-            keys.push_back(std::atoi(std::string(l.displayCell(i, 0).text).c_str()));
-        return keys;
-    }
     QStringList items(QComboBox* c) {
         QStringList out;
         for (int i = 0; i < c->count(); ++i)
@@ -190,8 +183,7 @@ TEST_F(Katalog, EditingOnThePagesStoresWhatWasTyped) {
     EXPECT_EQ(
         queryValue("SELECT CONCAT(nazwa, '|', lato_zima) FROM www.ects_opis WHERE id_opisu = 1"),
         "Bazy danych — Zażółć gęślą jaźń|0");
-    EXPECT_EQ(std::string(m->ZQ_ects_opis.displayCell(0, 3).text),
-              "Bazy danych — Zażółć gęślą jaźń")
+    EXPECT_EQ(listedCell(0, "nazwa"), "Bazy danych — Zażółć gęślą jaźń")
         << "the list shows the saved name";
     EXPECT_EQ(f->RxDBLookupCombo2->currentText(), "Nowak  Jan");
     EXPECT_FALSE(f->DBNavigator1->isButtonVisible(NavigatorButton::Delete));
@@ -516,7 +508,7 @@ TEST_F(Katalog, WhileABadSemesterKeepsTheListClosedSavingIsSilent) {
     f->combo_semestr->setFocus();
     QTest::keyClick(f->combo_semestr, Qt::Key_Backspace);
     EXPECT_EQ(listed(), (std::vector<int>{1, 2})) << "the next good filter lists again";
-    EXPECT_EQ(std::string(m->ZQ_ects_opis.displayCell(0, 3).text), "Bazy danych II");
+    EXPECT_EQ(listedCell(0, "nazwa"), "Bazy danych II");
     EXPECT_EQ(boxes.size(), 1u);
 }
 
@@ -985,7 +977,7 @@ TEST_F(Katalog, F2TypingAndCtrlSStoreEscapeDrops) {
     naciśnij(f->DBEdit2, Qt::CTRL | Qt::Key_S);
     EXPECT_EQ(m->ZT_ects_opis.state(), Browse);
     EXPECT_EQ(queryValue("SELECT nazwa FROM www.ects_opis WHERE id_opisu = 1"), "Bazy danych I");
-    EXPECT_EQ(std::string(m->ZQ_ects_opis.displayCell(0, 3).text), "Bazy danych I");
+    EXPECT_EQ(listedCell(0, "nazwa"), "Bazy danych I");
 
     type(f->DBEdit2, "I");
     ASSERT_EQ(m->ZT_ects_opis.state(), Edit);

@@ -82,12 +82,6 @@ public:
     }
 
     int editorKey() { return m->ZT_ects_opis.field("id_opisu").asInteger(); }
-    std::vector<int> listed() {
-        std::vector<int> keys;
-        for (int i = 0; i < m->ZQ_ects_opis.recordCount(); ++i)
-            keys.push_back(std::atoi(std::string(m->ZQ_ects_opis.displayCell(i, 0).text).c_str()));
-        return keys;
-    }
     void walkTo(int key) {
         click(f->DBNavigator1, NavigatorButton::First);
         for (int i = 0; i < 4 && editorKey() != key; ++i)

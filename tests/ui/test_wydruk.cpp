@@ -681,12 +681,9 @@ TEST_F(Wydruk, ADescriptionDeletedMeanwhileGetsNoSheetAndIsNamed) {
     ASSERT_EQ(listed, 63);
     const int far = listed - 1;
     ASSERT_TRUE(m->ZQ_ects_opis.displayCell(far, m->ZQ_ects_opis.field("cele").index()).null);
-    const std::string gone = std::string(
-        m->ZQ_ects_opis.displayCell(far, m->ZQ_ects_opis.field("id_opisu").index()).text);
-    const QString name = QString::fromUtf8(
-        m->ZQ_ects_opis.displayCell(far, m->ZQ_ects_opis.field("nazwa").index()).text);
-    const QString code = QString::fromUtf8(
-        m->ZQ_ects_opis.displayCell(far, m->ZQ_ects_opis.field("kod_przedmiotu").index()).text);
+    const std::string gone = listedCell(far, "id_opisu");
+    const QString name = QString::fromStdString(listedCell(far, "nazwa"));
+    const QString code = QString::fromStdString(listedCell(far, "kod_przedmiotu"));
     test_support::runAsAdmin("DELETE FROM www.ects_opis WHERE id_opisu = " + gone);
 
     chosen = dir.filePath("lista.pdf");
