@@ -4,6 +4,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/db_navigator.h"
 #include "tests/support/application_environment.h"
+#include "tests/support/typing.h"
 #include "ui/form_glowna.h"
 #include "ui/form_logowanie.h"
 #include "ui/program.h"
@@ -123,11 +124,7 @@ protected:
     // send them.
     static void type(QWidget* box, const QString& text) {
         box->setFocus();
-        for (int i = 0; i < text.size(); ++i) {
-            int n = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-            QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, text.mid(i, n), Qt::NoModifier);
-            i += n - 1;
-        }
+        test_support::typeKeys(box, text);
     }
     // Replaces the box's text by `text` the way a user would: typed on the
     // keyboard when it is short and every character can be typed, else

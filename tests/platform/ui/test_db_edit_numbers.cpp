@@ -16,7 +16,6 @@
 
 using namespace platform::db;
 using platform::ui::DbEdit;
-using test_support::typeText;
 namespace seed = test_support::seed;
 
 namespace {
@@ -52,7 +51,7 @@ protected:
         box->setFocus();
         box->selectAll();
         QTest::keyClick(box, Qt::Key_Delete);
-        typeText(box, text);
+        test_support::typeKeys(box, text);
     }
     // Tabs out of the box and lets what waits for that run.
     void leave(DbEdit* box) {

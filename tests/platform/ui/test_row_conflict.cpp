@@ -18,7 +18,6 @@ using platform::ui::Application;
 using platform::ui::DbEdit;
 using platform::ui::DbNavigator;
 using platform::ui::NavigatorButton;
-using test_support::typeText;
 namespace seed = test_support::seed;
 
 namespace {
@@ -56,7 +55,7 @@ protected:
     void typeMine(const QString& text) {
         edit->setFocus();
         edit->selectAll();
-        typeText(edit, text);
+        test_support::typeKeys(edit, text);
     }
     // The other keeper stores his own change of the first row.
     void otherStores(const std::string& forma, const std::string& formaA = {}) {
@@ -128,7 +127,7 @@ TEST_F(RowConflictTest, DecidingLaterKeepsTheEditPendingUntilItIsPostedAgain) {
     EXPECT_EQ(edit->text(), QString::fromUtf8("mój wykład"));
     EXPECT_EQ(stored("forma"), "ich wykład");
 
-    typeText(edit, "!");
+    test_support::typeKeys(edit, "!");
     answer = Application::Button::Mine;
     post();
     ASSERT_EQ(shown.size(), 2u) << "asked again: the row still differs from what was read";
