@@ -1,5 +1,7 @@
 #include "tests/support/seed.h"
 
+#include "tests/support/test_server.h"
+
 #include <charconv>
 #include <stdexcept>
 
@@ -106,6 +108,19 @@ std::string ects_wyst_lektury(Columns columns, const Rows& rows) {
 }
 std::string ects_wyst_dodatkowe(Columns columns, const Rows& rows) {
     return insert("www.ects_wyst_dodatkowe", columns, rows);
+}
+
+std::string course(Columns columns, const Rows& rows) {
+    return insert(std::string(platformDatabase) + ".course", columns, rows);
+}
+std::string reading(Columns columns, const Rows& rows) {
+    return insert(std::string(platformDatabase) + ".reading", columns, rows);
+}
+std::string form(const Rows& rows) {
+    return insert(std::string(platformDatabase) + ".form", {"id", "name", "name_en"}, rows);
+}
+std::string membership(const Rows& rows) {
+    return insert(std::string(platformDatabase) + ".membership", {"user_id", "group_id"}, rows);
 }
 
 } // namespace seed

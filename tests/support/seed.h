@@ -59,6 +59,12 @@ std::string ects_wyst_jezyka(Columns columns, const Rows& rows);
 std::string ects_wyst_lektury(Columns columns, const Rows& rows);
 std::string ects_wyst_dodatkowe(Columns columns, const Rows& rows);
 
+// The data layer's own tables (tests/support/platform_schema.sql).
+std::string course(Columns columns, const Rows& rows);
+std::string reading(Columns columns, const Rows& rows);
+std::string form(const Rows& rows);       // id, name, name_en
+std::string membership(const Rows& rows); // user_id, group_id
+
 } // namespace test_support::seed
 
 namespace test_support {
