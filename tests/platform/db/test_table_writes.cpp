@@ -37,8 +37,17 @@ protected:
         courses.open();
     }
 
+    // A table of the test's own in `database`, opened with every right.
+    void openAsAdmin(Table& t, const std::string& database, const char* name) {
+        test_support::configureAdmin(admin, database);
+        t.setConnection(&admin);
+        t.setTableName(name);
+        t.open();
+    }
+
     Connection db;
     Table courses;
+    Connection admin;
 };
 
 TEST_F(TableWrites, InsertNamesOnlyTheSetColumnsAndTakesTheServersKey) {
@@ -147,12 +156,8 @@ TEST_F(TableWrites, WithoutAPrimaryKeyEveryOrdinaryColumnFindsOneRow) {
                "CREATE TABLE scratch.bez_klucza (a INT, b VARCHAR(10), t TEXT);"
                "INSERT INTO scratch.bez_klucza VALUES (1, NULL, 'x'), (1, NULL, 'y'),"
                " (2, 'b', 'z')");
-    Connection admin;
-    test_support::configureAdmin(admin, "scratch");
     Table t;
-    t.setConnection(&admin);
-    t.setTableName("bez_klucza");
-    t.open();
+    openAsAdmin(t, "scratch", "bez_klucza");
     // Rows 1 and 2 agree on every column but the long text: one of them only.
     t.edit();
     t.field("b").setText("nowy");
@@ -298,12 +303,8 @@ TEST_F(TableWrites, BinaryAndDateColumnsFindTheirRowByWhatWasRead) {
     runAsAdmin("DROP TABLE IF EXISTS platform.surowe;"
                "CREATE TABLE platform.surowe (id INT PRIMARY KEY, b VARBINARY(8), d DATE);"
                "INSERT INTO platform.surowe VALUES (1, X'BF00FF', '2026-01-31')");
-    Connection admin;
-    test_support::configureAdmin(admin, test_support::platformDatabase);
     Table surowe;
-    surowe.setConnection(&admin);
-    surowe.setTableName("surowe");
-    surowe.open();
+    openAsAdmin(surowe, test_support::platformDatabase, "surowe");
     for (char round : {'1', '2'}) {
         surowe.edit();
         surowe.field("b").setText(std::string("\xBF\x01\xFE", 3) + round);
@@ -324,12 +325,8 @@ TEST_F(TableWrites, FloatingPointColumnsFindTheirRowByWhatWasRead) {
                "CREATE TABLE platform.zmienne (id INT PRIMARY KEY, f FLOAT, d DOUBLE);"
                "INSERT INTO platform.zmienne VALUES (1, 1.1, 0.1), (2, 1234567.875, 1/3),"
                " (3, -0.000123456, 1e300), (4, NULL, NULL)");
-    Connection admin;
-    test_support::configureAdmin(admin, test_support::platformDatabase);
     Table zmienne;
-    zmienne.setConnection(&admin);
-    zmienne.setTableName("zmienne");
-    zmienne.open();
+    openAsAdmin(zmienne, test_support::platformDatabase, "zmienne");
     for (zmienne.first(); !zmienne.eof(); zmienne.next()) {
         const std::string id = zmienne.field("id").asText();
         // Read over the text protocol first, then as read back after a post.
