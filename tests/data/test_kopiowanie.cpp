@@ -7,6 +7,7 @@
 #include "tests/support/data_module_fixture.h"
 #include "tests/support/error_of.h"
 #include "tests/support/relay.h"
+#include "tests/support/seed.h"
 #include "tests/support/settings_folder.h"
 #include "tests/support/test_server.h"
 
@@ -20,26 +21,29 @@
 using namespace platform::db;
 using test_support::queryValue;
 using test_support::runAsAdmin;
+namespace seed = test_support::seed;
 
 namespace {
 
-const char* catalogue =
-    "INSERT INTO www.ects_opis (id_opisu, id_instytutu, id_jez, nazwa, kod_przedmiotu,"
-    " typ_przedmiotu, poziom, sem, punkty, punkty_za_przedmiot, wykladowca, cele, tresci, semestr,"
-    " lato_zima, forma_zajec, archiwalny) VALUES"
-    " (1, 1, 1, 'Pierwszy', 'P1', 'obowiązkowy', 'I', 1, 4, 6.0, 101, 'c1', 't1', 1, 1, 1, 0),"
-    " (2, 1, 1, 'Drugi', 'P2', 'obowiązkowy', 'I', 2, 3, 3.0, 102, 'c2', 't2', 2, 0, 2, 0),"
-    " (3, 1, 2, 'Third''s', 'P3', 'elective', NULL, 3, 5, 5.0, NULL, 'Zażółć\ngęślą', NULL,"
-    " NULL, NULL, NULL, 1),"
-    " (4, 15, 1, 'Czwarty', NULL, NULL, 'II', 4, 2, 2.0, 104, NULL, 't4', 4, 0, 3, 0),"
-    " (5, 1, 1, 'Piąty', 'P5', 'fakultatywny', 'I', 5, 1, 1.0, 105, 'c5', 't5', 5, 1, 1, 0),"
-    " (6, 7, 1, 'Spoza listy', 'X', '', '', 1, 1, 1.0, 1, '', '', 1, 1, 1, 0);"
-    "INSERT INTO www.ects_wyst_lektury (id_opisu, lektura, podstawowa) VALUES"
-    " (3, 'podstawowa', 1), (3, 'uzupełniająca', 0), (5, 'L5', NULL), (1, 'L1', 1);"
-    "INSERT INTO www.ects_wyst_wymagan (id_opisu, wymaganie) VALUES (3, 'W3'), (4, NULL);"
-    "INSERT INTO www.ects_wyst_form_zalicz (id_opisu, forma) VALUES (3, 'egzamin');"
-    "INSERT INTO www.ects_wyst_jezyka (id_opisu, jezyk) VALUES (3, 'polski'), (3, 'angielski');"
-    "INSERT INTO www.ects_wyst_dodatkowe (id_opisu, dodatkowe) VALUES (5, 'D5')";
+const std::string catalogue =
+    seed::ects_opis(
+        {"id_opisu", "id_instytutu", "id_jez", "nazwa", "kod_przedmiotu", "typ_przedmiotu",
+         "poziom", "sem", "punkty", "punkty_za_przedmiot", "wykladowca", "cele", "tresci",
+         "semestr", "lato_zima", "forma_zajec", "archiwalny"},
+        {{1, 1, 1, "Pierwszy", "P1", "obowiązkowy", "I", 1, 4, 6.0, 101, "c1", "t1", 1, 1, 1, 0},
+         {2, 1, 1, "Drugi", "P2", "obowiązkowy", "I", 2, 3, 3.0, 102, "c2", "t2", 2, 0, 2, 0},
+         {3, 1, 2, "Third's", "P3", "elective", nullptr, 3, 5, 5.0, nullptr, "Zażółć\ngęślą",
+          nullptr, nullptr, nullptr, nullptr, 1},
+         {4, 15, 1, "Czwarty", nullptr, nullptr, "II", 4, 2, 2.0, 104, nullptr, "t4", 4, 0, 3, 0},
+         {5, 1, 1, "Piąty", "P5", "fakultatywny", "I", 5, 1, 1.0, 105, "c5", "t5", 5, 1, 1, 0},
+         {6, 7, 1, "Spoza listy", "X", "", "", 1, 1, 1.0, 1, "", "", 1, 1, 1, 0}}) +
+    seed::ects_wyst_lektury(
+        {"id_opisu", "lektura", "podstawowa"},
+        {{3, "podstawowa", 1}, {3, "uzupełniająca", 0}, {5, "L5", nullptr}, {1, "L1", 1}}) +
+    seed::ects_wyst_wymagan({"id_opisu", "wymaganie"}, {{3, "W3"}, {4, nullptr}}) +
+    seed::ects_wyst_form_zalicz({"id_opisu", "forma"}, {{3, "egzamin"}}) +
+    seed::ects_wyst_jezyka({"id_opisu", "jezyk"}, {{3, "polski"}, {3, "angielski"}}) +
+    seed::ects_wyst_dodatkowe({"id_opisu", "dodatkowe"}, {{5, "D5"}});
 
 // A column of the catalogue as its server describes it.
 struct SchemaColumn {
@@ -197,10 +201,9 @@ TEST_F(Kopiowanie, AnEmptyListWritesNothing) {
 // The server gives the copy a key below the largest in the table (as a
 // trigger may): the details go with the key the insert got.
 TEST_F(Kopiowanie, DetailsGoToTheKeyTheInsertGotNotTheLargest) {
-    runAsAdmin(
-        "INSERT INTO www.ects_opis (id_opisu, nazwa, id_instytutu) VALUES (1000, 'daleki', 99);"
-        "CREATE TRIGGER www.wtracenie BEFORE INSERT ON www.ects_opis FOR EACH ROW"
-        " IF NEW.id_instytutu = 15 THEN SET NEW.id_opisu = 500; END IF");
+    runAsAdmin(seed::ects_opis({"id_opisu", "nazwa", "id_instytutu"}, {{1000, "daleki", 99}}) +
+               "CREATE TRIGGER www.wtracenie BEFORE INSERT ON www.ects_opis FOR EACH ROW"
+               " IF NEW.id_instytutu = 15 THEN SET NEW.id_opisu = 500; END IF");
     m->ZQ_ects_opis.last();
     kopiuj_opisy(*m, 15);
     EXPECT_EQ(queryValue("SELECT nazwa FROM www.ects_opis WHERE id_opisu = 500"), "Piąty");

@@ -10,6 +10,7 @@
 #include "tests/support/private_server.h"
 #include "tests/support/program_fixture.h"
 #include "tests/support/relay.h"
+#include "tests/support/seed.h"
 #include "tests/support/settings_folder.h"
 #include "tests/support/test_server.h"
 
@@ -25,15 +26,16 @@
 using platform::db::DataSetState;
 using test_support::queryValue;
 using test_support::runAsAdmin;
+namespace seed = test_support::seed;
 
 namespace {
 
-const char* catalogue =
-    "INSERT INTO dorv.jednostki VALUES (1, 'Instytut Politechniczny');"
-    "INSERT INTO www.jezyki VALUES (1, 'Polski');"
-    "INSERT INTO www.ects_opis (id_opisu, id_instytutu, id_jez, nazwa, kod_przedmiotu, sem,"
-    " archiwalny) VALUES (1, 1, 1, 'Bazy danych', 'BD', 3, 0), (2, 1, 1, 'Algebra', 'ALG', 1, 0);"
-    "INSERT INTO www.ects_users VALUES (1, 'k', PASSWORD('h'), '2.1', 1, '')";
+const std::string catalogue =
+    seed::jednostki({{1, "Instytut Politechniczny"}}) + seed::jezyki({{1, "Polski"}}) +
+    seed::ects_opis(
+        {"id_opisu", "id_instytutu", "id_jez", "nazwa", "kod_przedmiotu", "sem", "archiwalny"},
+        {{1, 1, 1, "Bazy danych", "BD", 3, 0}, {2, 1, 1, "Algebra", "ALG", 1, 0}}) +
+    seed::ects_users({{1, "k", seed::sql("PASSWORD('h')"), "2.1", 1, ""}});
 
 bool startsWith(const std::string& text, const std::string& start) {
     return text.rfind(start, 0) == 0;
@@ -142,8 +144,7 @@ TEST_F(Faults, AStoppedServerGivesTheErrorBoxAndTheNextActionAfterItsReturnWorks
     enter(f.combo_semestr, "");
     EXPECT_TRUE(boxes.empty()) << boxes[0];
     EXPECT_EQ(ModulDanych->ZQ_ects_opis.recordCount(), 2);
-    EXPECT_EQ(std::string(ModulDanych->ZQ_ects_opis.displayCell(0, 3).text),
-              "Bazy danych po awarii");
+    EXPECT_EQ(listedCell(0, "nazwa"), "Bazy danych po awarii");
     bool shown = false;
     QTimer::singleShot(0, [&] {
         shown = Forma_glowna->isVisible();
@@ -218,10 +219,12 @@ TEST_F(Faults, AMoveThatFailsLeavesEverythingOnTheFormerDescription) {
 TEST_F(Faults, AnImportTheServerLeavesSaysWhatWasCopiedAndWhereItStopped) {
     test_support::PrivateServer server;
     server.query(catalogue);
-    server.query("INSERT INTO www.ects_opis (id_opisu, id_instytutu, id_jez, nazwa, kod_przedmiotu,"
-                 " sem, archiwalny) VALUES (3, 1, 1, 'Chemia', 'CH', 1, 0),"
-                 " (4, 1, 1, 'Dydaktyka', 'DY', 1, 0), (5, 1, 1, 'Ekonomia', '', 1, 0),"
-                 " (6, 1, 1, 'Fizyka', 'FIZ', 1, 0)");
+    server.query(seed::ects_opis(
+        {"id_opisu", "id_instytutu", "id_jez", "nazwa", "kod_przedmiotu", "sem", "archiwalny"},
+        {{3, 1, 1, "Chemia", "CH", 1, 0},
+         {4, 1, 1, "Dydaktyka", "DY", 1, 0},
+         {5, 1, 1, "Ekonomia", "", 1, 0},
+         {6, 1, 1, "Fizyka", "FIZ", 1, 0}}));
     server.writeSettings(folder_.path() / "dorv.ini");
     start();
     showCatalogue("k", "h");
@@ -280,7 +283,7 @@ TEST_F(Faults, AnImportTheServerLeavesSaysWhatWasCopiedAndWhereItStopped) {
 // A server whose own default is not strict would cut a value that is too long.
 TEST_F(Faults, ATooLongValueIsRefusedAlsoWhereTheServerWouldCutIt) {
     test_support::PrivateServer server;
-    server.query(std::string(catalogue) + ";SET GLOBAL sql_mode = ''");
+    server.query(catalogue + "SET GLOBAL sql_mode = ''");
     server.writeSettings(folder_.path() / "dorv.ini");
     start();
     showCatalogue("k", "h");
