@@ -124,7 +124,15 @@ std::string Oracle::followPending(const Step& step, std::vector<Inserted>& inser
         std::any_of(step.boxes.begin(), step.boxes.end(), [](const Box& b) {
             return b.text.rfind("Opis musi należeć do jednego z Twoich instytutów", 0) == 0;
         });
-    if (!step.posts.empty() && !refusedForRights)
+    // A post asks to store when it had something to store; a fault that
+    // struck inside it is a reason of its own not to.
+    const bool somethingToStore =
+        std::any_of(step.posts.begin(), step.posts.end(), [&](const std::string& t) {
+            auto p = pendingBefore_.find(t);
+            return p != pendingBefore_.end() && p->second &&
+                   (p->second->modified || p->second->insert);
+        });
+    if (somethingToStore && !refusedForRights && !step.faultInside())
         ++stored_.posts;
     conflictedThisStep_ = conflictedEdits(step);
     const std::vector<std::string>& conflicted = conflictedThisStep_;
