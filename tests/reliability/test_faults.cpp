@@ -214,7 +214,8 @@ TEST_F(Faults, AMoveThatFailsLeavesEverythingOnTheFormerDescription) {
 // The server goes away in the middle of Import: the box keeps the copy's
 // own error, counts what was copied and names the description it stopped
 // at; the list could not be moved there, so the box says to pick it before
-// Import is run again, and nothing is copied twice.
+// Import is run again, and nothing is copied twice. The six go in batches
+// of one, two and three descriptions.
 TEST_F(Faults, AnImportTheServerLeavesSaysWhatWasCopiedAndWhereItStopped) {
     test_support::PrivateServer server;
     server.query(catalogue);
@@ -229,7 +230,7 @@ TEST_F(Faults, AnImportTheServerLeavesSaysWhatWasCopiedAndWhereItStopped) {
     ASSERT_EQ(ModulDanych->ZQ_ects_opis.recordCount(), 6);
     ASSERT_EQ(ModulDanych->ZQ_ects_opis.recNo(), 0);
 
-    // After two copies the server stops.
+    // Once the first two batches are stored, the server stops.
     int stoppedAt = -1;
     QTimer stop;
     QObject::connect(&stop, &QTimer::timeout, [&] {
@@ -245,17 +246,17 @@ TEST_F(Faults, AnImportTheServerLeavesSaysWhatWasCopiedAndWhereItStopped) {
     answer = Application::Button::Yes;
     f.Import1->trigger();
     stop.stop();
-    ASSERT_EQ(stoppedAt, 2);
+    ASSERT_EQ(stoppedAt, 3) << "the progress tells what is stored";
     ASSERT_EQ(boxes.size(), 2u) << "the question, then the error";
     const std::string box = boxes[1].line();
     EXPECT_TRUE(startsWith(box, title() + "|SQL Error: ")) << box;
     EXPECT_EQ(box.find("Can't connect"), std::string::npos)
         << "the copy's error, not the failed move's: " << box;
-    EXPECT_NE(box.find("Przed błędem skopiowano 2 opisy do instytutu 15. Kopiowanie zatrzymało "
-                       "się na opisie „Chemia” (CH), który nie został skopiowany. Listy nie "
+    EXPECT_NE(box.find("Przed błędem skopiowano 3 opisy do instytutu 15. Kopiowanie zatrzymało "
+                       "się na opisie „Dydaktyka” (DY), który nie został skopiowany. Listy nie "
                        "udało się na nim ustawić: stoi na opisie, od którego zaczął się Import. "
-                       "Przed ponownym Importem wybierz na liście opis „Chemia” (CH), inaczej "
-                       "skopiowane już opisy zostaną skopiowane drugi raz."),
+                       "Przed ponownym Importem wybierz na liście opis „Dydaktyka” (DY), "
+                       "inaczej skopiowane już opisy zostaną skopiowane drugi raz."),
               std::string::npos)
         << box;
     EXPECT_EQ(ModulDanych->ZQ_ects_opis.recNo(), 0);
@@ -263,14 +264,14 @@ TEST_F(Faults, AnImportTheServerLeavesSaysWhatWasCopiedAndWhereItStopped) {
 
     // Picked as the box says, Import goes on where it stopped.
     server.start();
-    ModulDanych->ZQ_ects_opis.moveTo(2);
+    ModulDanych->ZQ_ects_opis.moveTo(3);
     boxes.clear();
     f.Import1->trigger();
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_TRUE(startsWith(boxes[0].text.toStdString(),
-                           "Skopiować 4 opisy z listy, od „Chemia” (CH) do „Fizyka” (FIZ),"))
+                           "Skopiować 3 opisy z listy, od „Dydaktyka” (DY) do „Fizyka” (FIZ),"))
         << boxes[0];
-    EXPECT_EQ(boxes[1].line(), title() + "|Skopiowano 4 opisy do instytutu 15.");
+    EXPECT_EQ(boxes[1].line(), title() + "|Skopiowano 3 opisy do instytutu 15.");
     EXPECT_EQ(server.query("SELECT GROUP_CONCAT(nazwa ORDER BY id_opisu) FROM www.ects_opis"
                            " WHERE id_instytutu = 15"),
               "Bazy danych,Algebra,Chemia,Dydaktyka,Ekonomia,Fizyka")
