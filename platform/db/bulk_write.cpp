@@ -172,7 +172,9 @@ std::vector<std::string> BulkInsert::insertTogether(const std::vector<RowValues>
     std::vector<MYSQL_BIND> binds;
     std::vector<unsigned long> lengths;
     bindRows(rows, from, count, binds, lengths);
-    // Bound before the statement is prepared, so that both go at once.
+    // Bound before the statement is prepared, so that both go at once (to
+    // a server that cannot take them so, the client library sends the
+    // prepare first).
     unsigned int parameters = unsigned(binds.size());
     if (mysql_stmt_attr_set(st.get(), STMT_ATTR_PREBIND_PARAMS, &parameters) != 0 ||
         mysql_stmt_bind_param(st.get(), binds.data()) != 0 ||
