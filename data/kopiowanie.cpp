@@ -41,8 +41,8 @@ constexpr std::size_t najwieksza_partia = 128;
 constexpr std::size_t bajty_partii = 512 * 1024;
 
 // Empty integers are copied as 0 and empty texts as "".
-std::string wartosc(Query& lista, int wiersz, const TKolumna& k) {
-    RowStore::Cell komorka = lista.displayCell(wiersz, lista.field(k.nazwa).index());
+std::string wartosc(Query& lista, int wiersz, int pole, const TKolumna& k) {
+    RowStore::Cell komorka = lista.displayCell(wiersz, pole);
     if (k.rodzaj == TRodzaj_kolumny::tekst)
         return std::string(komorka.text);
     return std::to_string(komorka.null ? 0 : parseInteger(komorka.text));
@@ -66,11 +66,13 @@ struct TKopia {
 };
 
 // The listed row `wiersz` as a description of `instytut`, with the detail
-// rows `szczegoly` holds for it.
-TKopia kopia(TModulDanych& modul, int instytut, int wiersz, const TSzczegoly_opisow& szczegoly) {
+// rows `szczegoly` holds for it; `pola` are the list's fields of
+// kolumny_opisu.
+TKopia kopia(TModulDanych& modul, int instytut, int wiersz, const std::vector<int>& pola,
+             const TSzczegoly_opisow& szczegoly) {
     TKopia k{wiersz, {std::to_string(instytut)}, {}};
-    for (const TKolumna& kolumna : kolumny_opisu)
-        k.opis.push_back(wartosc(modul.ZQ_ects_opis, wiersz, kolumna));
+    for (std::size_t i = 0; i < std::size(kolumny_opisu); ++i)
+        k.opis.push_back(wartosc(modul.ZQ_ects_opis, wiersz, pola[i], kolumny_opisu[i]));
     k.bajty = bajty(k.opis);
     for (const TTabela_szczegolow* t : tabele_w_kolejnosci_kopiowania()) {
         k.szczegoly.push_back(szczegoly.wiersze(*t, wiersz));
@@ -108,18 +110,19 @@ public:
     }
 
     // The batch's copies with their detail rows, all of them or none: a
-    // statement for the copies, one for each detail table's rows.
-    void zapisz(const TPartia& partia) {
+    // statement for the copies, one for each detail table's rows. The
+    // batch gives its values away.
+    void zapisz(TPartia& partia) {
         std::vector<RowValues> opisy;
-        for (const TKopia& k : partia.kopie)
-            opisy.push_back(k.opis);
+        for (TKopia& k : partia.kopie)
+            opisy.push_back(std::move(k.opis));
         // The keys these very inserts got, in their order: another client
         // may store descriptions meanwhile, a trigger may choose a key.
         const std::vector<std::string> klucze = opisy_->insertTakingKeys(opisy);
         for (std::size_t t = 0; t < szczegoly_.size(); ++t) {
             std::vector<RowValues> wiersze;
             for (std::size_t i = 0; i < partia.kopie.size(); ++i)
-                for (RowValues w : partia.kopie[i].szczegoly.at(t)) {
+                for (RowValues& w : partia.kopie[i].szczegoly.at(t)) {
                     w[0] = klucze.at(i);
                     wiersze.push_back(std::move(w));
                 }
@@ -176,6 +179,9 @@ bool kopiuj_od(TPrzebieg& p, Connection& polaczenie) {
     // The detail rows of the listed descriptions themselves, whatever the
     // editor shows.
     TSzczegoly_opisow szczegoly(p.modul, polaczenie);
+    std::vector<int> pola;
+    for (const TKolumna& k : kolumny_opisu)
+        pola.push_back(lista.field(k.nazwa).index());
     TPartia partia;
     std::size_t wielkosc = 1;
     // The batch gathered so far, up to before the row `do_`; an error
@@ -210,7 +216,7 @@ bool kopiuj_od(TPrzebieg& p, Connection& polaczenie) {
                 zapisz(w + 1);
             continue;
         }
-        TKopia k = kopia(p.modul, p.instytut, w, szczegoly);
+        TKopia k = kopia(p.modul, p.instytut, w, pola, szczegoly);
         if (!partia.kopie.empty() && partia.bajty + k.bajty > bajty_partii)
             zapisz(w);
         partia.bajty += k.bajty;
