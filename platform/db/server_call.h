@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+struct st_mysql;
 struct st_mysql_stmt;
 
 namespace platform::db {
@@ -35,6 +36,10 @@ struct WriteOutcome {
 // is then to be rolled back.
 WriteOutcome executeWrite(Connection& connection, const std::string& sql,
                           const RowValues& parameters);
+
+// Fails with the server's words for the first warning the last statement
+// on `handle` left; a write that leaves one did not do what was asked.
+[[noreturn]] void raiseFirstWarning(st_mysql* handle);
 
 // A writing statement prepared once on the server and run many times.
 class PreparedWrite {

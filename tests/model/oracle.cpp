@@ -498,6 +498,25 @@ std::vector<std::string> Oracle::importQuestions(const std::vector<Key>& range) 
     return out;
 }
 
+namespace {
+
+// How many copies Import said it could not tell were stored (all of them or
+// none): the one it stopped at, or the batch it was storing with it.
+int untoldCopies(const Step& step) {
+    static const std::regex batch("nie wiadomo, czy został skopiowany; zapisywany był razem z "
+                                  "następnymi \\(razem ([0-9]+) opis");
+    for (const Box& b : step.boxes) {
+        std::smatch m;
+        if (std::regex_search(b.text, m, batch))
+            return std::stoi(m[1]);
+        if (b.text.find("nie wiadomo, czy został skopiowany") != std::string::npos)
+            return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
 std::string Oracle::copies(const Step& step, const Catalogue& actual, std::vector<Key> fresh) {
     // The copies themselves may be listed by now; they are not sources.
     std::vector<Key> listed;
@@ -567,16 +586,19 @@ std::string Oracle::copies(const Step& step, const Catalogue& actual, std::vecto
     // A description another keeper deleted since it was listed is skipped.
     std::copy_if(at, listed.end(), std::back_inserter(sources),
                  [this](Key k) { return catalogue_.has("ects_opis", k); });
-    // The copy it stopped at, when it could not tell, may be stored or not,
-    // now or later.
-    bool untold = false;
+    // The copies of the batch it stopped at, when it could not tell, may be
+    // stored or not, now or later: all of them or none.
+    const int untold = untoldCopies(step);
+    std::optional<int> told;
     for (const Box& b : step.boxes)
-        untold = untold || b.text.find("nie wiadomo, czy został skopiowany") != std::string::npos;
-    for (const Box& b : step.boxes)
-        if (b.copiedCount && *b.copiedCount != int(fresh.size()) &&
-            !(untold && *b.copiedCount + 1 == int(fresh.size())))
-            return "Import said it copied " + std::to_string(*b.copiedCount) +
-                   " description(s), but stored " + std::to_string(fresh.size());
+        if (b.copiedCount) {
+            told = *b.copiedCount;
+            if (*b.copiedCount != int(fresh.size()) &&
+                !(untold && *b.copiedCount + untold == int(fresh.size())))
+                return "Import said it copied " + std::to_string(*b.copiedCount) +
+                       " description(s), but stored " + std::to_string(fresh.size()) +
+                       (untold ? " (of " + std::to_string(untold) + " it could not tell)" : "");
+        }
     // Also after a failure: run again unaware, it would copy them twice.
     if ((!fresh.empty() || !step.errorShown()) &&
         std::none_of(step.boxes.begin(), step.boxes.end(),
@@ -589,12 +611,13 @@ std::string Oracle::copies(const Step& step, const Catalogue& actual, std::vecto
                "; expected copies of " + keysText(sources) + ", from the picked description " +
                std::to_string(*step.picked) + " to the last listed one";
     const TableDef& opis = table("ects_opis");
-    if (untold && fresh.size() < sources.size()) {
-        const Key source = sources[fresh.size()];
+    for (std::size_t i = fresh.size(); untold && (!told || *told == int(fresh.size())) &&
+                                       i < std::min(sources.size(), fresh.size() + untold);
+         ++i) {
         Untold u{"ects_opis", std::nullopt, defaults("ects_opis"), false, 0, true};
         for (const std::string& column : copiedColumns())
-            u.values[column] =
-                asCopied(opis.column(column), catalogue_.rows("ects_opis").at(source).at(column));
+            u.values[column] = asCopied(opis.column(column),
+                                        catalogue_.rows("ects_opis").at(sources[i]).at(column));
         u.values["id_instytutu"] = "15";
         untold_.push_back(u);
     }

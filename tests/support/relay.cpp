@@ -422,9 +422,13 @@ std::string Relay::Worker::describe(const Link& l, std::string_view payload) con
         return shortened(rest);
     if (code == comStmtPrepare)
         return "prepare: " + shortened(rest);
-    if (code == comStmtExecute && rest.size() >= 4)
+    if (code == comStmtExecute && rest.size() >= 4) {
         if (auto it = l.prepared.find(littleEndian(rest, 0, 4)); it != l.prepared.end())
             return "execute: " + shortened(it->second);
+        // Sent right behind its prepare, before the statement has a number.
+        if (littleEndian(rest, 0, 4) == 0xffffffff && l.preparing)
+            return "execute: " + shortened(*l.preparing);
+    }
     return commandName(code);
 }
 

@@ -649,13 +649,14 @@ TEST_F(Katalog, ALongImportShowsItsProgressAndCancelStopsBetweenTwoDescriptions)
             {{10, 3, "K10", 0}, {11, 3, "K11", 0}, {12, 3, "K12", 0}, {13, 3, "K13", 0}}));
     showAs("r");
     ASSERT_EQ(listed(), (std::vector<int>{1, 2, 10, 11, 12, 13}));
-    int shownAt = -1;
+    int shownAt = -1, cancelledAt = -1;
     QTimer pressCancel;
     QObject::connect(&pressCancel, &QTimer::timeout, [&] {
         auto* progress = f->findChild<QProgressDialog*>();
         if (!progress || !progress->isVisible() || progress->value() < 2)
             return;
         shownAt = progress->maximum();
+        cancelledAt = progress->value();
         QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
     });
     pressCancel.start(0);
@@ -663,14 +664,17 @@ TEST_F(Katalog, ALongImportShowsItsProgressAndCancelStopsBetweenTwoDescriptions)
     f->Import1->trigger();
     pressCancel.stop();
     EXPECT_EQ(shownAt, 6) << "the progress counts the listed descriptions";
+    // Its count moves a batch at a time (one description, two, three), and
+    // is what is stored.
+    EXPECT_EQ(cancelledAt, 3);
     EXPECT_EQ(queryValue("SELECT GROUP_CONCAT(nazwa ORDER BY id_opisu) FROM www.ects_opis"
                          " WHERE id_instytutu = 15"),
-              "Bazy danych,Databases")
-        << "two whole descriptions, nothing of the third";
+              "Bazy danych,Databases,K10")
+        << "three whole descriptions, nothing of the fourth";
     ASSERT_EQ(lines().size(), 2u);
     EXPECT_EQ(lines()[1], Application::instance()->title().toStdString() +
-                              "|Przerwano. Skopiowano 2 opisy do instytutu 15.");
-    EXPECT_EQ(m->ZQ_ects_opis.field("id_opisu").asInteger(), 10)
+                              "|Przerwano. Skopiowano 3 opisy do instytutu 15.");
+    EXPECT_EQ(m->ZQ_ects_opis.field("id_opisu").asInteger(), 11)
         << "the list stands on the first one not copied, where Import can go on";
     EXPECT_EQ(f->findChild<QProgressDialog*>(), nullptr);
 }
