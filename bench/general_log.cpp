@@ -41,8 +41,11 @@ bool needed(const std::string& action, const std::string& sql) {
 } // namespace
 
 std::map<std::string, std::vector<Statement>> statements_by_action(const std::string& log) {
+    // Matched on an entry's head only: a statement of many rows runs to
+    // hundreds of kilobytes, deeper than the matcher's recursion goes.
     static const std::regex entry(
-        R"(^(?:\d{6}\s+\d{1,2}:\d\d:\d\d)?\t+\s*(\d+) ([A-Za-z]+(?: [a-z]+)?)\t(.*)$)");
+        R"(^(?:\d{6}\s+\d{1,2}:\d\d:\d\d)?\t+\s*(\d+) ([A-Za-z]+(?: [a-z]+)?)\t)");
+    constexpr std::size_t head = 64;
     static const std::regex connect(R"(.* on (\w+)(?: using .*)?$)");
     std::map<std::string, std::string> database; // by thread
     std::map<std::string, std::vector<Statement>> out;
@@ -67,11 +70,12 @@ std::map<std::string, std::vector<Statement>> statements_by_action(const std::st
     };
     while (std::getline(in, line)) {
         std::smatch m;
-        if (std::regex_match(line, m, entry)) {
+        const std::string start = line.substr(0, head);
+        if (std::regex_search(start, m, entry)) {
             finish();
             thread = m[1];
             command = m[2];
-            text = m[3];
+            text = line.substr(std::size_t(m.length(0)));
         } else if (!command.empty()) {
             text += "\n" + line;
         }

@@ -4,6 +4,7 @@
 #include "data/modul_danych.h"
 #include "data/szczegoly_opisow.h"
 #include "data/tabele_szczegolow.h"
+#include "platform/db/bulk_write.h"
 #include "platform/db/database_error.h"
 #include "platform/db/server_call.h"
 #include "platform/db/sql_text.h"
@@ -31,81 +32,128 @@ const TKolumna kolumny_opisu[] = {
     {"forma_zajec", TRodzaj_kolumny::liczba},   {"archiwalny", TRodzaj_kolumny::liczba},
 };
 
+// A batch's descriptions share a transaction, and a batch costs its few
+// statements whatever its size: the first batch holds one description,
+// each next one twice as many, up to this many.
+constexpr std::size_t najwieksza_partia = 128;
+// Nor more values than this, well within what one statement may carry to
+// any server (max_allowed_packet: 1 MiB on the oldest).
+constexpr std::size_t bajty_partii = 512 * 1024;
+
 // Empty integers are copied as 0 and empty texts as "".
-std::string wartosc(Query& lista, int wiersz, const TKolumna& k) {
-    RowStore::Cell komorka = lista.displayCell(wiersz, lista.field(k.nazwa).index());
+std::string wartosc(Query& lista, int wiersz, int pole, const TKolumna& k) {
+    RowStore::Cell komorka = lista.displayCell(wiersz, pole);
     if (k.rodzaj == TRodzaj_kolumny::tekst)
         return std::string(komorka.text);
     return std::to_string(komorka.null ? 0 : parseInteger(komorka.text));
 }
 
-// Stores copies over the copy's own link, each description with its
-// detail rows in a transaction of its own.
+std::size_t bajty(const RowValues& wiersz) {
+    std::size_t n = 0;
+    for (const Value& v : wiersz)
+        n += v ? v->size() : 0;
+    return n;
+}
+
+// A listed description as its copy will be stored.
+struct TKopia {
+    int wiersz;
+    RowValues opis;
+    // By detail table, in the order of copying; each row starts with the
+    // description's key, the copy's once it is known.
+    std::vector<std::vector<RowValues>> szczegoly;
+    std::size_t bajty = 0;
+};
+
+// The listed row `wiersz` as a description of `instytut`, with the detail
+// rows `szczegoly` holds for it; `pola` are the list's fields of
+// kolumny_opisu.
+TKopia kopia(TModulDanych& modul, int instytut, int wiersz, const std::vector<int>& pola,
+             const TSzczegoly_opisow& szczegoly) {
+    TKopia k{wiersz, {std::to_string(instytut)}, {}};
+    for (std::size_t i = 0; i < std::size(kolumny_opisu); ++i)
+        k.opis.push_back(wartosc(modul.ZQ_ects_opis, wiersz, pola[i], kolumny_opisu[i]));
+    k.bajty = bajty(k.opis);
+    for (const TTabela_szczegolow* t : tabele_w_kolejnosci_kopiowania()) {
+        k.szczegoly.push_back(szczegoly.wiersze(*t, wiersz));
+        for (const RowValues& w : k.szczegoly.back())
+            k.bajty += bajty(w);
+    }
+    return k;
+}
+
+// Consecutive listed rows stored in one transaction.
+struct TPartia {
+    std::vector<TKopia> kopie;
+    // Rows deleted by another user, skipped: named once the batch is stored.
+    std::vector<std::string> pominiete;
+    std::size_t bajty = 0;
+};
+
+// Stores batches of copies over the copy's own link.
 class TZapis_kopii {
 public:
     TZapis_kopii(TModulDanych& modul, Connection& polaczenie)
         : modul_(modul)
         , polaczenie_(polaczenie) {
-        przygotuj();
-    }
-
-    // The listed description at `wiersz`, as a description of `instytut`,
-    // with the detail rows `szczegoly` holds for it.
-    void zapisz(int instytut, int wiersz, const TSzczegoly_opisow& szczegoly) {
-        przygotuj();
-        RowValues wartosci{std::to_string(instytut)};
-        for (const TKolumna& k : kolumny_opisu)
-            wartosci.push_back(wartosc(modul_.ZQ_ects_opis, wiersz, k));
-        // The key this very insert got, not the largest in the table:
-        // another client may store a description meanwhile.
-        const std::string klucz = std::to_string(opis_->execute(wartosci).insertId);
-        for (auto& [tabela, wstaw] : szczegoly_)
-            for (RowValues& w : szczegoly.wiersze(*tabela, wiersz)) {
-                w[0] = klucz;
-                wstaw->execute(w);
-            }
-        // A copy whose commit lost its answer counts as copied when the
-        // server has it: Import run again from the first description not
-        // copied would store it twice. Its detail rows came in the same
-        // transaction.
-        commitChecked(polaczenie_, [&] {
-            std::vector<Column> kolumny;
-            RowStore wynik;
-            fetchAll(polaczenie_,
-                     "SELECT COUNT(*) FROM " + quoteIdentifier(modul_.ZT_ects_opis.tableName()) +
-                         " WHERE `id_opisu` = ?",
-                     {klucz}, kolumny, wynik);
-            return std::optional<bool>(wynik.size() == 1 && wynik.cell(0, 0).text == "1");
-        });
-    }
-
-private:
-    // Prepared on the copy's link; a link that replaced one lost at a
-    // commit needs them anew.
-    void przygotuj() {
-        if (opis_ && sesja_ == polaczenie_.sessionId())
-            return;
         std::vector<std::string> kolumny{"id_instytutu"};
         for (const TKolumna& k : kolumny_opisu)
             kolumny.push_back(k.nazwa);
-        opis_ = std::make_unique<PreparedWrite>(
-            polaczenie_, insertStatement(modul_.ZT_ects_opis.tableName(), kolumny));
-        szczegoly_.clear();
+        opisy_ = std::make_unique<BulkInsert>(polaczenie, modul.ZT_ects_opis.tableName(), kolumny,
+                                              "id_opisu");
         for (const TTabela_szczegolow* t : tabele_w_kolejnosci_kopiowania()) {
             std::vector<std::string> nazwy{"id_opisu"};
             for (const TKolumna& k : t->kolumny)
                 nazwy.push_back(k.nazwa);
-            szczegoly_.emplace_back(
-                t, std::make_unique<PreparedWrite>(polaczenie_, insertStatement(t->nazwa, nazwy)));
+            szczegoly_.push_back(std::make_unique<BulkInsert>(polaczenie, t->nazwa, nazwy));
         }
-        sesja_ = polaczenie_.sessionId();
     }
 
+    // The batch's copies with their detail rows, all of them or none: a
+    // statement for the copies, one for each detail table's rows. The
+    // batch gives its values away.
+    void zapisz(TPartia& partia) {
+        std::vector<RowValues> opisy;
+        for (TKopia& k : partia.kopie)
+            opisy.push_back(std::move(k.opis));
+        // The keys these very inserts got, in their order: another client
+        // may store descriptions meanwhile, a trigger may choose a key.
+        const std::vector<std::string> klucze = opisy_->insertTakingKeys(opisy);
+        for (std::size_t t = 0; t < szczegoly_.size(); ++t) {
+            std::vector<RowValues> wiersze;
+            for (std::size_t i = 0; i < partia.kopie.size(); ++i)
+                for (RowValues& w : partia.kopie[i].szczegoly.at(t)) {
+                    w[0] = klucze.at(i);
+                    wiersze.push_back(std::move(w));
+                }
+            szczegoly_[t]->insert(wiersze);
+        }
+        // A batch whose commit lost its answer counts as copied when the
+        // server has its copies: Import run again from the first
+        // description not copied would store them twice. Their detail rows
+        // came in the same transaction.
+        commitChecked(polaczenie_, [&]() -> std::optional<bool> {
+            std::string znaki;
+            for (std::size_t i = 0; i < klucze.size(); ++i)
+                znaki += i ? ", ?" : "?";
+            const std::optional<std::string> ile = fetchValue(
+                polaczenie_,
+                "SELECT COUNT(*) FROM " + quoteIdentifier(modul_.ZT_ects_opis.tableName()) +
+                    " WHERE `id_opisu` IN (" + znaki + ")",
+                RowValues(klucze.begin(), klucze.end()));
+            if (ile == std::to_string(klucze.size()))
+                return true;
+            if (ile == "0")
+                return false;
+            return std::nullopt;
+        });
+    }
+
+private:
     TModulDanych& modul_;
     Connection& polaczenie_;
-    std::unique_ptr<PreparedWrite> opis_;
-    std::vector<std::pair<const TTabela_szczegolow*, std::unique_ptr<PreparedWrite>>> szczegoly_;
-    unsigned long sesja_ = 0;
+    std::unique_ptr<BulkInsert> opisy_;
+    std::vector<std::unique_ptr<BulkInsert>> szczegoly_;
 };
 
 // Where a walk stands: the rows it walks and what it tells.
@@ -113,38 +161,71 @@ struct TPrzebieg {
     TModulDanych& modul;
     int instytut;
     int pierwszy, wszystkie;
-    // The row being copied; past the last one walked once the walk ends.
+    // The first row neither stored nor skipped, where the batch being
+    // gathered starts; past the last one once the walk ends.
     int wiersz;
     const TPostep_kopiowania& postep;
     TRaport_kopiowania& raport;
+    // The last batch whose store began: how many copies, the last one's row.
+    int zapisywane = 0, ostatni_zapisywany = 0;
 };
 
 // Copies listed rows from `p.wiersz` on over `polaczenie`; false when the
 // progress asked to stop before the last.
 bool kopiuj_od(TPrzebieg& p, Connection& polaczenie) {
     Query& lista = p.modul.ZQ_ects_opis;
+    const int koniec = lista.recordCount();
     TZapis_kopii zapis(p.modul, polaczenie);
     // The detail rows of the listed descriptions themselves, whatever the
     // editor shows.
     TSzczegoly_opisow szczegoly(p.modul, polaczenie);
-    // Asked between two descriptions only: each is its own transaction.
+    std::vector<int> pola;
+    for (const TKolumna& k : kolumny_opisu)
+        pola.push_back(lista.field(k.nazwa).index());
+    TPartia partia;
+    std::size_t wielkosc = 1;
+    // The batch gathered so far, up to before the row `do_`; an error
+    // leaves the walk on its first row.
+    auto zapisz = [&](int do_) {
+        if (!partia.kopie.empty()) {
+            p.zapisywane = int(partia.kopie.size());
+            p.ostatni_zapisywany = partia.kopie.back().wiersz;
+            zapis.zapisz(partia);
+            wielkosc = std::min(2 * wielkosc, najwieksza_partia);
+        }
+        p.raport.skopiowane += int(partia.kopie.size());
+        p.raport.pominiete.insert(p.raport.pominiete.end(), partia.pominiete.begin(),
+                                  partia.pominiete.end());
+        p.wiersz = do_;
+        partia = TPartia();
+    };
+    // Asked before each description and once after the last, with the
+    // count stored (or skipped): a stop ends the batch being gathered.
     auto dalej = [&] { return !p.postep || p.postep(p.wiersz - p.pierwszy, p.wszystkie); };
-    if (!dalej())
-        return false;
-    while (p.wiersz < lista.recordCount()) {
-        szczegoly.wczytaj(p.wiersz);
+    for (int w = p.wiersz; w < koniec; ++w) {
+        if (!dalej()) {
+            zapisz(w);
+            return false;
+        }
+        szczegoly.wczytaj(w);
         // Deleted by another user since it was listed: nothing of it is
         // left to copy but what the list shows.
-        if (lista.displayRowGone(p.wiersz)) {
-            p.raport.pominiete.push_back(opis_z_listy(p.modul, p.wiersz));
-        } else {
-            zapis.zapisz(p.instytut, p.wiersz, szczegoly);
-            ++p.raport.skopiowane;
+        if (lista.displayRowGone(w)) {
+            partia.pominiete.push_back(opis_z_listy(p.modul, w));
+            if (partia.kopie.empty())
+                zapisz(w + 1);
+            continue;
         }
-        ++p.wiersz;
-        if (!dalej())
-            return p.wiersz == lista.recordCount();
+        TKopia k = kopia(p.modul, p.instytut, w, pola, szczegoly);
+        if (!partia.kopie.empty() && partia.bajty + k.bajty > bajty_partii)
+            zapisz(w);
+        partia.bajty += k.bajty;
+        partia.kopie.push_back(std::move(k));
+        if (partia.kopie.size() >= wielkosc)
+            zapisz(w + 1);
     }
+    zapisz(koniec);
+    dalej();
     return true;
 }
 
@@ -250,6 +331,11 @@ TWynik_kopiowania kopiuj_opisy(TModulDanych& modul, int instytut, const TPostep_
         const int stoi = std::min(p.wiersz, lista.recordCount() - 1);
         if (stoi >= 0)
             r.zatrzymany = opis_z_listy(modul, stoi);
+        // Only a commit leaves it untold: the batch being stored.
+        if (r.zatrzymany_niepewny) {
+            r.niepewne = p.zapisywane;
+            r.ostatni_niepewny = opis_z_listy(modul, p.ostatni_zapisywany);
+        }
         ustaw_liste(p, stoi, [&](Query& l) { l.moveTo(stoi); });
         throw TBlad_kopiowania(messageOf(blad), bazy ? bazy->serverCode() : 0, r);
     }

@@ -26,13 +26,18 @@ enum class TWynik_kopiowania {
 // Copies every listed description, from the picked one (the list's current
 // row) to the last, with all its detail rows, into the institute
 // `instytut`. Pending edits are ended first, the detail lists before the
-// description; the picked description is then found again by its key. Each
-// one is stored whole or not at all; an error stops the walk on the row
-// whose copy failed and goes to the caller.
+// description; the picked description is then found again by its key.
 //
-// `postep`, when given, hears how many descriptions are copied of how many,
-// once before the first and after each one; by answering false it stops the
-// walk before the next description, which the list then stands on.
+// The copies are stored in batches of consecutive descriptions, each batch
+// in a transaction of its own: the first of one description, each next one
+// twice as large up to 128 (fewer where their texts are long). A batch is
+// stored whole or not at all; an error stops the walk on the first row of
+// the batch it struck and goes to the caller.
+//
+// `postep`, when given, hears how many descriptions are copied (or
+// skipped) of how many, before each description and once after the last;
+// by answering false it stops the walk before that description: the batch
+// gathered up to it is stored, and the list then stands on it.
 //
 // A listed description that another user deleted meanwhile is not copied
 // (nothing of it is left to copy but what the list shows): it is skipped
@@ -45,8 +50,12 @@ struct TRaport_kopiowania {
     // it; empty when it walked to the end.
     std::string zatrzymany;
     // Whether the copy of that description was stored could not be told: its
-    // commit's answer was lost, and the server could not be asked.
+    // batch's commit lost its answer, and the server could not be asked.
     bool zatrzymany_niepewny = false;
+    // That batch, stored whole or not at all: how many descriptions it
+    // copies, and the last of them as the list names it.
+    int niepewne = 0;
+    std::string ostatni_niepewny;
     // Set when the list could not be moved where the walk ended (the
     // server gone): it then stands where it was, on the picked description.
     bool lista_nie_przesunieta = false;

@@ -54,10 +54,19 @@ QString uwagi_kopiowania(const TRaport_kopiowania& raport, bool po_bledzie) {
     QString uwagi;
     const QString zatrzymany = QString::fromStdString(raport.zatrzymany);
     if (!zatrzymany.isEmpty() && (po_bledzie || raport.lista_nie_przesunieta)) {
-        uwagi += " Kopiowanie zatrzymało się na opisie " + zatrzymany +
-                 (raport.zatrzymany_niepewny ? ", o którym nie wiadomo, czy został skopiowany: "
-                                               "sprawdź to w instytucie docelowym"
-                                             : ", który nie został skopiowany");
+        uwagi += " Kopiowanie zatrzymało się na opisie " + zatrzymany;
+        if (!raport.zatrzymany_niepewny)
+            uwagi += ", który nie został skopiowany";
+        else if (raport.niepewne > 1)
+            uwagi += ", o którym nie wiadomo, czy został skopiowany; zapisywany był razem z "
+                     "następnymi (razem " +
+                     QString::fromStdString(liczba_opisow(raport.niepewne)) + ", do " +
+                     QString::fromStdString(raport.ostatni_niepewny) +
+                     "), więc skopiowane zostały albo wszystkie, albo żaden z nich: sprawdź to "
+                     "w instytucie docelowym";
+        else
+            uwagi += ", o którym nie wiadomo, czy został skopiowany: sprawdź to w instytucie "
+                     "docelowym";
         uwagi += raport.lista_nie_przesunieta
                      ? ". Listy nie udało się na nim ustawić: stoi na opisie, "
                        "od którego zaczął się Import. Przed ponownym Importem "
@@ -93,6 +102,9 @@ void importuj_opisy(QWidget& okno, TModulDanych& modul) {
     bool cokolwiek = false; // false: nothing was listed to copy
     bool przerwane = false;
     std::unique_ptr<QProgressDialog> postep_okno;
+    int pokazane = -1;
+    // Asked before each description with the count stored, which moves a
+    // batch at a time.
     auto postep = [&](int zrobione, int wszystkie) {
         cokolwiek = true;
         if (wszystkie < kilka_opisow)
@@ -105,8 +117,9 @@ void importuj_opisy(QWidget& okno, TModulDanych& modul) {
         // A hundred steps at most: each lets events in (the Cancel click
         // among them) and redraws the window, which a long copy would feel.
         const int krok = std::max(1, wszystkie / 100);
-        if (zrobione % krok != 0 && zrobione < wszystkie)
+        if (pokazane >= 0 && zrobione - pokazane < krok && zrobione < wszystkie)
             return true;
+        pokazane = zrobione;
         postep_okno->setLabelText(QString("Kopiowanie do instytutu %1: %2 z %3")
                                       .arg(instytut_importu)
                                       .arg(zrobione)

@@ -327,9 +327,11 @@ void fetchPrepared(Connection& connection, MYSQL* m, const std::string& sql,
     }
 }
 
+} // namespace
+
 // A statement that left a warning did not do what was asked (a value cut,
 // rounded or changed): it fails with the server's words for the first one.
-[[noreturn]] void raiseFirstWarning(MYSQL* m) {
+void raiseFirstWarning(MYSQL* m) {
     std::string text = "Serwer zmienił przekazane mu wartości";
     unsigned code = 0;
     if (mysql_real_query(m, "SHOW WARNINGS LIMIT 1", 21) == 0) {
@@ -348,6 +350,8 @@ void failOnWarning(MYSQL_STMT* st, MYSQL* m) {
     if (mysql_stmt_warning_count(st) > 0)
         raiseFirstWarning(m);
 }
+
+namespace {
 
 // Runs `call`; an error that ends the link to the server lets the connection
 // know, so that it connects again at its next use.

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+struct st_mysql;
 struct st_mysql_stmt;
 
 namespace platform::db {
@@ -52,6 +53,13 @@ struct WriteOutcome {
 // there, and count as the rows it wrote.
 WriteOutcome executeWrite(Connection& connection, const std::string& sql,
                           const RowValues& parameters, ReadResult* returned = nullptr);
+
+// Fails with the server's words for the first warning the last statement
+// on `handle` left; a write that leaves one did not do what was asked.
+[[noreturn]] void raiseFirstWarning(st_mysql* handle);
+
+// The same for a prepared statement that left warnings; nothing otherwise.
+void failOnWarning(st_mysql_stmt* statement, st_mysql* handle);
 
 // A writing statement prepared once on the server and run many times.
 class PreparedWrite {

@@ -1,6 +1,7 @@
 #include "data/modul_danych.h"
 #include "tests/support/next_modal_box.h"
 #include "tests/support/program_fixture.h"
+#include "tests/support/seed.h"
 #include "tests/support/settings_folder.h"
 #include "tests/support/test_server.h"
 #include "ui/f_pasek.h"
@@ -30,6 +31,7 @@
 
 namespace fs = std::filesystem;
 using platform::ui::Application;
+namespace seed = test_support::seed;
 
 namespace {
 
@@ -55,8 +57,8 @@ class Program : public ProgramFixture {
 protected:
     void SetUp() override {
         test_support::resetDatabases(
-            "INSERT INTO www.ects_opis (id_opisu, id_instytutu, nazwa) VALUES (1, 1, 'A');"
-            "INSERT INTO www.jezyki VALUES (1, 'Polski')");
+            seed::ects_opis({"id_opisu", "id_instytutu", "nazwa"}, {{1, 1, "A"}}) +
+            seed::jezyki({{1, "Polski"}}));
     }
     test_support::SettingsFolder folder_;
 };
@@ -157,8 +159,7 @@ class KoniecProgramu : public Program {
 protected:
     void SetUp() override {
         Program::SetUp();
-        test_support::runAsAdmin(
-            "INSERT INTO www.ects_formy_zajec VALUES (1, 'wykład', 'lecture')");
+        test_support::runAsAdmin(seed::ects_formy_zajec({{1, "wykład", "lecture"}}));
         start();
     }
     void editTheDictionary(const QString& typed) {

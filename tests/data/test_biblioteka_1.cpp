@@ -4,21 +4,25 @@
 #include "platform/db/database_error.h"
 #include "platform/db/query.h"
 #include "platform/db/table.h"
+#include "tests/support/seed.h"
 #include "tests/support/test_server.h"
 
 #include <gtest/gtest.h>
 
 using namespace platform::db;
+namespace seed = test_support::seed;
 
 namespace {
 
 class Helpers : public ::testing::Test {
 protected:
     void SetUp() override {
-        test_support::resetDatabases(
-            "INSERT INTO dorv.jednostki VALUES (3, 'Instytut Matematyki'),"
-            " (7, 'Instytut Filologii'), (9, 'Studium Języków Obcych'), (11, 'Instytut O''Neilla'),"
-            " (12, NULL), (15, 'Instytut Filologii')");
+        test_support::resetDatabases(seed::jednostki({{3, "Instytut Matematyki"},
+                                                      {7, "Instytut Filologii"},
+                                                      {9, "Studium Języków Obcych"},
+                                                      {11, "Instytut O'Neilla"},
+                                                      {12, nullptr},
+                                                      {15, "Instytut Filologii"}}));
         test_support::configure(dorv, "dorv");
         test_support::configure(www, "www");
         jednostki.setConnection(&dorv);
@@ -89,8 +93,8 @@ class Refresh : public Helpers {
 protected:
     void SetUp() override {
         Helpers::SetUp();
-        test_support::runAsAdmin("INSERT INTO www.ects_opis (id_opisu, nazwa) VALUES"
-                                 " (2, 'a'), (5, 'b'), (9, 'c')");
+        test_support::runAsAdmin(
+            seed::ects_opis({"id_opisu", "nazwa"}, {{2, "a"}, {5, "b"}, {9, "c"}}));
         lista.setConnection(&www);
         lista.setSql("SELECT * FROM ects_opis WHERE id_opisu > :od");
         lista.setParameterInteger("od", 0);
@@ -101,7 +105,7 @@ protected:
 TEST_F(Refresh, ReturnsToTheRowItWasOn) {
     lista.open();
     lista.locate("id_opisu", 5);
-    test_support::runAsAdmin("INSERT INTO www.ects_opis (id_opisu, nazwa) VALUES (1, 'nowy');"
+    test_support::runAsAdmin(seed::ects_opis({"id_opisu", "nazwa"}, {{1, "nowy"}}) +
                              "UPDATE www.ects_opis SET nazwa = 'b2' WHERE id_opisu = 5");
     odswiez_zapytanie(lista);
     EXPECT_EQ(lista.recordCount(), 4);
@@ -177,8 +181,8 @@ TEST_F(Helpers, LokalizujMovesByKeyOrStays) {
         lokalizuj_w_tabeli("id_j", missing, jednostki);
         EXPECT_EQ(jednostki.field("id_j").asInteger(), 9) << missing;
     }
-    test_support::runAsAdmin("SET SESSION sql_mode = 'NO_AUTO_VALUE_ON_ZERO';"
-                             "INSERT INTO dorv.jednostki VALUES (0, 'Zero'), (-7, 'Minus')");
+    test_support::runAsAdmin(std::string("SET SESSION sql_mode = 'NO_AUTO_VALUE_ON_ZERO';") +
+                             seed::jednostki({{0, "Zero"}, {-7, "Minus"}}));
     jednostki.refresh();
     for (int key : {0, -7}) {
         lokalizuj_w_tabeli("id_j", key, jednostki);

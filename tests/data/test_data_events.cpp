@@ -3,6 +3,7 @@
 #include "platform/db/query.h"
 #include "platform/db/table.h"
 #include "tests/platform/db/recorder.h"
+#include "tests/support/seed.h"
 #include "tests/support/test_server.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 using namespace platform::db;
 using test_support::RecordingLink;
 using Log = std::vector<std::string>;
+namespace seed = test_support::seed;
 
 namespace {
 
@@ -19,8 +21,8 @@ class DataEvents : public ::testing::Test {
 protected:
     void SetUp() override {
         test_support::resetDatabases(
-            "INSERT INTO www.ects_opis (id_opisu, id_instytutu, nazwa, archiwalny) VALUES"
-            " (4, 1, 'A', 0), (7, 1, 'B', 0), (8, 2, 'C', 0), (12, 1, 'D', 0)");
+            seed::ects_opis({"id_opisu", "id_instytutu", "nazwa", "archiwalny"},
+                            {{4, 1, "A", 0}, {7, 1, "B", 0}, {8, 2, "C", 0}, {12, 1, "D", 0}}));
         test_support::configure(www, "www");
         table.setConnection(&www);
         table.setTableName("ects_opis");

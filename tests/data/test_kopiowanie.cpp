@@ -7,6 +7,7 @@
 #include "tests/support/data_module_fixture.h"
 #include "tests/support/error_of.h"
 #include "tests/support/relay.h"
+#include "tests/support/seed.h"
 #include "tests/support/settings_folder.h"
 #include "tests/support/test_server.h"
 
@@ -20,26 +21,29 @@
 using namespace platform::db;
 using test_support::queryValue;
 using test_support::runAsAdmin;
+namespace seed = test_support::seed;
 
 namespace {
 
-const char* catalogue =
-    "INSERT INTO www.ects_opis (id_opisu, id_instytutu, id_jez, nazwa, kod_przedmiotu,"
-    " typ_przedmiotu, poziom, sem, punkty, punkty_za_przedmiot, wykladowca, cele, tresci, semestr,"
-    " lato_zima, forma_zajec, archiwalny) VALUES"
-    " (1, 1, 1, 'Pierwszy', 'P1', 'obowiązkowy', 'I', 1, 4, 6.0, 101, 'c1', 't1', 1, 1, 1, 0),"
-    " (2, 1, 1, 'Drugi', 'P2', 'obowiązkowy', 'I', 2, 3, 3.0, 102, 'c2', 't2', 2, 0, 2, 0),"
-    " (3, 1, 2, 'Third''s', 'P3', 'elective', NULL, 3, 5, 5.0, NULL, 'Zażółć\ngęślą', NULL,"
-    " NULL, NULL, NULL, 1),"
-    " (4, 15, 1, 'Czwarty', NULL, NULL, 'II', 4, 2, 2.0, 104, NULL, 't4', 4, 0, 3, 0),"
-    " (5, 1, 1, 'Piąty', 'P5', 'fakultatywny', 'I', 5, 1, 1.0, 105, 'c5', 't5', 5, 1, 1, 0),"
-    " (6, 7, 1, 'Spoza listy', 'X', '', '', 1, 1, 1.0, 1, '', '', 1, 1, 1, 0);"
-    "INSERT INTO www.ects_wyst_lektury (id_opisu, lektura, podstawowa) VALUES"
-    " (3, 'podstawowa', 1), (3, 'uzupełniająca', 0), (5, 'L5', NULL), (1, 'L1', 1);"
-    "INSERT INTO www.ects_wyst_wymagan (id_opisu, wymaganie) VALUES (3, 'W3'), (4, NULL);"
-    "INSERT INTO www.ects_wyst_form_zalicz (id_opisu, forma) VALUES (3, 'egzamin');"
-    "INSERT INTO www.ects_wyst_jezyka (id_opisu, jezyk) VALUES (3, 'polski'), (3, 'angielski');"
-    "INSERT INTO www.ects_wyst_dodatkowe (id_opisu, dodatkowe) VALUES (5, 'D5')";
+const std::string catalogue =
+    seed::ects_opis(
+        {"id_opisu", "id_instytutu", "id_jez", "nazwa", "kod_przedmiotu", "typ_przedmiotu",
+         "poziom", "sem", "punkty", "punkty_za_przedmiot", "wykladowca", "cele", "tresci",
+         "semestr", "lato_zima", "forma_zajec", "archiwalny"},
+        {{1, 1, 1, "Pierwszy", "P1", "obowiązkowy", "I", 1, 4, 6.0, 101, "c1", "t1", 1, 1, 1, 0},
+         {2, 1, 1, "Drugi", "P2", "obowiązkowy", "I", 2, 3, 3.0, 102, "c2", "t2", 2, 0, 2, 0},
+         {3, 1, 2, "Third's", "P3", "elective", nullptr, 3, 5, 5.0, nullptr, "Zażółć\ngęślą",
+          nullptr, nullptr, nullptr, nullptr, 1},
+         {4, 15, 1, "Czwarty", nullptr, nullptr, "II", 4, 2, 2.0, 104, nullptr, "t4", 4, 0, 3, 0},
+         {5, 1, 1, "Piąty", "P5", "fakultatywny", "I", 5, 1, 1.0, 105, "c5", "t5", 5, 1, 1, 0},
+         {6, 7, 1, "Spoza listy", "X", "", "", 1, 1, 1.0, 1, "", "", 1, 1, 1, 0}}) +
+    seed::ects_wyst_lektury(
+        {"id_opisu", "lektura", "podstawowa"},
+        {{3, "podstawowa", 1}, {3, "uzupełniająca", 0}, {5, "L5", nullptr}, {1, "L1", 1}}) +
+    seed::ects_wyst_wymagan({"id_opisu", "wymaganie"}, {{3, "W3"}, {4, nullptr}}) +
+    seed::ects_wyst_form_zalicz({"id_opisu", "forma"}, {{3, "egzamin"}}) +
+    seed::ects_wyst_jezyka({"id_opisu", "jezyk"}, {{3, "polski"}, {3, "angielski"}}) +
+    seed::ects_wyst_dodatkowe({"id_opisu", "dodatkowe"}, {{5, "D5"}});
 
 // A column of the catalogue as its server describes it.
 struct SchemaColumn {
@@ -197,10 +201,9 @@ TEST_F(Kopiowanie, AnEmptyListWritesNothing) {
 // The server gives the copy a key below the largest in the table (as a
 // trigger may): the details go with the key the insert got.
 TEST_F(Kopiowanie, DetailsGoToTheKeyTheInsertGotNotTheLargest) {
-    runAsAdmin(
-        "INSERT INTO www.ects_opis (id_opisu, nazwa, id_instytutu) VALUES (1000, 'daleki', 99);"
-        "CREATE TRIGGER www.wtracenie BEFORE INSERT ON www.ects_opis FOR EACH ROW"
-        " IF NEW.id_instytutu = 15 THEN SET NEW.id_opisu = 500; END IF");
+    runAsAdmin(seed::ects_opis({"id_opisu", "nazwa", "id_instytutu"}, {{1000, "daleki", 99}}) +
+               "CREATE TRIGGER www.wtracenie BEFORE INSERT ON www.ects_opis FOR EACH ROW"
+               " IF NEW.id_instytutu = 15 THEN SET NEW.id_opisu = 500; END IF");
     m->ZQ_ects_opis.last();
     kopiuj_opisy(*m, 15);
     EXPECT_EQ(queryValue("SELECT nazwa FROM www.ects_opis WHERE id_opisu = 500"), "Piąty");
@@ -212,30 +215,39 @@ TEST_F(Kopiowanie, DetailsGoToTheKeyTheInsertGotNotTheLargest) {
               "0");
 }
 
-// An error stops the walk on the description it failed at; what was copied
-// before it is counted, and the error is the copy's own even when the list
-// cannot then be moved onto that description (which it then says).
-TEST_F(Kopiowanie, AnErrorKeepsEarlierCopiesWholeAndTellsWhereItStopped) {
+// Walked from the first row, the five listed descriptions go in batches of
+// one (Pierwszy), two (Drugi, Third's) and the rest. An error in a batch
+// stores none of it, not even the detail rows it had written before the
+// error; what earlier batches copied is counted, and the walk stops on the
+// batch's first description. The error is the copy's own even when the
+// list cannot then be moved there (which the report then says).
+TEST_F(Kopiowanie, AnErrorInABatchStoresNoneOfItAndStopsOnItsFirstDescription) {
     struct Case {
         const char* label;
         bool moveFails;
         int standsOn;
-    } cases[] = {{"the list can be moved", false, 2}, {"the list cannot be moved", true, 0}};
+    } cases[] = {{"the list can be moved", false, 1}, {"the list cannot be moved", true, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         if (&c != &cases[0]) {
             TearDown();
             SetUp();
         }
+        // Third's reading "uzupełniająca" is refused; by then its batch has
+        // written Drugi, Third's, its form of assessment and its languages
+        // (the detail tables go in the order of their names).
         runAsAdmin("CREATE TRIGGER www.odmowa BEFORE INSERT ON www.ects_wyst_lektury FOR EACH ROW"
                    " IF NEW.lektura = 'uzupełniająca' THEN"
                    " SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'lektura odrzucona'; END IF");
         m->ZQ_ects_opis.first();
-        // After the second copy a detail table the editor reads goes away:
-        // the move onto the third description fails too.
+        // Once the first batch is stored, a detail table the editor reads
+        // goes away: the move onto Drugi fails too.
+        bool renamed = false;
         auto postep = [&](int copied, int) {
-            if (c.moveFails && copied == 2)
+            if (c.moveFails && copied == 1 && !renamed) {
                 runAsAdmin("RENAME TABLE www.ects_wyst_dodatkowe TO www.dodatkowe_obok");
+                renamed = true;
+            }
             return true;
         };
         TRaport_kopiowania raport;
@@ -244,22 +256,35 @@ TEST_F(Kopiowanie, AnErrorKeepsEarlierCopiesWholeAndTellsWhereItStopped) {
         if (c.moveFails)
             runAsAdmin("RENAME TABLE www.dodatkowe_obok TO www.ects_wyst_dodatkowe");
         EXPECT_EQ(error, "SQL Error: lektura odrzucona") << "the copy's own error";
-        EXPECT_EQ(copies(), "Pierwszy,Drugi");
+        EXPECT_EQ(copies(), "Pierwszy");
         EXPECT_EQ(queryValue("SELECT COUNT(*) FROM www.ects_wyst_lektury WHERE id_opisu > 6"), "1");
-        EXPECT_EQ(queryValue("SELECT COUNT(*) FROM www.ects_wyst_jezyka WHERE id_opisu > 6"), "0")
-            << "nothing of the third";
-        EXPECT_EQ(raport.skopiowane, 2);
-        EXPECT_EQ(raport.zatrzymany, "„Third's” (P3)");
+        for (const char* t : {"ects_wyst_form_zalicz", "ects_wyst_jezyka", "ects_wyst_wymagan"})
+            EXPECT_EQ(
+                queryValue(std::string("SELECT COUNT(*) FROM www.") + t + " WHERE id_opisu > 6"),
+                "0")
+                << "nothing of Third's in " << t;
+        EXPECT_EQ(raport.skopiowane, 1);
+        EXPECT_EQ(raport.zatrzymany, "„Drugi” (P2)");
+        EXPECT_FALSE(raport.zatrzymany_niepewny);
         EXPECT_EQ(raport.lista_nie_przesunieta, c.moveFails);
         EXPECT_EQ(m->ZQ_ects_opis.recNo(), c.standsOn);
         EXPECT_EQ(m->ZT_ects_opis.field("id_opisu").asInteger(),
                   m->ZQ_ects_opis.field("id_opisu").asInteger())
             << "the editor with the list";
     }
+    // Run again from where it stopped, as the box says, with nothing
+    // refused, it copies the rest once.
+    runAsAdmin("DROP TRIGGER www.odmowa");
+    m->ZQ_ects_opis.moveTo(1);
+    TRaport_kopiowania raport;
+    kopiuj_opisy(*m, 15, {}, &raport);
+    EXPECT_EQ(raport.skopiowane, 4);
+    EXPECT_EQ(copies(), "Pierwszy,Drugi,Third's,Czwarty,Piąty");
 }
 
 // A listed description another user deleted is neither copied nor made up
-// into an empty one; the walk names it and goes on.
+// into an empty one; the walk names it and goes on. Czwarty falls inside a
+// batch (Third's, Piąty).
 TEST_F(Kopiowanie, ADescriptionDeletedMeanwhileIsSkippedAndNamed) {
     ASSERT_EQ(m->ZQ_ects_opis.recNo(), 0);
     runAsAdmin("DELETE FROM www.ects_opis WHERE id_opisu IN (2, 4)");
@@ -274,6 +299,29 @@ TEST_F(Kopiowanie, ADescriptionDeletedMeanwhileIsSkippedAndNamed) {
     EXPECT_EQ(raport.zatrzymany, "");
     EXPECT_FALSE(raport.lista_nie_przesunieta);
     EXPECT_EQ(m->ZQ_ects_opis.field("id_opisu").asInteger(), 5);
+}
+
+// One deleted inside a batch that fails is not named: the walk stops
+// before it, and names it when it is run again from there.
+TEST_F(Kopiowanie, ADescriptionDeletedInsideAFailedBatchIsNamedWhenItsBatchIsStored) {
+    runAsAdmin("DELETE FROM www.ects_opis WHERE id_opisu = 4;"
+               "CREATE TRIGGER www.odmowa BEFORE INSERT ON www.ects_wyst_dodatkowe FOR EACH ROW"
+               " SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'dodatkowe odrzucone'");
+    // The batches from Drugi: Drugi; Third's, Czwarty and Piąty.
+    m->ZQ_ects_opis.moveTo(1);
+    TRaport_kopiowania raport;
+    EXPECT_EQ(test_support::errorOf([&] { kopiuj_opisy(*m, 15, {}, &raport); }),
+              "SQL Error: dodatkowe odrzucone");
+    EXPECT_EQ(copies(), "Drugi");
+    EXPECT_EQ(raport.skopiowane, 1);
+    EXPECT_EQ(raport.pominiete, std::vector<std::string>{});
+    EXPECT_EQ(raport.zatrzymany, "„Third's” (P3)");
+    EXPECT_EQ(m->ZQ_ects_opis.recNo(), 2);
+
+    runAsAdmin("DROP TRIGGER www.odmowa");
+    kopiuj_opisy(*m, 15, {}, &raport);
+    EXPECT_EQ(copies(), "Drugi,Third's,Piąty");
+    EXPECT_EQ(raport.pominiete, std::vector<std::string>{"„Czwarty”"});
 }
 
 // The copy opens a link of its own: protected as the catalogue's is.
@@ -306,40 +354,51 @@ TEST_F(Kopiowanie, LongListsAreCopiedWholeAcrossBatches) {
               "1001");
 }
 
-TEST_F(Kopiowanie, ProgressIsToldAfterEachDescriptionAndAStopComesBetweenTwo) {
+// The progress is asked before each description and once after the last,
+// with the count stored at that moment; a stop ends the walk there, also in
+// the middle of a batch, which is then stored up to it. The batches of the
+// five: Pierwszy; Drugi and Third's; Czwarty and Piąty.
+TEST_F(Kopiowanie, ProgressIsAskedBeforeEachDescriptionAndAStopEndsTheBatchThere) {
     const int listed = m->ZQ_ects_opis.recordCount();
-    ASSERT_GE(listed, 3);
+    ASSERT_EQ(listed, 5);
     const std::string all = queryValue(
         "SELECT GROUP_CONCAT(nazwa ORDER BY id_opisu) FROM www.ects_opis WHERE id_opisu <= 5");
     struct Case {
-        int stopAfter; // the count at which the progress answers false; -1 never
+        const char* label;
+        int stopAt; // the call that answers false; -1 none
         std::vector<int> told;
         int copiedCount;
         int standsOn; // the list's row afterwards
     } cases[] = {
-        {0, {0}, 0, 0},
-        {2, {0, 1, 2}, 2, 2},
-        {-1, {}, listed, listed - 1},
+        {"before the first", 0, {0}, 0, 0},
+        {"between two batches", 1, {0, 1}, 1, 1},
+        {"in the middle of a batch", 2, {0, 1, 1}, 2, 2},
+        {"never", -1, {0, 1, 1, 3, 3, 5}, 5, 4},
     };
-    cases[2].told.resize(std::size_t(listed) + 1);
-    for (int i = 0; i <= listed; ++i)
-        cases[2].told[std::size_t(i)] = i;
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
         runAsAdmin("DELETE FROM www.ects_opis WHERE id_opisu > 6");
         m->ZQ_ects_opis.first();
         std::vector<int> told;
-        EXPECT_EQ(kopiuj_opisy(*m, 15,
-                               [&](int copied, int of) {
-                                   EXPECT_EQ(of, listed);
-                                   told.push_back(copied);
-                                   return copied != c.stopAfter;
-                               }),
+        TRaport_kopiowania raport;
+        EXPECT_EQ(kopiuj_opisy(
+                      *m, 15,
+                      [&](int copied, int of) {
+                          EXPECT_EQ(of, listed);
+                          EXPECT_EQ(queryValue("SELECT COUNT(*) FROM www.ects_opis"
+                                               " WHERE id_opisu > 6"),
+                                    std::to_string(copied))
+                              << "told as stored";
+                          told.push_back(copied);
+                          return int(told.size()) - 1 != c.stopAt;
+                      },
+                      &raport),
                   TWynik_kopiowania::wykonane);
-        EXPECT_EQ(told, c.told) << c.stopAfter;
+        EXPECT_EQ(told, c.told);
         EXPECT_EQ(queryValue("SELECT COUNT(*) FROM www.ects_opis WHERE id_opisu > 6"),
-                  std::to_string(c.copiedCount))
-            << c.stopAfter;
-        EXPECT_EQ(m->ZQ_ects_opis.recNo(), c.standsOn) << c.stopAfter;
+                  std::to_string(c.copiedCount));
+        EXPECT_EQ(raport.skopiowane, c.copiedCount);
+        EXPECT_EQ(m->ZQ_ects_opis.recNo(), c.standsOn);
     }
     EXPECT_EQ(copies(), all) << "the last walk copied every listed one, in order";
 }
@@ -422,9 +481,9 @@ TEST_F(Kopiowanie, APendingEditIsSavedBeforeTheWalk) {
 }
 
 // The copy's link goes through a relay, which loses the answer to the
-// second copy's commit: the commit lands, or is sent so late that the copy
-// has looked for its work before. Each description is copied once, and the
-// count told is the count stored.
+// second batch's commit (Third's and Czwarty): the commit lands, or is sent
+// so late that the copy has looked for its work before. Each description
+// is copied once, and the count told is the count stored.
 TEST_F(Kopiowanie, ACopyWhoseCommitAnswerIsLostIsCountedRightAndNeverStoredTwice) {
     using namespace std::chrono_literals;
     const auto& server = test_support::testServer();
@@ -455,9 +514,9 @@ TEST_F(Kopiowanie, ACopyWhoseCommitAnswerIsLostIsCountedRightAndNeverStoredTwice
         int told = -1;
         const std::string error = test_support::errorOf([&] {
             kopiuj_opisy(*m, 15, [&](int copied, int) {
-                told = copied;
-                if (copied == 1)
+                if (copied == 1 && told != 1)
                     relay.loseCommitAnswer(c.late);
+                told = copied;
                 return true;
             });
         });
@@ -481,6 +540,51 @@ TEST_F(Kopiowanie, ACopyWhoseCommitAnswerIsLostIsCountedRightAndNeverStoredTwice
         }
         EXPECT_EQ(detailRows(), "9") << "each copy with its detail rows, once";
     }
+}
+
+// The answer to a batch's commit is lost and no new link can be had to ask
+// the server (the account may hold two, the list's and the copy's): the
+// report names the batch as untold, whole, and the server stores it whole
+// or not at all.
+TEST_F(Kopiowanie, ABatchWhoseCommitCannotBeDecidedIsToldUntoldWhole) {
+    using namespace std::chrono_literals;
+    const auto& server = test_support::testServer();
+    test_support::Relay relay(server.host, server.port);
+    runAsAdmin("DROP USER IF EXISTS 'dorv_kopia'@'%';"
+               "CREATE USER 'dorv_kopia'@'%' IDENTIFIED BY 'k' WITH MAX_USER_CONNECTIONS 2;"
+               "GRANT SELECT, INSERT ON www.* TO 'dorv_kopia'@'%'");
+    m->Connection_www.disconnect();
+    m->Connection_www.setPort(relay.port());
+    m->Connection_www.setTlsMode(Connection::TlsMode::Off);
+    m->Connection_www.setUser("dorv_kopia");
+    m->Connection_www.setPassword("k");
+    // The batches from Drugi: Drugi; Third's and Czwarty; Piąty. The second
+    // one's commit reaches the server a second late.
+    m->ZQ_ects_opis.moveTo(1);
+    TRaport_kopiowania raport;
+    bool armed = false;
+    const std::string error = test_support::errorOf([&] {
+        kopiuj_opisy(
+            *m, 15,
+            [&](int copied, int) {
+                if (copied == 1 && !armed)
+                    relay.loseCommitAnswer(1s);
+                armed = armed || copied == 1;
+                return true;
+            },
+            &raport);
+    });
+    EXPECT_NE(error.find("nie da się stwierdzić"), std::string::npos) << error;
+    EXPECT_EQ(raport.skopiowane, 1);
+    EXPECT_TRUE(raport.zatrzymany_niepewny);
+    EXPECT_EQ(raport.zatrzymany, "„Third's” (P3)");
+    EXPECT_EQ(raport.niepewne, 2);
+    EXPECT_EQ(raport.ostatni_niepewny, "„Czwarty”");
+    EXPECT_EQ(m->ZQ_ects_opis.recNo(), 2);
+    std::this_thread::sleep_for(1500ms);
+    EXPECT_EQ(copies(), "Drugi,Third's,Czwarty") << "the late commit stored the batch whole";
+    m->Connection_www.disconnect();
+    runAsAdmin("DROP USER 'dorv_kopia'@'%'");
 }
 
 // A user whose rights do not name the target institute copies nothing and

@@ -4,6 +4,7 @@
 #include "platform/db/database_error.h"
 #include "tests/support/data_module_fixture.h"
 #include "tests/support/error_of.h"
+#include "tests/support/seed.h"
 #include "tests/support/settings_folder.h"
 #include "tests/support/test_server.h"
 
@@ -11,23 +12,30 @@
 
 using namespace platform::db;
 using Names = std::vector<std::string>;
+namespace seed = test_support::seed;
 
 namespace {
 
-const char* catalogue =
-    "INSERT INTO dorv.jednostki VALUES (7, 'Instytut Filologii'), (3, 'Instytut O''Neilla'),"
-    " (1, 'Instytut Politechniczny'), (9, 'Studium');"
-    "INSERT INTO www.jezyki VALUES (2, 'Angielski'), (1, 'Polski');"
-    "SET SESSION sql_mode = CONCAT(@@sql_mode, ',NO_AUTO_VALUE_ON_ZERO');"
-    "INSERT INTO www.ects_opis (id_opisu, id_instytutu, id_jez, nazwa, kod_przedmiotu, sem,"
-    " punkty, archiwalny) VALUES"
-    " (1, 3, 1, 'Bazy', 'BD', 3, 5, 0), (2, 3, 2, 'Databases', 'BD', 3, 4, 0),"
-    " (3, 3, 1, 'Algebra', 'ALG', 1, 6, 1), (4, 7, 1, 'Poetyka', 'POE', 1, 3, 0),"
-    " (5, 3, 1, 'Analiza', 'AM', 1, 6, 2), (6, 3, 1, 'Bez flagi', 'X', 1, 1, NULL),"
-    " (7, 3, 1, 'Ujemna', 'Y', 1, 1, -1), (0, 3, 1, 'Zero', 'Z', 1, 1, 0),"
-    " (-4, 3, 1, 'Minus', 'M', 1, 1, 0);"
-    "SET SESSION sql_mode = REPLACE(@@sql_mode, ',NO_AUTO_VALUE_ON_ZERO', '');"
-    "INSERT INTO www.ects_users_upr VALUES (1, 9), (1, 3), (2, 99)";
+const std::string catalogue =
+    seed::jednostki({{7, "Instytut Filologii"},
+                     {3, "Instytut O'Neilla"},
+                     {1, "Instytut Politechniczny"},
+                     {9, "Studium"}}) +
+    seed::jezyki({{2, "Angielski"}, {1, "Polski"}}) +
+    "SET SESSION sql_mode = CONCAT(@@sql_mode, ',NO_AUTO_VALUE_ON_ZERO');" +
+    seed::ects_opis({"id_opisu", "id_instytutu", "id_jez", "nazwa", "kod_przedmiotu", "sem",
+                     "punkty", "archiwalny"},
+                    {{1, 3, 1, "Bazy", "BD", 3, 5, 0},
+                     {2, 3, 2, "Databases", "BD", 3, 4, 0},
+                     {3, 3, 1, "Algebra", "ALG", 1, 6, 1},
+                     {4, 7, 1, "Poetyka", "POE", 1, 3, 0},
+                     {5, 3, 1, "Analiza", "AM", 1, 6, 2},
+                     {6, 3, 1, "Bez flagi", "X", 1, 1, nullptr},
+                     {7, 3, 1, "Ujemna", "Y", 1, 1, -1},
+                     {0, 3, 1, "Zero", "Z", 1, 1, 0},
+                     {-4, 3, 1, "Minus", "M", 1, 1, 0}}) +
+    "SET SESSION sql_mode = REPLACE(@@sql_mode, ',NO_AUTO_VALUE_ON_ZERO', '');" +
+    seed::ects_users_upr({{1, 9}, {1, 3}, {2, 99}});
 
 class ListaOpisow : public DataModuleFixture {
 protected:
@@ -139,12 +147,12 @@ TEST_F(ListaOpisow, ListsWhatTheFiltersSelect) {
 
 TEST_F(ListaOpisow, TheFindTextNarrowsByNameOrCodeIgnoringCaseAndMarks) {
     test_support::runAsAdmin(
-        "INSERT INTO www.ects_opis (id_opisu, id_instytutu, id_jez, nazwa, kod_przedmiotu, sem,"
-        " punkty, archiwalny) VALUES"
-        " (20, 7, 1, 'Łączność bezprzewodowa', 'ŁB-1', 2, 3, 0),"
-        " (21, 7, 1, 'Zniżka 50% na kurs', 'Z_1', 2, 5, 0),"
-        " (22, 7, 1, 'Zniżka 500 na kurs', 'ZX1', 2, 2, 0),"
-        " (23, 7, 1, 'Cytat \\\\ i \"cudzysłów\" O''Neill', 'Q!1', 2, 3, 0)");
+        seed::ects_opis({"id_opisu", "id_instytutu", "id_jez", "nazwa", "kod_przedmiotu", "sem",
+                         "punkty", "archiwalny"},
+                        {{20, 7, 1, "Łączność bezprzewodowa", "ŁB-1", 2, 3, 0},
+                         {21, 7, 1, "Zniżka 50% na kurs", "Z_1", 2, 5, 0},
+                         {22, 7, 1, "Zniżka 500 na kurs", "ZX1", 2, 2, 0},
+                         {23, 7, 1, "Cytat \\ i \"cudzysłów\" O'Neill", "Q!1", 2, 3, 0}}));
     struct Case {
         const char* instytut;
         const char* szukane;

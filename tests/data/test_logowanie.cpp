@@ -4,6 +4,7 @@
 #include "platform/db/database_error.h"
 #include "platform/db/query.h"
 #include "platform/text/windows_1250.h"
+#include "tests/support/seed.h"
 #include "tests/support/test_server.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <vector>
 
 using platform::db::Query;
+namespace seed = test_support::seed;
 
 namespace {
 
@@ -19,19 +21,29 @@ class Logowanie : public ::testing::Test {
 protected:
     void SetUp() override {
         test_support::resetDatabases(
-            "INSERT INTO www.ects_users VALUES"
-            " (1, 'kowalska', PASSWORD('tajne'), '2.1', 1, 'dzień dobry'),"
-            " (5, 'żaneta', PASSWORD(CONVERT('zażółć' USING cp1250)), '', 0, ''),"
-            " (6, 'łukasz', PASSWORD('gęślą jaźń'), '', 1, ''),"
-            " (7, 'chen', PASSWORD('密码'), '', 1, ''),"
-            " (8, 'ewa', PASSWORD(CONVERT('źródło' USING cp1250)), '', 1, ''),"
-            " (9, 'ewa', PASSWORD('źródło'), '', 1, ''),"
-            " (10, 'adam', PASSWORD('kot?'), '', 1, ''),"
-            " (11, 'stary', OLD_PASSWORD('dawne hasło'), '', 1, ''),"
-            " (12, 'pusty', '', '', 1, ''),"
-            " (13, 'marta', PASSWORD(CONVERT('Tajne-hasło-42' USING cp1250)), '', 1, '');"
-            "INSERT INTO www.ects_users_upr VALUES (1, 3), (1, 7),"
-            " (5, 50), (6, 60), (7, 70), (8, 80), (9, 90), (10, 100), (11, 110), (12, 120), (13, 130)");
+            seed::ects_users(
+                {{1, "kowalska", seed::sql("PASSWORD('tajne')"), "2.1", 1, "dzień dobry"},
+                 {5, "żaneta", seed::sql("PASSWORD(CONVERT('zażółć' USING cp1250))"), "", 0, ""},
+                 {6, "łukasz", seed::sql("PASSWORD('gęślą jaźń')"), "", 1, ""},
+                 {7, "chen", seed::sql("PASSWORD('密码')"), "", 1, ""},
+                 {8, "ewa", seed::sql("PASSWORD(CONVERT('źródło' USING cp1250))"), "", 1, ""},
+                 {9, "ewa", seed::sql("PASSWORD('źródło')"), "", 1, ""},
+                 {10, "adam", seed::sql("PASSWORD('kot?')"), "", 1, ""},
+                 {11, "stary", seed::sql("OLD_PASSWORD('dawne hasło')"), "", 1, ""},
+                 {12, "pusty", "", "", 1, ""},
+                 {13, "marta", seed::sql("PASSWORD(CONVERT('Tajne-hasło-42' USING cp1250))"), "", 1,
+                  ""}}) +
+            seed::ects_users_upr({{1, 3},
+                                  {1, 7},
+                                  {5, 50},
+                                  {6, 60},
+                                  {7, 70},
+                                  {8, 80},
+                                  {9, 90},
+                                  {10, 100},
+                                  {11, 110},
+                                  {12, 120},
+                                  {13, 130}}));
         test_support::configure(www, "www");
         for (Query* q : {&logowanie, &uprawnienia})
             q->setConnection(&www);

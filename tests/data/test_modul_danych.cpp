@@ -4,6 +4,7 @@
 #include "data/postep.h"
 #include "platform/db/database_error.h"
 #include "tests/support/error_of.h"
+#include "tests/support/seed.h"
 #include "tests/support/settings_folder.h"
 #include "tests/support/test_server.h"
 
@@ -21,6 +22,7 @@
 using namespace platform::db;
 namespace fs = std::filesystem;
 using Texts = std::vector<std::string>;
+namespace seed = test_support::seed;
 
 namespace {
 
@@ -38,15 +40,17 @@ struct ZapisPostepu : TPostep {
     void zamknij() override { log.push_back("zamknij"); }
 };
 
-const char* catalogue =
-    "INSERT INTO dorv.jednostki VALUES (1, 'Instytut Politechniczny'), (3, 'Instytut Matematyki');"
-    "INSERT INTO dorv.kadra VALUES (101, 'Nowak', 'Jan'), (102, 'Adamska', 'Ewa');"
-    "INSERT INTO www.jezyki VALUES (1, 'Polski'), (2, 'Angielski');"
-    "INSERT INTO www.ects_formy_zajec VALUES (1, 'wykład', 'lecture');"
-    "INSERT INTO www.ects_opis (id_opisu, id_instytutu, nazwa, archiwalny) VALUES"
-    " (1, 3, 'Analiza', 0), (2, 1, 'Elektrotechnika', 0), (3, 1, 'Grafika', 0),"
-    " (4, 1, 'Mechanika', 1);"
-    "INSERT INTO www.ects_wyst_lektury (id_opisu, lektura) VALUES (2, 'E1'), (2, 'E2'), (3, 'G1')";
+const std::string catalogue =
+    seed::jednostki({{1, "Instytut Politechniczny"}, {3, "Instytut Matematyki"}}) +
+    seed::kadra({{101, "Nowak", "Jan"}, {102, "Adamska", "Ewa"}}) +
+    seed::jezyki({{1, "Polski"}, {2, "Angielski"}}) +
+    seed::ects_formy_zajec({{1, "wykład", "lecture"}}) +
+    seed::ects_opis({"id_opisu", "id_instytutu", "nazwa", "archiwalny"},
+                    {{1, 3, "Analiza", 0},
+                     {2, 1, "Elektrotechnika", 0},
+                     {3, 1, "Grafika", 0},
+                     {4, 1, "Mechanika", 1}}) +
+    seed::ects_wyst_lektury({"id_opisu", "lektura"}, {{2, "E1"}, {2, "E2"}, {3, "G1"}});
 
 class ModulDanychTest : public ::testing::Test {
 protected:
@@ -513,9 +517,8 @@ TEST_F(Synchronizacja, AnEmptyListLeavesTheEditorWhereItWas) {
 
 TEST_F(Synchronizacja, ADescriptionStoredByAnotherClientIsReadWhenPicked) {
     test_support::runAsAdmin(
-        "INSERT INTO www.ects_opis (id_opisu, id_instytutu, nazwa)"
-        " VALUES (7, 1, 'Od innego klienta');"
-        "INSERT INTO www.ects_wyst_lektury (id_opisu, lektura) VALUES (7, 'O1')");
+        seed::ects_opis({"id_opisu", "id_instytutu", "nazwa"}, {{7, 1, "Od innego klienta"}}) +
+        seed::ects_wyst_lektury({"id_opisu", "lektura"}, {{7, "O1"}}));
     showList({"id_instytutu = 1"});
     m->ZQ_ects_opis.last();
     EXPECT_EQ(listKey(), 7);
@@ -524,7 +527,7 @@ TEST_F(Synchronizacja, ADescriptionStoredByAnotherClientIsReadWhenPicked) {
     EXPECT_EQ(readings(*m), (Texts{"O1"}));
 
     // A key that is truly gone is not moved onto: list and editor stay.
-    test_support::runAsAdmin("INSERT INTO www.ects_opis (id_opisu, id_instytutu) VALUES (8, 1)");
+    test_support::runAsAdmin(seed::ects_opis({"id_opisu", "id_instytutu"}, {{8, 1}}));
     showList({"id_instytutu = 1"});
     test_support::runAsAdmin("DELETE FROM www.ects_opis WHERE id_opisu = 8");
     m->ZQ_ects_opis.locate("id_opisu", 3);
@@ -618,8 +621,8 @@ TEST_F(Synchronizacja, ChangesKeepToTheUsersInstitutes) {
 // the server holds decides, so no change of it or its literature is stored,
 // and each stays as typed.
 TEST_F(Synchronizacja, ADescriptionMovedAwayMeanwhileTakesNoChange) {
-    test_support::runAsAdmin("INSERT INTO www.ects_wyst_lektury (id, id_opisu, lektura)"
-                             " VALUES (10, 1, 'A1')");
+    test_support::runAsAdmin(
+        seed::ects_wyst_lektury({"id", "id_opisu", "lektura"}, {{10, 1, "A1"}}));
     m->ustaw_uprawnienia(std::vector<int>{3});
     showList({});
     ASSERT_EQ(editorKey(), 1);

@@ -1,5 +1,6 @@
 #include "platform/db/connection.h"
 #include "platform/db/database_error.h"
+#include "tests/support/seed.h"
 #include "tests/support/test_server.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@ using platform::db::DatabaseError;
 using test_support::queryValue;
 using test_support::resetDatabases;
 using test_support::runAsAdmin;
+namespace seed = test_support::seed;
 
 namespace {
 
@@ -46,18 +48,18 @@ TEST(Schema, TwelveUtf8mb4InnoDbTablesWithSigned32BitKeys) {
 }
 
 TEST(Schema, ServerAssignsGrowingKeys) {
-    resetDatabases("INSERT INTO www.ects_opis (id_opisu, nazwa) VALUES (40, 'a'), (7, 'b');"
-                   "INSERT INTO www.ects_formy_zajec (id, forma) VALUES (12, 'wykład')");
-    runAsAdmin("INSERT INTO www.ects_opis (nazwa) VALUES ('nowy');"
-               "INSERT INTO www.ects_formy_zajec (forma, forma_a) VALUES ('projekt', 'project')");
+    resetDatabases(seed::ects_opis({"id_opisu", "nazwa"}, {{40, "a"}, {7, "b"}}) +
+                   seed::ects_formy_zajec({"id", "forma"}, {{12, "wykład"}}));
+    runAsAdmin(seed::ects_opis({"nazwa"}, {{"nowy"}}) +
+               seed::ects_formy_zajec({"forma", "forma_a"}, {{"projekt", "project"}}));
     EXPECT_EQ(queryValue("SELECT id_opisu FROM www.ects_opis WHERE nazwa = 'nowy'"), "41");
     EXPECT_EQ(queryValue("SELECT id FROM www.ects_formy_zajec WHERE forma = 'projekt'"), "13");
 }
 
 TEST(Schema, ArchivalFlagDefaultsToZeroAndKeepsWhatIsStored) {
-    resetDatabases("INSERT INTO www.ects_opis (id_opisu) VALUES (1);"
-                   "INSERT INTO www.ects_opis (id_opisu, archiwalny, lato_zima)"
-                   " VALUES (2, NULL, NULL), (3, -1, 0), (4, 2, 1)");
+    resetDatabases(seed::ects_opis({"id_opisu"}, {{1}}) +
+                   seed::ects_opis({"id_opisu", "archiwalny", "lato_zima"},
+                                   {{2, nullptr, nullptr}, {3, -1, 0}, {4, 2, 1}}));
     EXPECT_EQ(queryValue("SELECT GROUP_CONCAT(IFNULL(archiwalny, 'NULL') ORDER BY id_opisu)"
                          " FROM www.ects_opis"),
               "0,NULL,-1,2");
@@ -69,8 +71,8 @@ struct Statement {
 };
 
 TEST(Schema, ProgramAccountHasExactlyItsRights) {
-    resetDatabases("INSERT INTO www.ects_opis (id_opisu, nazwa) VALUES (1, 'a');"
-                   "INSERT INTO www.ects_formy_zajec (id, forma) VALUES (1, 'wykład')");
+    resetDatabases(seed::ects_opis({"id_opisu", "nazwa"}, {{1, "a"}}) +
+                   seed::ects_formy_zajec({"id", "forma"}, {{1, "wykład"}}));
     const Statement statements[] = {
         {"SELECT * FROM dorv.jednostki", true},
         {"SELECT * FROM dorv.kadra", true},
@@ -87,9 +89,9 @@ TEST(Schema, ProgramAccountHasExactlyItsRights) {
         {"DELETE FROM www.ects_wyst_dodatkowe", true},
         {"INSERT INTO www.ects_formy_zajec (forma) VALUES ('z')", true},
         {"DELETE FROM www.ects_formy_zajec WHERE id = 1", true},
-        {"INSERT INTO www.jezyki VALUES (9, 'Francuski')", false},
+        {"INSERT INTO www.jezyki (id_jez, jezyk) VALUES (9, 'Francuski')", false},
         {"UPDATE www.ects_users SET wlaczac = 0", false},
-        {"INSERT INTO www.ects_users_upr VALUES (1, 1)", false},
+        {"INSERT INTO www.ects_users_upr (id_user, id_j) VALUES (1, 1)", false},
         {"UPDATE dorv.jednostki SET nazwa = 'x'", false},
         {"DELETE FROM dorv.kadra", false},
         {"CREATE TABLE www.obca (i INT)", false},
@@ -165,9 +167,9 @@ TEST(Schema, DemoCatalogueLoadsWithWhatTheDemoNeeds) {
 }
 
 TEST(TestServerReset, EmptiesTablesRestartsKeysAndRepairsTheSchema) {
-    resetDatabases("INSERT INTO www.ects_opis (nazwa) VALUES ('a'), ('b')");
+    resetDatabases(seed::ects_opis({"nazwa"}, {{"a"}, {"b"}}));
     runAsAdmin("ALTER TABLE www.jezyki ADD COLUMN obca INT; DROP TABLE dorv.kadra");
-    resetDatabases("INSERT INTO www.ects_opis (nazwa) VALUES ('c')");
+    resetDatabases(seed::ects_opis({"nazwa"}, {{"c"}}));
     EXPECT_EQ(queryValue("SELECT GROUP_CONCAT(CONCAT(id_opisu, nazwa)) FROM www.ects_opis"), "1c");
     EXPECT_EQ(queryValue("SELECT COUNT(*) FROM information_schema.COLUMNS"
                          " WHERE table_schema = 'www' AND table_name = 'jezyki'"),

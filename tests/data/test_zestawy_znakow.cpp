@@ -6,6 +6,7 @@
 #include "platform/db/database_error.h"
 #include "tests/support/data_module_fixture.h"
 #include "tests/support/error_of.h"
+#include "tests/support/seed.h"
 #include "tests/support/settings_folder.h"
 #include "tests/support/test_server.h"
 
@@ -16,20 +17,21 @@ using test_support::errorOf;
 using test_support::queryValue;
 using test_support::runAsAdmin;
 using Texts = std::vector<std::string>;
+namespace seed = test_support::seed;
 
 namespace {
 
-const char* catalogue =
-    "INSERT INTO dorv.jednostki VALUES (1, 'Instytut Żeglugi Śródlądowej'),"
-    " (2, 'Instytut Łączności');"
-    "INSERT INTO dorv.kadra VALUES (101, 'Łęcki', 'Józef');"
-    "INSERT INTO www.jezyki VALUES (1, 'Polski'), (2, 'Angielski');"
-    "INSERT INTO www.ects_formy_zajec VALUES (1, 'wykład', 'lecture');"
-    "INSERT INTO www.ects_opis (id_opisu, id_instytutu, id_jez, nazwa, cele, archiwalny) VALUES"
-    " (1, 1, 1, 'Mechanika płynów', 'Cele: źdźbło', 0), (2, 1, 1, 'Analiza źródeł', NULL, 0),"
-    " (3, 1, 2, 'Bazy łączone', NULL, 0), (4, 2, 1, 'Ćwiczenia terenowe', NULL, 0),"
-    " (5, 1, 1, 'Zoologia ślimaków', NULL, 0);"
-    "INSERT INTO www.ects_wyst_lektury (id_opisu, lektura) VALUES (1, 'Żółta książka')";
+const std::string catalogue =
+    seed::jednostki({{1, "Instytut Żeglugi Śródlądowej"}, {2, "Instytut Łączności"}}) +
+    seed::kadra({{101, "Łęcki", "Józef"}}) + seed::jezyki({{1, "Polski"}, {2, "Angielski"}}) +
+    seed::ects_formy_zajec({{1, "wykład", "lecture"}}) +
+    seed::ects_opis({"id_opisu", "id_instytutu", "id_jez", "nazwa", "cele", "archiwalny"},
+                    {{1, 1, 1, "Mechanika płynów", "Cele: źdźbło", 0},
+                     {2, 1, 1, "Analiza źródeł", nullptr, 0},
+                     {3, 1, 2, "Bazy łączone", nullptr, 0},
+                     {4, 2, 1, "Ćwiczenia terenowe", nullptr, 0},
+                     {5, 1, 1, "Zoologia ślimaków", nullptr, 0}}) +
+    seed::ects_wyst_lektury({"id_opisu", "lektura"}, {{1, "Żółta książka"}});
 
 const char* tables[] = {
     "www.ects_opis",        "www.ects_wyst_wymagan", "www.ects_wyst_form_zalicz",

@@ -12,6 +12,7 @@
 #include "platform/ui/report_errors.h"
 #include "tests/model/model_fixture.h"
 #include "tests/model/program_view.h"
+#include "tests/support/typing.h"
 #include "ui/form_glowna.h"
 #include "ui/form_logowanie.h"
 #include "ui/form_slowniki.h"
@@ -475,7 +476,7 @@ void Actions::changeFilter(Step& step) {
     if (text.isEmpty())
         QTest::keyClick(combo, Qt::Key_Backspace);
     else
-        typeCharacters(combo, text);
+        test_support::typeKeys(combo, text);
     QObject::disconnect(heard);
 }
 

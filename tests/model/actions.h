@@ -84,7 +84,6 @@ private:
                   bool numeric);
     std::string textFor(const std::string& table, const std::string& column, int step,
                         std::string& marker, bool& append);
-    static void typeCharacters(QWidget* box, const QString& text);
 
     ModelFixture& f_;
     std::mt19937_64& random_;

@@ -7,6 +7,7 @@
 
 #include "tests/model/model_fixture.h"
 #include "tests/model/program_view.h"
+#include "tests/support/typing.h"
 #include "ui/form_glowna.h"
 
 #include <QApplication>
@@ -87,7 +88,7 @@ void Actions::textKey(Step& step) {
     QTest::keyClick(box, k.atStart ? Qt::Key_Home : Qt::Key_End,
                     qobject_cast<QPlainTextEdit*>(box) ? Qt::ControlModifier : Qt::NoModifier);
     QTest::keyClick(box, k.key, k.modifiers);
-    typeCharacters(box, QString::fromUtf8(k.typedAfter));
+    test_support::typeKeys(box, QString::fromUtf8(k.typedAfter));
     w.value = k.result;
     w.expectedShown = k.result;
     w.shown = toStd(f_.contents(box));
@@ -114,7 +115,7 @@ void Actions::typeAfterInsert(Step& step, const DetailList& list) {
     w.expectedShown = text;
     // Typed where the focus is: nowhere when it went nowhere.
     if (QWidget* focus = QApplication::focusWidget())
-        typeCharacters(focus, QString::fromStdString(text));
+        test_support::typeKeys(focus, QString::fromStdString(text));
     w.shown = toStd(f_.contents(box));
     step.writes.push_back(w);
 }

@@ -10,6 +10,7 @@
 #include "platform/ui/find_box.h"
 #include "tests/model/model_fixture.h"
 #include "tests/model/program_view.h"
+#include "tests/support/typing.h"
 #include "ui/form_glowna.h"
 #include "ui/wydruk.h"
 
@@ -53,7 +54,7 @@ void Actions::find(Step& step) {
         QTest::keyClick(box, Qt::Key_Escape);
     } else {
         box->selectAll();
-        typeCharacters(box, text);
+        test_support::typeKeys(box, text);
     }
     QObject::disconnect(heard);
 }

@@ -6,6 +6,7 @@
 #include "tests/model/model_fixture.h"
 #include "tests/model/program_view.h"
 #include "tests/reliability/hostile_input.h"
+#include "tests/support/typing.h"
 
 #include <QPlainTextEdit>
 
@@ -34,14 +35,6 @@ QString keptBy(QWidget* box, const QString& text) {
 }
 
 } // namespace
-
-void Actions::typeCharacters(QWidget* box, const QString& text) {
-    for (int i = 0; i < text.size(); ++i) {
-        int n = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-        QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, text.mid(i, n), Qt::NoModifier);
-        i += n - 1;
-    }
-}
 
 std::string Actions::textFor(const std::string& t, const std::string& column, int step,
                              std::string& marker, bool& append) {
@@ -129,7 +122,7 @@ void Actions::typeInto(Step& step, const std::string& table, const std::string& 
     if ((edit && edit->isReadOnly()) || (memo && memo->isReadOnly())) {
         step.what += " (read-only)";
         box->setFocus();
-        typeCharacters(box, QString::fromStdString(text));
+        test_support::typeKeys(box, QString::fromStdString(text));
         return;
     }
     Write w;
@@ -146,7 +139,7 @@ void Actions::typeInto(Step& step, const std::string& table, const std::string& 
         QTest::keyClick(box, Qt::Key_End);
         if (qobject_cast<QPlainTextEdit*>(box))
             QTest::keyClick(box, Qt::Key_End, Qt::ControlModifier);
-        typeCharacters(box, q);
+        test_support::typeKeys(box, q);
     } else {
         f_.enter(box, q);
     }

@@ -1,6 +1,7 @@
 #include "tests/model/catalogue.h"
 
 #include "tests/support/private_server.h"
+#include "tests/support/seed.h"
 
 #include <charconv>
 #include <cstdio>
@@ -289,58 +290,89 @@ const char* const emptyCatalogue =
 
 // Every text and every number differs from row to row, so that a value
 // shown or stored for the wrong row is told apart.
-const char* const startingCatalogue =
-    "INSERT INTO dorv.jednostki VALUES (1, 'Instytut Politechniczny'), (3, 'Instytut Matematyki'),"
-    " (7, 'Instytut Filologii'), (15, 'Instytut Języków Obcych');"
-    "INSERT INTO dorv.kadra VALUES (101, 'Nowak', 'Jan'), (102, 'Adamska', 'Ewa'),"
-    " (103, 'Zieliński', 'Piotr'), (104, 'Kowalczyk', 'Anna'), (105, 'Wiśniewski', 'Tomasz'),"
-    " (106, 'Lewandowska', 'Maria'), (107, 'Dąbrowski', 'Paweł'), (108, 'Mazur', 'Zofia'),"
-    " (109, 'Krawczyk', 'Adam'), (110, 'Pawlak', 'Ola');"
-    "INSERT INTO www.jezyki VALUES (1, 'Polski'), (2, 'Angielski');"
-    "INSERT INTO www.ects_formy_zajec VALUES (1, 'wykład', 'lecture'), (2, 'ćwiczenia', 'classes'),"
-    " (3, 'laboratorium', 'laboratory'), (4, 'seminarium', 'seminar'), (5, 'projekt', 'project'),"
-    " (6, 'konwersatorium', 'discussion class'), (7, 'lektorat', 'language course'),"
-    " (8, 'warsztaty', 'workshop'), (9, 'praktyka', 'placement'), (10, 'e-learning', 'online');"
-    "INSERT INTO www.ects_opis (id_opisu, id_instytutu, id_jez, nazwa, kod_przedmiotu,"
-    " typ_przedmiotu, poziom, sem, punkty, punkty_za_przedmiot, wykladowca, cele, tresci,"
-    " semestr, lato_zima, forma_zajec, archiwalny) VALUES"
-    " (1, 1, 1, 'Bazy danych', 'BD', 'obowiązkowy', 'I stopień', 1, 2, 2.5, 101,"
-    "  'Cele baz', 'Treści baz', 21, 1, 1, 0),"
-    " (2, 1, 2, 'Databases', 'DB-EN', 'compulsory', 'first cycle', 2, 3, 3.5, 102,"
-    "  'Aims of databases', 'Contents of databases', 22, 0, 2, 0),"
-    " (3, 1, 1, 'Sieci komputerowe', 'SK', 'wybieralny', 'II stopień', 3, 4, NULL, 103,"
-    "  NULL, 'Treści sieci', 23, 1, 3, 0),"
-    " (4, 1, 1, 'Stara grafika', 'GR-OLD', 'fakultatywny', 'I stopień (stary)', 4, 5, 5.5, NULL,"
-    "  'Cele grafiki', NULL, NULL, NULL, 4, 1),"
-    " (5, 3, 1, 'Algebra liniowa', 'ALG', 'obowiązkowy (mat.)', 'I stopień (mat.)', 5, 6, 6.5, 104,"
-    "  'Cele algebry', 'Treści algebry', 25, 1, 5, 0),"
-    " (6, 3, 2, 'Linear algebra', 'ALG-EN', 'compulsory (maths)', 'first cycle (maths)', 6, 7, 7.5,"
-    "  105, 'Aims of algebra', 'Contents of algebra', 26, 1, 6, 0),"
-    " (7, 3, 1, 'Analiza matematyczna', 'AM', 'podstawowy', 'I stopień (analiza)', 7, 8, NULL, NULL,"
-    "  'Cele analizy', 'Treści analizy', 27, 0, 7, 0),"
-    " (8, 3, 1, 'Topologia', 'TOP', 'specjalistyczny', 'II stopień (mat.)', 8, 9, 9.5, 106,"
-    "  'Cele topologii', 'Treści topologii', 28, 0, 8, 1),"
-    " (9, 7, 1, 'Poetyka', 'POE', 'kierunkowy', 'I stopień (fil.)', 9, 10, 10.5, 107,"
-    "  'Cele poetyki', 'Treści poetyki', 29, 1, 9, 0),"
-    " (10, 7, 2, 'Poetics', 'POE-EN', 'major', 'first cycle (philology)', 10, 11, 11.5, 108,"
-    "  'Aims of poetics', 'Contents of poetics', 30, 1, 10, 0);"
-    "INSERT INTO www.ects_wyst_wymagan (id, id_opisu, wymaganie) VALUES"
-    " (1, 1, 'Podstawy programowania'), (2, 1, 'Logika'), (3, 2, 'Programming basics'),"
-    " (4, 5, 'Matematyka szkolna'), (5, 9, 'Język polski');"
-    "INSERT INTO www.ects_wyst_form_zalicz (id, id_opisu, forma) VALUES"
-    " (1, 1, 'Egzamin pisemny'), (2, 2, 'Written exam'), (3, 3, 'Projekt sieci'),"
-    " (4, 5, 'Kolokwium algebry'), (5, 7, 'Egzamin ustny');"
-    "INSERT INTO www.ects_wyst_jezyka (id, id_opisu, jezyk) VALUES"
-    " (1, 1, 'polski'), (2, 2, 'angielski'), (3, 6, 'English'), (4, 9, 'polski (poetyka)');"
-    "INSERT INTO www.ects_wyst_lektury (id, id_opisu, lektura, podstawowa) VALUES"
-    " (1, 1, 'Date', 1), (2, 1, 'Ullman', 0), (3, 2, 'Date (en)', 1), (4, 3, 'Tanenbaum', 1),"
-    " (5, 5, 'Kostrikin', 1), (6, 10, 'Culler', NULL);"
-    "INSERT INTO www.ects_wyst_dodatkowe (id, id_opisu, dodatkowe) VALUES"
-    " (1, 1, 'Sala 101'), (2, 3, 'Laboratorium 12'), (3, 5, 'Konsultacje we wtorki'),"
-    " (4, 8, 'Zajęcia wygaszane');"
-    "INSERT INTO www.ects_users VALUES (1, 'k', PASSWORD('h'), '2.1', 1, ''),"
-    " (2, 'r', PASSWORD('h'), NULL, NULL, NULL), (3, 's', PASSWORD('h'), NULL, NULL, NULL);"
-    "INSERT INTO www.ects_users_upr VALUES (2, 1), (2, 3), (3, 7), (3, 15);";
+const std::string& startingCatalogue() {
+    namespace seed = test_support::seed;
+    static const std::string sql =
+        seed::jednostki({{1, "Instytut Politechniczny"},
+                         {3, "Instytut Matematyki"},
+                         {7, "Instytut Filologii"},
+                         {15, "Instytut Języków Obcych"}}) +
+        seed::kadra({{101, "Nowak", "Jan"},
+                     {102, "Adamska", "Ewa"},
+                     {103, "Zieliński", "Piotr"},
+                     {104, "Kowalczyk", "Anna"},
+                     {105, "Wiśniewski", "Tomasz"},
+                     {106, "Lewandowska", "Maria"},
+                     {107, "Dąbrowski", "Paweł"},
+                     {108, "Mazur", "Zofia"},
+                     {109, "Krawczyk", "Adam"},
+                     {110, "Pawlak", "Ola"}}) +
+        seed::jezyki({{1, "Polski"}, {2, "Angielski"}}) +
+        seed::ects_formy_zajec({{1, "wykład", "lecture"},
+                                {2, "ćwiczenia", "classes"},
+                                {3, "laboratorium", "laboratory"},
+                                {4, "seminarium", "seminar"},
+                                {5, "projekt", "project"},
+                                {6, "konwersatorium", "discussion class"},
+                                {7, "lektorat", "language course"},
+                                {8, "warsztaty", "workshop"},
+                                {9, "praktyka", "placement"},
+                                {10, "e-learning", "online"}}) +
+        seed::ects_opis(
+            {"id_opisu", "id_instytutu", "id_jez", "nazwa", "kod_przedmiotu", "typ_przedmiotu",
+             "poziom", "sem", "punkty", "punkty_za_przedmiot", "wykladowca", "cele", "tresci",
+             "semestr", "lato_zima", "forma_zajec", "archiwalny"},
+            {{1, 1, 1, "Bazy danych", "BD", "obowiązkowy", "I stopień", 1, 2, 2.5, 101, "Cele baz",
+              "Treści baz", 21, 1, 1, 0},
+             {2, 1, 2, "Databases", "DB-EN", "compulsory", "first cycle", 2, 3, 3.5, 102,
+              "Aims of databases", "Contents of databases", 22, 0, 2, 0},
+             {3, 1, 1, "Sieci komputerowe", "SK", "wybieralny", "II stopień", 3, 4, nullptr, 103,
+              nullptr, "Treści sieci", 23, 1, 3, 0},
+             {4, 1, 1, "Stara grafika", "GR-OLD", "fakultatywny", "I stopień (stary)", 4, 5, 5.5,
+              nullptr, "Cele grafiki", nullptr, nullptr, nullptr, 4, 1},
+             {5, 3, 1, "Algebra liniowa", "ALG", "obowiązkowy (mat.)", "I stopień (mat.)", 5, 6,
+              6.5, 104, "Cele algebry", "Treści algebry", 25, 1, 5, 0},
+             {6, 3, 2, "Linear algebra", "ALG-EN", "compulsory (maths)", "first cycle (maths)", 6,
+              7, 7.5, 105, "Aims of algebra", "Contents of algebra", 26, 1, 6, 0},
+             {7, 3, 1, "Analiza matematyczna", "AM", "podstawowy", "I stopień (analiza)", 7, 8,
+              nullptr, nullptr, "Cele analizy", "Treści analizy", 27, 0, 7, 0},
+             {8, 3, 1, "Topologia", "TOP", "specjalistyczny", "II stopień (mat.)", 8, 9, 9.5, 106,
+              "Cele topologii", "Treści topologii", 28, 0, 8, 1},
+             {9, 7, 1, "Poetyka", "POE", "kierunkowy", "I stopień (fil.)", 9, 10, 10.5, 107,
+              "Cele poetyki", "Treści poetyki", 29, 1, 9, 0},
+             {10, 7, 2, "Poetics", "POE-EN", "major", "first cycle (philology)", 10, 11, 11.5, 108,
+              "Aims of poetics", "Contents of poetics", 30, 1, 10, 0}}) +
+        seed::ects_wyst_wymagan({"id", "id_opisu", "wymaganie"}, {{1, 1, "Podstawy programowania"},
+                                                                  {2, 1, "Logika"},
+                                                                  {3, 2, "Programming basics"},
+                                                                  {4, 5, "Matematyka szkolna"},
+                                                                  {5, 9, "Język polski"}}) +
+        seed::ects_wyst_form_zalicz({"id", "id_opisu", "forma"}, {{1, 1, "Egzamin pisemny"},
+                                                                  {2, 2, "Written exam"},
+                                                                  {3, 3, "Projekt sieci"},
+                                                                  {4, 5, "Kolokwium algebry"},
+                                                                  {5, 7, "Egzamin ustny"}}) +
+        seed::ects_wyst_jezyka({"id", "id_opisu", "jezyk"}, {{1, 1, "polski"},
+                                                             {2, 2, "angielski"},
+                                                             {3, 6, "English"},
+                                                             {4, 9, "polski (poetyka)"}}) +
+        seed::ects_wyst_lektury({"id", "id_opisu", "lektura", "podstawowa"},
+                                {{1, 1, "Date", 1},
+                                 {2, 1, "Ullman", 0},
+                                 {3, 2, "Date (en)", 1},
+                                 {4, 3, "Tanenbaum", 1},
+                                 {5, 5, "Kostrikin", 1},
+                                 {6, 10, "Culler", nullptr}}) +
+        seed::ects_wyst_dodatkowe({"id", "id_opisu", "dodatkowe"}, {{1, 1, "Sala 101"},
+                                                                    {2, 3, "Laboratorium 12"},
+                                                                    {3, 5, "Konsultacje we wtorki"},
+                                                                    {4, 8, "Zajęcia wygaszane"}}) +
+        seed::ects_users({{1, "k", seed::sql("PASSWORD('h')"), "2.1", 1, ""},
+                          {2, "r", seed::sql("PASSWORD('h')"), nullptr, nullptr, nullptr},
+                          {3, "s", seed::sql("PASSWORD('h')"), nullptr, nullptr, nullptr}}) +
+        seed::ects_users_upr({{2, 1}, {2, 3}, {3, 7}, {3, 15}});
+    return sql;
+}
 
 const std::vector<User>& users() {
     static const std::vector<User> all{

@@ -98,8 +98,8 @@ private:
 // The catalogue each run starts from: institutes (15 among them), two
 // languages, staff, teaching forms, descriptions with rows in all five
 // detail tables, and the users of `users()`.
-extern const char* const startingCatalogue;
-// Empties both databases' tables so that startingCatalogue can be loaded.
+const std::string& startingCatalogue();
+// Empties both databases' tables so that startingCatalogue() can be loaded.
 extern const char* const emptyCatalogue;
 
 // The keepers who log in: one with every institute, two restricted.

@@ -124,7 +124,15 @@ std::string Oracle::followPending(const Step& step, std::vector<Inserted>& inser
         std::any_of(step.boxes.begin(), step.boxes.end(), [](const Box& b) {
             return b.text.rfind("Opis musi należeć do jednego z Twoich instytutów", 0) == 0;
         });
-    if (!step.posts.empty() && !refusedForRights)
+    // A post asks to store when it had something to store; a fault that
+    // struck inside it is a reason of its own not to.
+    const bool somethingToStore =
+        std::any_of(step.posts.begin(), step.posts.end(), [&](const std::string& t) {
+            auto p = pendingBefore_.find(t);
+            return p != pendingBefore_.end() && p->second &&
+                   (p->second->modified || p->second->insert);
+        });
+    if (somethingToStore && !refusedForRights && !step.faultInside())
         ++stored_.posts;
     conflictedThisStep_ = conflictedEdits(step);
     const std::vector<std::string>& conflicted = conflictedThisStep_;
@@ -490,6 +498,25 @@ std::vector<std::string> Oracle::importQuestions(const std::vector<Key>& range) 
     return out;
 }
 
+namespace {
+
+// How many copies Import said it could not tell were stored (all of them or
+// none): the one it stopped at, or the batch it was storing with it.
+int untoldCopies(const Step& step) {
+    static const std::regex batch("nie wiadomo, czy został skopiowany; zapisywany był razem z "
+                                  "następnymi \\(razem ([0-9]+) opis");
+    for (const Box& b : step.boxes) {
+        std::smatch m;
+        if (std::regex_search(b.text, m, batch))
+            return std::stoi(m[1]);
+        if (b.text.find("nie wiadomo, czy został skopiowany") != std::string::npos)
+            return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
 std::string Oracle::copies(const Step& step, const Catalogue& actual, std::vector<Key> fresh) {
     // The copies themselves may be listed by now; they are not sources.
     std::vector<Key> listed;
@@ -559,16 +586,19 @@ std::string Oracle::copies(const Step& step, const Catalogue& actual, std::vecto
     // A description another keeper deleted since it was listed is skipped.
     std::copy_if(at, listed.end(), std::back_inserter(sources),
                  [this](Key k) { return catalogue_.has("ects_opis", k); });
-    // The copy it stopped at, when it could not tell, may be stored or not,
-    // now or later.
-    bool untold = false;
+    // The copies of the batch it stopped at, when it could not tell, may be
+    // stored or not, now or later: all of them or none.
+    const int untold = untoldCopies(step);
+    std::optional<int> told;
     for (const Box& b : step.boxes)
-        untold = untold || b.text.find("nie wiadomo, czy został skopiowany") != std::string::npos;
-    for (const Box& b : step.boxes)
-        if (b.copiedCount && *b.copiedCount != int(fresh.size()) &&
-            !(untold && *b.copiedCount + 1 == int(fresh.size())))
-            return "Import said it copied " + std::to_string(*b.copiedCount) +
-                   " description(s), but stored " + std::to_string(fresh.size());
+        if (b.copiedCount) {
+            told = *b.copiedCount;
+            if (*b.copiedCount != int(fresh.size()) &&
+                !(untold && *b.copiedCount + untold == int(fresh.size())))
+                return "Import said it copied " + std::to_string(*b.copiedCount) +
+                       " description(s), but stored " + std::to_string(fresh.size()) +
+                       (untold ? " (of " + std::to_string(untold) + " it could not tell)" : "");
+        }
     // Also after a failure: run again unaware, it would copy them twice.
     if ((!fresh.empty() || !step.errorShown()) &&
         std::none_of(step.boxes.begin(), step.boxes.end(),
@@ -581,12 +611,13 @@ std::string Oracle::copies(const Step& step, const Catalogue& actual, std::vecto
                "; expected copies of " + keysText(sources) + ", from the picked description " +
                std::to_string(*step.picked) + " to the last listed one";
     const TableDef& opis = table("ects_opis");
-    if (untold && fresh.size() < sources.size()) {
-        const Key source = sources[fresh.size()];
+    for (std::size_t i = fresh.size(); untold && (!told || *told == int(fresh.size())) &&
+                                       i < std::min(sources.size(), fresh.size() + untold);
+         ++i) {
         Untold u{"ects_opis", std::nullopt, defaults("ects_opis"), false, 0, true};
         for (const std::string& column : copiedColumns())
-            u.values[column] =
-                asCopied(opis.column(column), catalogue_.rows("ects_opis").at(source).at(column));
+            u.values[column] = asCopied(opis.column(column),
+                                        catalogue_.rows("ects_opis").at(sources[i]).at(column));
         u.values["id_instytutu"] = "15";
         untold_.push_back(u);
     }

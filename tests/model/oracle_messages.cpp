@@ -304,10 +304,16 @@ std::string Oracle::checkSequence(const Step& step) const {
         platform::db::DataSet* opis = dataSetOf("ects_opis");
         auto list = listRow();
         auto shown = currentKey("ects_opis");
-        // A list built anew cannot go back to the rows it had: when the
-        // editor's change could not be stored, the editor keeps it.
+        // A list built anew cannot go back to the rows it had, nor a list
+        // read again on the way (a stored change runs it) to a row it no
+        // longer lists: when the editor's change could not be stored, the
+        // editor keeps it.
+        const std::vector<Key> listed = listedKeys();
+        const bool formerGone =
+            step.listRowBefore &&
+            std::find(listed.begin(), listed.end(), *step.listRowBefore) == listed.end();
         const bool kept =
-            step.listRebuilt && step.errorShown() &&
+            (step.listRebuilt || formerGone) && step.errorShown() &&
             std::any_of(pending_.begin(), pending_.end(), [](const auto& e) {
                 return e.first != "ects_formy_zajec" && e.second && e.second->modified;
             });

@@ -92,7 +92,7 @@ protected:
 
     Outcome run(std::uint64_t seed, int count) {
         test_support::PrivateServer& s = server();
-        s.query(std::string(model::emptyCatalogue) + model::startingCatalogue +
+        s.query(std::string(model::emptyCatalogue) + model::startingCatalogue() +
                 "SET GLOBAL sql_mode = '" + defaultMode() + "'");
         // The program's links go through the relay, which cuts them inside
         // its operations.

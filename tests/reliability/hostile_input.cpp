@@ -81,36 +81,6 @@ const std::vector<std::string>& hostileInputs() {
     return strings;
 }
 
-std::string escapedForSql(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '\0':
-            out += "\\0";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\x1a':
-            out += "\\Z";
-            break;
-        case '\\':
-        case '\'':
-        case '"':
-            out += '\\';
-            out += c;
-            break;
-        default:
-            out += c;
-            break;
-        }
-    }
-    return out;
-}
-
 std::string hex(const std::string& bytes) {
     static const char digits[] = "0123456789ABCDEF";
     std::string out;

@@ -10,6 +10,7 @@
 #include "tests/support/private_server.h"
 #include "tests/support/program_fixture.h"
 #include "tests/support/relay.h"
+#include "tests/support/seed.h"
 #include "tests/support/settings_folder.h"
 #include "tests/support/test_server.h"
 
@@ -19,21 +20,25 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
+#include <functional>
 #include <random>
+#include <thread>
 
 using platform::db::DataSetState;
 using test_support::queryValue;
 using test_support::runAsAdmin;
+namespace seed = test_support::seed;
 
 namespace {
 
-const char* catalogue =
-    "INSERT INTO dorv.jednostki VALUES (1, 'Instytut Politechniczny');"
-    "INSERT INTO www.jezyki VALUES (1, 'Polski');"
-    "INSERT INTO www.ects_opis (id_opisu, id_instytutu, id_jez, nazwa, kod_przedmiotu, sem,"
-    " archiwalny) VALUES (1, 1, 1, 'Bazy danych', 'BD', 3, 0), (2, 1, 1, 'Algebra', 'ALG', 1, 0);"
-    "INSERT INTO www.ects_users VALUES (1, 'k', PASSWORD('h'), '2.1', 1, '')";
+const std::string catalogue =
+    seed::jednostki({{1, "Instytut Politechniczny"}}) + seed::jezyki({{1, "Polski"}}) +
+    seed::ects_opis(
+        {"id_opisu", "id_instytutu", "id_jez", "nazwa", "kod_przedmiotu", "sem", "archiwalny"},
+        {{1, 1, 1, "Bazy danych", "BD", 3, 0}, {2, 1, 1, "Algebra", "ALG", 1, 0}}) +
+    seed::ects_users({{1, "k", seed::sql("PASSWORD('h')"), "2.1", 1, ""}});
 
 bool startsWith(const std::string& text, const std::string& start) {
     return text.rfind(start, 0) == 0;
@@ -42,9 +47,39 @@ bool startsWith(const std::string& text, const std::string& start) {
 // The error box's caption.
 std::string title() { return platform::ui::Application::instance()->title().toStdString(); }
 
+// Four descriptions more of the catalogue's institute: six listed.
+std::string sixListed() {
+    return seed::ects_opis(
+        {"id_opisu", "id_instytutu", "id_jez", "nazwa", "kod_przedmiotu", "sem", "archiwalny"},
+        {{3, 1, 1, "Chemia", "CH", 1, 0},
+         {4, 1, 1, "Dydaktyka", "DY", 1, 0},
+         {5, 1, 1, "Ekonomia", "", 1, 0},
+         {6, 1, 1, "Fizyka", "FIZ", 1, 0}});
+}
+
 class Faults : public ProgramFixture {
 protected:
     void SetUp() override { test_support::resetDatabases(catalogue); }
+
+    // Runs Import, its question answered "Tak"; `once` runs the first time
+    // its progress window shows two descriptions or more stored. The count
+    // shown then, -1 when never.
+    int importActingOnce(const std::function<void()>& once) {
+        int shown = -1;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            auto* progress = Forma_glowna->findChild<QProgressDialog*>();
+            if (shown >= 0 || !progress || !progress->isVisible() || progress->value() < 2)
+                return;
+            shown = progress->value();
+            once();
+        });
+        watch.start(0);
+        boxes.clear();
+        answer = Application::Button::Yes;
+        Forma_glowna->Import1->trigger();
+        return shown;
+    }
 
     // Types into the description's name and posts: the boxes that brought.
     std::vector<std::string> postName(const std::string& name) {
@@ -142,8 +177,7 @@ TEST_F(Faults, AStoppedServerGivesTheErrorBoxAndTheNextActionAfterItsReturnWorks
     enter(f.combo_semestr, "");
     EXPECT_TRUE(boxes.empty()) << boxes[0];
     EXPECT_EQ(ModulDanych->ZQ_ects_opis.recordCount(), 2);
-    EXPECT_EQ(std::string(ModulDanych->ZQ_ects_opis.displayCell(0, 3).text),
-              "Bazy danych po awarii");
+    EXPECT_EQ(listedCell(0, "nazwa"), "Bazy danych po awarii");
     bool shown = false;
     QTimer::singleShot(0, [&] {
         shown = Forma_glowna->isVisible();
@@ -214,14 +248,12 @@ TEST_F(Faults, AMoveThatFailsLeavesEverythingOnTheFormerDescription) {
 // The server goes away in the middle of Import: the box keeps the copy's
 // own error, counts what was copied and names the description it stopped
 // at; the list could not be moved there, so the box says to pick it before
-// Import is run again, and nothing is copied twice.
+// Import is run again, and nothing is copied twice. The six go in batches
+// of one, two and three descriptions.
 TEST_F(Faults, AnImportTheServerLeavesSaysWhatWasCopiedAndWhereItStopped) {
     test_support::PrivateServer server;
     server.query(catalogue);
-    server.query("INSERT INTO www.ects_opis (id_opisu, id_instytutu, id_jez, nazwa, kod_przedmiotu,"
-                 " sem, archiwalny) VALUES (3, 1, 1, 'Chemia', 'CH', 1, 0),"
-                 " (4, 1, 1, 'Dydaktyka', 'DY', 1, 0), (5, 1, 1, 'Ekonomia', '', 1, 0),"
-                 " (6, 1, 1, 'Fizyka', 'FIZ', 1, 0)");
+    server.query(sixListed());
     server.writeSettings(folder_.path() / "dorv.ini");
     start();
     showCatalogue("k", "h");
@@ -229,33 +261,18 @@ TEST_F(Faults, AnImportTheServerLeavesSaysWhatWasCopiedAndWhereItStopped) {
     ASSERT_EQ(ModulDanych->ZQ_ects_opis.recordCount(), 6);
     ASSERT_EQ(ModulDanych->ZQ_ects_opis.recNo(), 0);
 
-    // After two copies the server stops.
-    int stoppedAt = -1;
-    QTimer stop;
-    QObject::connect(&stop, &QTimer::timeout, [&] {
-        auto* progress = f.findChild<QProgressDialog*>();
-        if (!progress || !progress->isVisible() || progress->value() < 2)
-            return;
-        stoppedAt = progress->value();
-        stop.stop();
-        server.stop();
-    });
-    stop.start(0);
-    boxes.clear();
-    answer = Application::Button::Yes;
-    f.Import1->trigger();
-    stop.stop();
-    ASSERT_EQ(stoppedAt, 2);
+    // Once the first two batches are stored, the server stops.
+    ASSERT_EQ(importActingOnce([&] { server.stop(); }), 3) << "the progress tells what is stored";
     ASSERT_EQ(boxes.size(), 2u) << "the question, then the error";
     const std::string box = boxes[1].line();
     EXPECT_TRUE(startsWith(box, title() + "|SQL Error: ")) << box;
     EXPECT_EQ(box.find("Can't connect"), std::string::npos)
         << "the copy's error, not the failed move's: " << box;
-    EXPECT_NE(box.find("Przed błędem skopiowano 2 opisy do instytutu 15. Kopiowanie zatrzymało "
-                       "się na opisie „Chemia” (CH), który nie został skopiowany. Listy nie "
+    EXPECT_NE(box.find("Przed błędem skopiowano 3 opisy do instytutu 15. Kopiowanie zatrzymało "
+                       "się na opisie „Dydaktyka” (DY), który nie został skopiowany. Listy nie "
                        "udało się na nim ustawić: stoi na opisie, od którego zaczął się Import. "
-                       "Przed ponownym Importem wybierz na liście opis „Chemia” (CH), inaczej "
-                       "skopiowane już opisy zostaną skopiowane drugi raz."),
+                       "Przed ponownym Importem wybierz na liście opis „Dydaktyka” (DY), "
+                       "inaczej skopiowane już opisy zostaną skopiowane drugi raz."),
               std::string::npos)
         << box;
     EXPECT_EQ(ModulDanych->ZQ_ects_opis.recNo(), 0);
@@ -263,24 +280,70 @@ TEST_F(Faults, AnImportTheServerLeavesSaysWhatWasCopiedAndWhereItStopped) {
 
     // Picked as the box says, Import goes on where it stopped.
     server.start();
-    ModulDanych->ZQ_ects_opis.moveTo(2);
+    ModulDanych->ZQ_ects_opis.moveTo(3);
     boxes.clear();
     f.Import1->trigger();
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_TRUE(startsWith(boxes[0].text.toStdString(),
-                           "Skopiować 4 opisy z listy, od „Chemia” (CH) do „Fizyka” (FIZ),"))
+                           "Skopiować 3 opisy z listy, od „Dydaktyka” (DY) do „Fizyka” (FIZ),"))
         << boxes[0];
-    EXPECT_EQ(boxes[1].line(), title() + "|Skopiowano 4 opisy do instytutu 15.");
+    EXPECT_EQ(boxes[1].line(), title() + "|Skopiowano 3 opisy do instytutu 15.");
     EXPECT_EQ(server.query("SELECT GROUP_CONCAT(nazwa ORDER BY id_opisu) FROM www.ects_opis"
                            " WHERE id_instytutu = 15"),
               "Bazy danych,Algebra,Chemia,Dydaktyka,Ekonomia,Fizyka")
         << "each copied once";
 }
 
+// A batch's commit loses its answer, and the account may open no link to
+// ask the server what became of it: the box says which descriptions were
+// stored together, all or none, and the server stores them whole when the
+// late commit comes.
+TEST_F(Faults, AnImportBatchWhoseCommitCannotBeToldIsNamedWholeInTheBox) {
+    using namespace std::chrono_literals;
+    test_support::PrivateServer server;
+    server.query(catalogue);
+    server.query(sixListed());
+    test_support::Relay relay("127.0.0.1", server.port());
+    server.writeSettings(folder_.path() / "dorv.ini", relay.port());
+    // The program's links and the copy's, no more: counted from their
+    // start.
+    start();
+    showCatalogue("k", "h");
+    const int links = std::stoi(server.query(
+        "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE USER = 'dorv_app'"));
+    end();
+    server.query("ALTER USER 'dorv_app'@'%' WITH MAX_USER_CONNECTIONS " +
+                 std::to_string(links + 1));
+    start();
+    showCatalogue("k", "h");
+    // The batches of six: one description, two, three. Once the first two
+    // are stored, the last one's commit is armed to reach the server a
+    // second late.
+    ASSERT_EQ(importActingOnce([&] { relay.loseCommitAnswer(1s); }), 3)
+        << "the progress tells what is stored";
+    ASSERT_EQ(boxes.size(), 2u) << "the question, then the error";
+    const std::string box = boxes[1].line();
+    EXPECT_NE(box.find("nie da się stwierdzić"), std::string::npos) << box;
+    EXPECT_NE(box.find("Przed błędem skopiowano 3 opisy do instytutu 15. Kopiowanie zatrzymało "
+                       "się na opisie „Dydaktyka” (DY), o którym nie wiadomo, czy został "
+                       "skopiowany; zapisywany był razem z następnymi (razem 3 opisy, do "
+                       "„Fizyka” (FIZ)), więc skopiowane zostały albo wszystkie, albo żaden z "
+                       "nich: sprawdź to w instytucie docelowym; lista stoi na nim."),
+              std::string::npos)
+        << box;
+    EXPECT_EQ(ModulDanych->ZQ_ects_opis.recNo(), 3);
+    EXPECT_EQ(server.query("SELECT COUNT(*) FROM www.ects_opis WHERE id_instytutu = 15"), "3");
+    std::this_thread::sleep_for(1500ms);
+    EXPECT_EQ(server.query("SELECT GROUP_CONCAT(nazwa ORDER BY id_opisu) FROM www.ects_opis"
+                           " WHERE id_instytutu = 15"),
+              "Bazy danych,Algebra,Chemia,Dydaktyka,Ekonomia,Fizyka")
+        << "the late commit stored the batch whole";
+}
+
 // A server whose own default is not strict would cut a value that is too long.
 TEST_F(Faults, ATooLongValueIsRefusedAlsoWhereTheServerWouldCutIt) {
     test_support::PrivateServer server;
-    server.query(std::string(catalogue) + ";SET GLOBAL sql_mode = ''");
+    server.query(catalogue + "SET GLOBAL sql_mode = ''");
     server.writeSettings(folder_.path() / "dorv.ini");
     start();
     showCatalogue("k", "h");

@@ -6,6 +6,7 @@
 #include "platform/ui/filter_combo_box.h"
 #include "tests/reliability/hostile_input.h"
 #include "tests/support/program_fixture.h"
+#include "tests/support/seed.h"
 #include "tests/support/settings_folder.h"
 #include "tests/support/test_server.h"
 #include "ui/form_slowniki.h"
@@ -19,18 +20,19 @@ using test_support::hex;
 using test_support::hostileInputs;
 using test_support::queryValue;
 using test_support::runAsAdmin;
+namespace seed = test_support::seed;
 
 namespace {
 
-const char* catalogue =
-    "INSERT INTO dorv.jednostki VALUES (1, 'Instytut Politechniczny'), (3, 'Instytut Matematyki');"
-    "INSERT INTO dorv.kadra VALUES (101, 'Nowak', 'Jan');"
-    "INSERT INTO www.jezyki VALUES (1, 'Polski'), (2, 'Angielski');"
-    "INSERT INTO www.ects_formy_zajec VALUES (1, 'wykład', 'lecture');"
-    "INSERT INTO www.ects_opis (id_opisu, id_instytutu, id_jez, nazwa, kod_przedmiotu, sem, punkty,"
-    " archiwalny) VALUES (1, 1, 1, 'Bazy danych', 'BD', 3, 5, 0), (2, 1, 2, 'Databases', 'BD', 3,"
-    " 4, 0);"
-    "INSERT INTO www.ects_users VALUES (1, 'k', PASSWORD('h'), '2.1', 1, '')";
+const std::string catalogue =
+    seed::jednostki({{1, "Instytut Politechniczny"}, {3, "Instytut Matematyki"}}) +
+    seed::kadra({{101, "Nowak", "Jan"}}) + seed::jezyki({{1, "Polski"}, {2, "Angielski"}}) +
+    seed::ects_formy_zajec({{1, "wykład", "lecture"}}) +
+    seed::ects_opis(
+        {"id_opisu", "id_instytutu", "id_jez", "nazwa", "kod_przedmiotu", "sem", "punkty",
+         "archiwalny"},
+        {{1, 1, 1, "Bazy danych", "BD", 3, 5, 0}, {2, 1, 2, "Databases", "BD", 3, 4, 0}}) +
+    seed::ects_users({{1, "k", seed::sql("PASSWORD('h')"), "2.1", 1, ""}});
 
 // How much a column takes: characters of a VARCHAR, bytes of a TEXT, or a
 // number, which no hostile string is meant to be.

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # CTest fixture: "start STATE COUNT" brings up COUNT private MariaDB servers,
-# each with the schema and the program's account, offering TLS with a
-# certificate made for this run, and describes server N in STATE/server-N.env;
-# "stop STATE" ends them and removes their files.
+# each with the schema, the program's account and the data layer's tables,
+# offering TLS with a certificate made for this run, and describes server N
+# in STATE/server-N.env; "stop STATE" ends them and removes their files.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -35,6 +35,8 @@ start_one() {
     mdb_client "$server" <"$root/data/schema.sql"
     password=$(mdb_random_password)
     mdb_app_account "$server" dorv_app "$password"
+    # The data layer's own tables, with the account's rights on them.
+    mdb_client "$server" <"$here/platform_schema.sql"
     # Tests that need every right over TCP have an account of their own,
     # with a password, for this run only.
     admin_password=$(mdb_random_password)

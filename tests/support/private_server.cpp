@@ -34,7 +34,8 @@ PrivateServer::PrivateServer() {
     shell((from.empty() ? "" : "MDB_TEMPLATE='" + from + "' ") + "mdb_start '" + dir +
           "' && mdb_client '" + dir +
           "' <'" DORV_SOURCE_DIR "/data/schema.sql' && mdb_app_account '" + dir + "' dorv_app '" +
-          password_ + "'");
+          password_ + "' && mdb_client '" + dir +
+          "' <'" DORV_SOURCE_DIR "/tests/support/platform_schema.sql'");
     // Whatever ends this process, the server goes with it.
     shell("setsid bash -c \"while kill -0 " + std::to_string(::getpid()) +
           " 2>/dev/null && [ -d '" + dir +

@@ -10,10 +10,10 @@ typedef struct st_mysql MYSQL;
 
 namespace test_support {
 
-// A MariaDB server of the test's own, with the schema and the program's
-// account, for tests that stop and start it: the run's shared server is
-// left alone. Removed with its data when the object goes, and also when the
-// test process dies without destroying it.
+// A MariaDB server of the test's own, with the schema, the program's
+// account and the data layer's tables, for tests that stop and start it:
+// the run's shared server is left alone. Removed with its data when the object goes, and also when
+// the test process dies without destroying it.
 class PrivateServer {
 public:
     PrivateServer();

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "data/modul_danych.h"
 #include "platform/ui/application.h"
 #include "platform/ui/db_navigator.h"
 #include "tests/support/application_environment.h"
+#include "tests/support/typing.h"
 #include "ui/form_glowna.h"
 #include "ui/form_logowanie.h"
 #include "ui/program.h"
@@ -76,6 +78,19 @@ protected:
         return out;
     }
 
+    // The keys of the descriptions the catalogue lists, in its order.
+    static std::vector<int> listed() {
+        std::vector<int> keys;
+        for (int row = 0; row < ModulDanych->ZQ_ects_opis.recordCount(); ++row)
+            keys.push_back(std::atoi(listedCell(row, "id_opisu").c_str()));
+        return keys;
+    }
+    // What the list holds in `column` on `row`, fetched or not.
+    static std::string listedCell(int row, const char* column) {
+        auto& list = ModulDanych->ZQ_ects_opis;
+        return std::string(list.displayCell(row, list.field(column).index()).text);
+    }
+
     // Logs in and shows the catalogue as the login does, without its modal
     // loop, so that the test can drive it.
     void showCatalogue(const char* login, const char* password) {
@@ -109,11 +124,7 @@ protected:
     // send them.
     static void type(QWidget* box, const QString& text) {
         box->setFocus();
-        for (int i = 0; i < text.size(); ++i) {
-            int n = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-            QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, text.mid(i, n), Qt::NoModifier);
-            i += n - 1;
-        }
+        test_support::typeKeys(box, text);
     }
     // Replaces the box's text by `text` the way a user would: typed on the
     // keyboard when it is short and every character can be typed, else

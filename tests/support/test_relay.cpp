@@ -1,5 +1,6 @@
 #include "tests/support/relay.h"
 
+#include "platform/db/bulk_write.h"
 #include "platform/db/connection.h"
 #include "platform/db/row_store.h"
 #include "platform/db/server_call.h"
@@ -205,6 +206,18 @@ TEST_F(RelayTest, AnExecutionIsToldByItsPreparedText) {
     ASSERT_EQ(struck.size(), 1u);
     EXPECT_EQ(struck[0].what,
               "execute: SELECT CONCAT(?, ' — zażółć gęślą jaźń, zażółć gęślą jaźń, z");
+}
+
+// One sent right behind its prepare, before the statement has a number, is
+// told by the text prepared.
+TEST_F(RelayTest, AnExecutionSentWithItsPrepareIsToldByItsText) {
+    c.connect();
+    platform::db::BulkInsert forms(c, "ects_formy_zajec", {"forma"});
+    relay.cutAtStatement(2, Relay::When::Before);
+    EXPECT_TRUE(losesItsLink([&] { forms.insert({{"seminarium"}, {"projekt"}}); }));
+    auto struck = relay.struck();
+    ASSERT_EQ(struck.size(), 1u);
+    EXPECT_EQ(struck[0].what, "execute: INSERT INTO `ects_formy_zajec` (`forma`) VALUES (?), (?)");
 }
 
 TEST_F(RelayTest, APacketCutStrikesWhereverItFallsAlsoWhileLoggingIn) {

@@ -120,25 +120,83 @@ std::vector<std::vector<std::string>> run(std::string_view sql) {
     return rows;
 }
 
-std::string schemaText() {
-    std::ifstream in(DORV_SOURCE_DIR "/data/schema.sql");
-    if (!in)
-        fail("cannot read data/schema.sql");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+// Databases that tests start from: the file that makes them, and the table
+// of dorv_test_meta where a reset keeps what they looked like when made.
+struct Schema {
+    const char* file;
+    std::vector<std::string> databases;
+    const char* state;
 
-// What the tables look like: changes when a test alters, adds or drops one.
-constexpr const char* fingerprintQuery =
-    "SELECT CONCAT(COUNT(*), ':', SUM(CRC32(CONCAT_WS('|', table_schema, table_name,"
-    " column_name, column_type, IFNULL(collation_name, '-'), is_nullable,"
-    " IFNULL(column_default, '-'), extra))))"
-    " FROM information_schema.COLUMNS WHERE table_schema IN ('www', 'dorv')";
+    std::string text() const {
+        std::ifstream in(std::string(DORV_SOURCE_DIR "/") + file);
+        if (!in)
+            fail(std::string("cannot read ") + file);
+        std::ostringstream read;
+        read << in.rdbuf();
+        return read.str();
+    }
+    std::string inDatabases() const {
+        std::string list;
+        for (const std::string& d : databases)
+            list += (list.empty() ? "'" : ", '") + d + "'";
+        return "table_schema IN (" + list + ")";
+    }
+    // What the tables look like: changes when a test alters, adds or drops one.
+    std::string fingerprintQuery() const {
+        return "SELECT CONCAT(COUNT(*), ':', SUM(CRC32(CONCAT_WS('|', table_schema, table_name,"
+               " column_name, column_type, IFNULL(collation_name, '-'), is_nullable,"
+               " IFNULL(column_default, '-'), extra))))"
+               " FROM information_schema.COLUMNS WHERE " +
+               inDatabases();
+    }
+    std::string stateTable() const { return std::string("dorv_test_meta.") + state; }
+    std::string metaSchema() const {
+        return "CREATE DATABASE IF NOT EXISTS dorv_test_meta;"
+               "CREATE TABLE IF NOT EXISTS " +
+               stateTable() + " (fingerprint VARCHAR(100) NOT NULL, tables TEXT NOT NULL)";
+    }
 
-constexpr const char* metaSchema = "CREATE DATABASE IF NOT EXISTS dorv_test_meta;"
-                                   "CREATE TABLE IF NOT EXISTS dorv_test_meta.schema_state"
-                                   " (fingerprint VARCHAR(100) NOT NULL, tables TEXT NOT NULL)";
+    void recreate(std::string_view rows) const {
+        run(metaSchema());
+        std::string drop;
+        for (const std::string& d : databases)
+            drop += "DROP DATABASE IF EXISTS " + d + ";";
+        run(drop);
+        run(text());
+        std::string tables;
+        for (const auto& row : run("SELECT CONCAT('`', table_schema, '`.`', table_name, '`')"
+                                   " FROM information_schema.TABLES WHERE " +
+                                   inDatabases())) {
+            if (!tables.empty())
+                tables += ',';
+            tables += row[0];
+        }
+        run("DELETE FROM " + stateTable() + "; INSERT INTO " + stateTable() + " SELECT (" +
+            fingerprintQuery() + "), '" + tables + "'");
+        if (!rows.empty())
+            run(rows);
+    }
+    void reset(std::string_view rows) const {
+        run(metaSchema());
+        auto state = run("SELECT fingerprint, tables FROM " + stateTable());
+        if (state.empty() || state[0][0] != queryValue(fingerprintQuery())) {
+            recreate(rows);
+            return;
+        }
+        // Emptying the known tables is much faster than creating them again.
+        std::string sql;
+        std::stringstream tables(state[0][1]);
+        for (std::string table; std::getline(tables, table, ',');)
+            sql += "TRUNCATE TABLE " + table + ";";
+        run(sql);
+        if (!rows.empty())
+            run(rows);
+    }
+};
+
+const Schema catalogue{"data/schema.sql", {"www", "dorv"}, "schema_state"};
+const Schema platformTables{
+    "tests/support/platform_schema.sql", {platformDatabase}, "platform_state"};
 
 } // namespace
 
@@ -189,40 +247,12 @@ std::string queryValue(std::string_view sql) {
     return rows.empty() || rows[0].empty() ? "" : rows[0][0];
 }
 
-void recreateDatabases(std::string_view rows) {
-    run(metaSchema);
-    run("DROP DATABASE IF EXISTS www; DROP DATABASE IF EXISTS dorv");
-    run(schemaText());
-    std::string tables;
-    for (const auto& row : run("SELECT CONCAT('`', table_schema, '`.`', table_name, '`')"
-                               " FROM information_schema.TABLES"
-                               " WHERE table_schema IN ('www', 'dorv')")) {
-        if (!tables.empty())
-            tables += ',';
-        tables += row[0];
-    }
-    run("DELETE FROM dorv_test_meta.schema_state;"
-        "INSERT INTO dorv_test_meta.schema_state SELECT (" +
-        std::string(fingerprintQuery) + "), '" + tables + "'");
-    if (!rows.empty())
-        run(rows);
-}
+void recreateDatabases(std::string_view rows) { catalogue.recreate(rows); }
 
-void resetDatabases(std::string_view rows) {
-    run(metaSchema);
-    auto state = run("SELECT fingerprint, tables FROM dorv_test_meta.schema_state");
-    if (state.empty() || state[0][0] != queryValue(fingerprintQuery)) {
-        recreateDatabases(rows);
-        return;
-    }
-    // Emptying the known tables is much faster than creating them again.
-    std::string sql;
-    std::stringstream tables(state[0][1]);
-    for (std::string table; std::getline(tables, table, ',');)
-        sql += "TRUNCATE TABLE " + table + ";";
-    run(sql);
-    if (!rows.empty())
-        run(rows);
-}
+void resetDatabases(std::string_view rows) { catalogue.reset(rows); }
+
+void recreatePlatformDatabase(std::string_view rows) { platformTables.recreate(rows); }
+
+void resetPlatformDatabase(std::string_view rows) { platformTables.reset(rows); }
 
 } // namespace test_support

@@ -16,8 +16,8 @@ struct TestServer {
     std::string socket;
     std::string user; // the program's account, with its real rights
     std::string password;
-    std::string tlsCa;   // the authority that signed the server's certificate
-    std::string otherCa; // an authority that signed nothing of the server's
+    std::string tlsCa;     // the authority that signed the server's certificate
+    std::string otherCa;   // an authority that signed nothing of the server's
     std::string adminUser; // every right, over TCP
     std::string adminPassword;
     // The data directory the run's servers were copied from.
@@ -54,6 +54,16 @@ void resetDatabases(std::string_view rows = {});
 // Drops and creates both databases from the schema: for tests that change
 // the tables themselves.
 void recreateDatabases(std::string_view rows = {});
+
+// The data layer's own database, apart from the catalogue: the tables of
+// tests/support/platform_schema.sql, which the program's account may use.
+inline constexpr const char* platformDatabase = "platform";
+
+// Puts the data layer's database back to its schema and then runs `rows`.
+void resetPlatformDatabase(std::string_view rows = {});
+
+// Drops and creates it from its schema: for tests that change its tables.
+void recreatePlatformDatabase(std::string_view rows = {});
 
 // Ends the connection's link on the server's side, as a lost link would;
 // the connection itself does not know yet. Gives the server's number of

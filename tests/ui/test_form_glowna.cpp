@@ -12,6 +12,7 @@
 #include "platform/ui/find_box.h"
 #include "tests/support/next_modal_box.h"
 #include "tests/support/program_fixture.h"
+#include "tests/support/seed.h"
 #include "tests/support/settings_folder.h"
 #include "tests/support/test_server.h"
 #include "ui/form_glowna.h"
@@ -49,27 +50,30 @@ using platform::db::DataSetState;
 using platform::ui::Application;
 using platform::ui::NavigatorButton;
 using test_support::queryValue;
+namespace seed = test_support::seed;
 
 namespace {
 
-const char* catalogue =
-    "INSERT INTO dorv.jednostki VALUES (1, 'Instytut Politechniczny'), (3, 'Instytut Matematyki'),"
-    " (7, 'Instytut Filologii'), (15, 'Instytut Języków Obcych');"
-    "INSERT INTO dorv.kadra VALUES (101, 'Nowak', 'Jan'), (102, 'Adamska', 'Ewa');"
-    "INSERT INTO www.jezyki VALUES (1, 'Polski'), (2, 'Angielski'), (3, 'Niemiecki');"
-    "INSERT INTO www.ects_formy_zajec VALUES (1, 'wykład', 'lecture'), (2, 'ćwiczenia', 'classes');"
-    "INSERT INTO www.ects_opis (id_opisu, id_instytutu, id_jez, nazwa, kod_przedmiotu, sem, punkty,"
-    " wykladowca, forma_zajec, lato_zima, archiwalny) VALUES"
-    " (1, 3, 1, 'Bazy danych', 'BD', 3, 5, 101, 1, 1, 0),"
-    " (2, 3, 2, 'Databases', 'BD', 3, 4, 102, 2, 0, 0),"
-    " (3, 3, 1, 'Algebra', 'ALG', 1, 6, NULL, 1, NULL, 1),"
-    " (4, 7, 1, 'Poetyka', 'POE', 1, 3, 101, 1, 1, 0),"
-    " (5, 3, 3, 'Analysis', 'AN', 2, 2, 101, 2, 1, 2);"
-    "INSERT INTO www.ects_wyst_lektury (id_opisu, lektura, podstawowa) VALUES"
-    " (1, 'Date', 1), (1, 'Ullman', 0), (2, 'Date (en)', 1);"
-    "INSERT INTO www.ects_users VALUES (1, 'k', PASSWORD('h'), '2.1', 1, ''),"
-    " (2, 'r', PASSWORD('h'), '2.1', 1, '');"
-    "INSERT INTO www.ects_users_upr VALUES (2, 7), (2, 3)";
+const std::string catalogue =
+    seed::jednostki({{1, "Instytut Politechniczny"},
+                     {3, "Instytut Matematyki"},
+                     {7, "Instytut Filologii"},
+                     {15, "Instytut Języków Obcych"}}) +
+    seed::kadra({{101, "Nowak", "Jan"}, {102, "Adamska", "Ewa"}}) +
+    seed::jezyki({{1, "Polski"}, {2, "Angielski"}, {3, "Niemiecki"}}) +
+    seed::ects_formy_zajec({{1, "wykład", "lecture"}, {2, "ćwiczenia", "classes"}}) +
+    seed::ects_opis({"id_opisu", "id_instytutu", "id_jez", "nazwa", "kod_przedmiotu", "sem",
+                     "punkty", "wykladowca", "forma_zajec", "lato_zima", "archiwalny"},
+                    {{1, 3, 1, "Bazy danych", "BD", 3, 5, 101, 1, 1, 0},
+                     {2, 3, 2, "Databases", "BD", 3, 4, 102, 2, 0, 0},
+                     {3, 3, 1, "Algebra", "ALG", 1, 6, nullptr, 1, nullptr, 1},
+                     {4, 7, 1, "Poetyka", "POE", 1, 3, 101, 1, 1, 0},
+                     {5, 3, 3, "Analysis", "AN", 2, 2, 101, 2, 1, 2}}) +
+    seed::ects_wyst_lektury({"id_opisu", "lektura", "podstawowa"},
+                            {{1, "Date", 1}, {1, "Ullman", 0}, {2, "Date (en)", 1}}) +
+    seed::ects_users({{1, "k", seed::sql("PASSWORD('h')"), "2.1", 1, ""},
+                      {2, "r", seed::sql("PASSWORD('h')"), "2.1", 1, ""}}) +
+    seed::ects_users_upr({{2, 7}, {2, 3}});
 
 class Katalog : public ProgramFixture {
 protected:
@@ -80,13 +84,6 @@ protected:
         f = Forma_glowna;
     }
     void showAs(const char* login) { showCatalogue(login, "h"); }
-    std::vector<int> listed() {
-        std::vector<int> keys;
-        auto& l = m->ZQ_ects_opis;
-        for (int i = 0; i < l.recordCount(); ++i)
-            keys.push_back(std::atoi(std::string(l.displayCell(i, 0).text).c_str()));
-        return keys;
-    }
     QStringList items(QComboBox* c) {
         QStringList out;
         for (int i = 0; i < c->count(); ++i)
@@ -186,8 +183,7 @@ TEST_F(Katalog, EditingOnThePagesStoresWhatWasTyped) {
     EXPECT_EQ(
         queryValue("SELECT CONCAT(nazwa, '|', lato_zima) FROM www.ects_opis WHERE id_opisu = 1"),
         "Bazy danych — Zażółć gęślą jaźń|0");
-    EXPECT_EQ(std::string(m->ZQ_ects_opis.displayCell(0, 3).text),
-              "Bazy danych — Zażółć gęślą jaźń")
+    EXPECT_EQ(listedCell(0, "nazwa"), "Bazy danych — Zażółć gęślą jaźń")
         << "the list shows the saved name";
     EXPECT_EQ(f->RxDBLookupCombo2->currentText(), "Nowak  Jan");
     EXPECT_FALSE(f->DBNavigator1->isButtonVisible(NavigatorButton::Delete));
@@ -269,8 +265,9 @@ TEST_F(Katalog, DetailRowsAreAddedEditedAndDeleted) {
 // the keeper: each has a grid, an edit field and a navigator of its own.
 TEST_F(Katalog, EveryDetailTableShowsItsRowsInAListOfItsOwn) {
     for (const TTabela_szczegolow& t : tabele_szczegolow())
-        test_support::runAsAdmin("INSERT INTO www." + std::string(t.nazwa) + " (id_opisu, " +
-                                 t.kolumna_listy() + ") VALUES (1, 'wiersz " + t.nazwa + "')");
+        test_support::runAsAdmin(seed::insert("www." + std::string(t.nazwa),
+                                              {"id_opisu", t.kolumna_listy()},
+                                              {{1, "wiersz " + std::string(t.nazwa)}}));
     showAs("r");
     m->ZQ_ects_opis.last();
     ASSERT_TRUE(m->ZQ_ects_opis.locate("id_opisu", 1)); // the detail lists read again
@@ -511,12 +508,12 @@ TEST_F(Katalog, WhileABadSemesterKeepsTheListClosedSavingIsSilent) {
     f->combo_semestr->setFocus();
     QTest::keyClick(f->combo_semestr, Qt::Key_Backspace);
     EXPECT_EQ(listed(), (std::vector<int>{1, 2})) << "the next good filter lists again";
-    EXPECT_EQ(std::string(m->ZQ_ects_opis.displayCell(0, 3).text), "Bazy danych II");
+    EXPECT_EQ(listedCell(0, "nazwa"), "Bazy danych II");
     EXPECT_EQ(boxes.size(), 1u);
 }
 
 TEST_F(Katalog, ImportOfADescriptionTheSavedChangeHidesCopiesNothing) {
-    test_support::runAsAdmin("INSERT INTO www.ects_users_upr VALUES (2, 15)");
+    test_support::runAsAdmin(seed::ects_users_upr({{2, 15}}));
     showAs("r");
     m->ZQ_ects_opis.next();
     ASSERT_EQ(f->DBEdit2->text(), "Databases");
@@ -546,9 +543,10 @@ void kliknijImport(TForma_glowna* f) {
 // Import first says what it is about to copy, into which institute; only
 // "Tak" copies, and the count comes after it as before.
 TEST_F(Katalog, ImportAsksWhatItWillCopyAndOnlyTakCopies) {
-    test_support::runAsAdmin("INSERT INTO www.ects_users_upr VALUES (2, 15);"
-                             "INSERT INTO www.ects_opis (id_opisu, id_instytutu, nazwa,"
-                             " kod_przedmiotu, archiwalny) VALUES (6, 3, 'Chemia', '', 0)");
+    test_support::runAsAdmin(
+        seed::ects_users_upr({{2, 15}}) +
+        seed::ects_opis({"id_opisu", "id_instytutu", "nazwa", "kod_przedmiotu", "archiwalny"},
+                        {{6, 3, "Chemia", "", 0}}));
     const std::string title = Application::instance()->title().toStdString();
     const std::string uwaga = "\n\nKopii nie można potem usunąć w programie, można je tylko "
                               "oznaczyć jako archiwalne.";
@@ -598,7 +596,7 @@ TEST_F(Katalog, ImportAsksWhatItWillCopyAndOnlyTakCopies) {
 // The target institute's name comes from the units' table; one missing
 // there is said to be missing, not left out.
 TEST_F(Katalog, ImportNamesAnInstituteMissingFromTheUnits) {
-    test_support::runAsAdmin("INSERT INTO www.ects_users_upr VALUES (2, 15);"
+    test_support::runAsAdmin(seed::ects_users_upr({{2, 15}}) +
                              "DELETE FROM dorv.jednostki WHERE id_j = 15");
     showAs("r");
     answer = Application::Button::No;
@@ -613,7 +611,7 @@ TEST_F(Katalog, ImportNamesAnInstituteMissingFromTheUnits) {
 // The real box: "Nie" is its default, so Enter, pressed at once, copies
 // nothing; nor does Escape.
 TEST_F(Katalog, EnterOrEscapeOnImportsQuestionCopiesNothing) {
-    test_support::runAsAdmin("INSERT INTO www.ects_users_upr VALUES (2, 15)");
+    test_support::runAsAdmin(seed::ects_users_upr({{2, 15}}));
     showAs("r");
     for (Qt::Key klawisz : {Qt::Key_Return, Qt::Key_Escape}) {
         Application::instance()->setMessageBoxRecorder(nullptr);
@@ -645,18 +643,20 @@ TEST_F(Katalog, EnterOrEscapeOnImportsQuestionCopiesNothing) {
 
 TEST_F(Katalog, ALongImportShowsItsProgressAndCancelStopsBetweenTwoDescriptions) {
     test_support::runAsAdmin(
-        "INSERT INTO www.ects_users_upr VALUES (2, 15);"
-        "INSERT INTO www.ects_opis (id_opisu, id_instytutu, nazwa, archiwalny) VALUES"
-        " (10, 3, 'K10', 0), (11, 3, 'K11', 0), (12, 3, 'K12', 0), (13, 3, 'K13', 0)");
+        seed::ects_users_upr({{2, 15}}) +
+        seed::ects_opis(
+            {"id_opisu", "id_instytutu", "nazwa", "archiwalny"},
+            {{10, 3, "K10", 0}, {11, 3, "K11", 0}, {12, 3, "K12", 0}, {13, 3, "K13", 0}}));
     showAs("r");
     ASSERT_EQ(listed(), (std::vector<int>{1, 2, 10, 11, 12, 13}));
-    int shownAt = -1;
+    int shownAt = -1, cancelledAt = -1;
     QTimer pressCancel;
     QObject::connect(&pressCancel, &QTimer::timeout, [&] {
         auto* progress = f->findChild<QProgressDialog*>();
         if (!progress || !progress->isVisible() || progress->value() < 2)
             return;
         shownAt = progress->maximum();
+        cancelledAt = progress->value();
         QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
     });
     pressCancel.start(0);
@@ -664,14 +664,17 @@ TEST_F(Katalog, ALongImportShowsItsProgressAndCancelStopsBetweenTwoDescriptions)
     f->Import1->trigger();
     pressCancel.stop();
     EXPECT_EQ(shownAt, 6) << "the progress counts the listed descriptions";
+    // Its count moves a batch at a time (one description, two, three), and
+    // is what is stored.
+    EXPECT_EQ(cancelledAt, 3);
     EXPECT_EQ(queryValue("SELECT GROUP_CONCAT(nazwa ORDER BY id_opisu) FROM www.ects_opis"
                          " WHERE id_instytutu = 15"),
-              "Bazy danych,Databases")
-        << "two whole descriptions, nothing of the third";
+              "Bazy danych,Databases,K10")
+        << "three whole descriptions, nothing of the fourth";
     ASSERT_EQ(lines().size(), 2u);
     EXPECT_EQ(lines()[1], Application::instance()->title().toStdString() +
-                              "|Przerwano. Skopiowano 2 opisy do instytutu 15.");
-    EXPECT_EQ(m->ZQ_ects_opis.field("id_opisu").asInteger(), 10)
+                              "|Przerwano. Skopiowano 3 opisy do instytutu 15.");
+    EXPECT_EQ(m->ZQ_ects_opis.field("id_opisu").asInteger(), 11)
         << "the list stands on the first one not copied, where Import can go on";
     EXPECT_EQ(f->findChild<QProgressDialog*>(), nullptr);
 }
@@ -680,8 +683,8 @@ TEST_F(Katalog, ALongImportShowsItsProgressAndCancelStopsBetweenTwoDescriptions)
 // saving and Import all keep to it, whichever way he goes.
 TEST_F(Katalog, AKeeperWorksOnHisInstitutesOnly) {
     test_support::runAsAdmin(
-        "INSERT INTO www.ects_users VALUES (3, 's', PASSWORD('h'), '2.1', 1, '');"
-        "INSERT INTO www.ects_users_upr VALUES (3, 3)");
+        seed::ects_users({{3, "s", seed::sql("PASSWORD('h')"), "2.1", 1, ""}}) +
+        seed::ects_users_upr({{3, 3}}));
     showAs("s");
     EXPECT_EQ(listed(), (std::vector<int>{1, 2}));
     EXPECT_EQ(items(f->DBLookupComboBox1), QStringList{"Instytut Matematyki"});
@@ -978,7 +981,7 @@ TEST_F(Katalog, F2TypingAndCtrlSStoreEscapeDrops) {
     naciśnij(f->DBEdit2, Qt::CTRL | Qt::Key_S);
     EXPECT_EQ(m->ZT_ects_opis.state(), Browse);
     EXPECT_EQ(queryValue("SELECT nazwa FROM www.ects_opis WHERE id_opisu = 1"), "Bazy danych I");
-    EXPECT_EQ(std::string(m->ZQ_ects_opis.displayCell(0, 3).text), "Bazy danych I");
+    EXPECT_EQ(listedCell(0, "nazwa"), "Bazy danych I");
 
     type(f->DBEdit2, "I");
     ASSERT_EQ(m->ZT_ects_opis.state(), Edit);
@@ -1077,8 +1080,8 @@ TEST_F(Katalog, WhatIsTypedAfterPlusGoesIntoTheNewRow) {
 // a reading stored empty by an earlier program shows unticked and stays
 // empty until the keeper ticks it.
 TEST_F(Katalog, PodstawHasTwoStatesAndANewReadingIsNotBasic) {
-    test_support::runAsAdmin("INSERT INTO www.ects_wyst_lektury (id_opisu, lektura, podstawowa) "
-                             "VALUES (2, 'Stara', NULL)");
+    test_support::runAsAdmin(
+        seed::ects_wyst_lektury({"id_opisu", "lektura", "podstawowa"}, {{2, "Stara", nullptr}}));
     showAs("r");
     auto& lektury = m->ZT_ects_wyst_lektury;
     auto stored = [](const char* lektura) {

@@ -1,6 +1,7 @@
 #include "data/modul_danych.h"
 #include "platform/ui/find_box.h"
 #include "tests/support/program_fixture.h"
+#include "tests/support/seed.h"
 #include "tests/support/settings_folder.h"
 #include "tests/support/test_server.h"
 #include "ui/form_glowna.h"
@@ -22,16 +23,16 @@
 
 namespace fs = std::filesystem;
 using platform::ui::Application;
+namespace seed = test_support::seed;
 
 namespace {
 
-const char* users =
-    "INSERT INTO www.ects_users VALUES"
-    " (1, 'kowalska', PASSWORD('tajne'), '2.1', 1, ''),"
-    " (2, 'o''brien\\\\x', PASSWORD('p\"a''ss\\\\'), '0', 0, 'nie'),"
-    " (3, 'nowak', PASSWORD('haslo'), '', 1, ''),"
-    " (4, 'nowak', PASSWORD('haslo'), '', 1, '');"
-    "INSERT INTO www.ects_users_upr VALUES (1, 3), (1, 7), (2, 9), (3, 11), (4, 12)";
+const std::string users =
+    seed::ects_users({{1, "kowalska", seed::sql("PASSWORD('tajne')"), "2.1", 1, ""},
+                      {2, "o'brien\\x", seed::sql("PASSWORD('p\"a''ss\\\\')"), "0", 0, "nie"},
+                      {3, "nowak", seed::sql("PASSWORD('haslo')"), "", 1, ""},
+                      {4, "nowak", seed::sql("PASSWORD('haslo')"), "", 1, ""}}) +
+    seed::ects_users_upr({{1, 3}, {1, 7}, {2, 9}, {3, 11}, {4, 12}});
 
 class Logowanie : public ProgramFixture {
 protected:

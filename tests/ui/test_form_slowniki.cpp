@@ -3,6 +3,7 @@
 #include "platform/ui/db_grid.h"
 #include "platform/ui/db_navigator.h"
 #include "tests/support/program_fixture.h"
+#include "tests/support/seed.h"
 #include "tests/support/settings_folder.h"
 #include "tests/support/test_server.h"
 #include "ui/form_slowniki.h"
@@ -27,14 +28,15 @@ using platform::ui::Application;
 using platform::ui::NavigatorButton;
 using test_support::queryValue;
 using namespace std::string_literals;
+namespace seed = test_support::seed;
 
 namespace {
 
 class Slowniki : public ProgramFixture {
 protected:
     void SetUp() override {
-        test_support::resetDatabases("INSERT INTO www.ects_formy_zajec VALUES"
-                                     " (1, 'wykład', 'lecture'), (2, 'ćwiczenia', 'classes')");
+        test_support::resetDatabases(
+            seed::ects_formy_zajec({{1, "wykład", "lecture"}, {2, "ćwiczenia", "classes"}}));
         start();
         f = Forma_slowniki;
         f->show();
@@ -91,8 +93,10 @@ TEST_F(Slowniki, EachBoxHasItsLabelAboveIt) {
 // a form nobody uses goes.
 TEST_F(Slowniki, AFormInUseIsNotDeleted) {
     test_support::runAsAdmin(
-        "INSERT INTO www.ects_formy_zajec VALUES (3, 'labo\\0ratorium', 'laboratory'),"
-        " (4, 'seminarium', 'seminar'), (5, 'projekt', 'project'), (6, 'lektorat', 'language');"
+        seed::ects_formy_zajec({{3, "labo\0ratorium"s, "laboratory"},
+                                {4, "seminarium", "seminar"},
+                                {5, "projekt", "project"},
+                                {6, "lektorat", "language"}}) +
         "INSERT INTO www.ects_opis (id_instytutu, nazwa, forma_zajec, archiwalny)"
         " SELECT 3, CONCAT('Opis ', seq), CASE WHEN seq <= 3 THEN 1 WHEN seq = 4 THEN 2"
         " WHEN seq <= 9 THEN 3 ELSE 4 END, seq % 2 FROM www.seq_1_to_31");

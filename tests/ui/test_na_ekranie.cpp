@@ -6,6 +6,7 @@
 #include "data/modul_danych.h"
 #include "platform/ui/modal.h"
 #include "tests/support/program_fixture.h"
+#include "tests/support/seed.h"
 #include "tests/support/settings_folder.h"
 #include "tests/support/test_server.h"
 #include "ui/f_pasek.h"
@@ -23,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+namespace seed = test_support::seed;
+
 namespace {
 
 // The offscreen screen this program's windows are shown on, set before the
@@ -39,12 +42,12 @@ const bool smallScreen = [] {
     return true;
 }();
 
-const char* catalogue =
-    "INSERT INTO dorv.jednostki VALUES (3, 'Instytut Matematyki');"
-    "INSERT INTO www.jezyki VALUES (1, 'Polski');"
-    "INSERT INTO www.ects_opis (id_opisu, id_instytutu, id_jez, nazwa, kod_przedmiotu, sem,"
-    " punkty, archiwalny) VALUES (1, 3, 1, 'Analiza matematyczna I', 'AM-1', 1, 6, 0);"
-    "INSERT INTO www.ects_users VALUES (1, 'k', PASSWORD('h'), '2.1', 1, '')";
+const std::string catalogue =
+    seed::jednostki({{3, "Instytut Matematyki"}}) + seed::jezyki({{1, "Polski"}}) +
+    seed::ects_opis({"id_opisu", "id_instytutu", "id_jez", "nazwa", "kod_przedmiotu", "sem",
+                     "punkty", "archiwalny"},
+                    {{1, 3, 1, "Analiza matematyczna I", "AM-1", 1, 6, 0}}) +
+    seed::ects_users({{1, "k", seed::sql("PASSWORD('h')"), "2.1", 1, ""}});
 
 class NaEkranie : public ProgramFixture {
 protected:

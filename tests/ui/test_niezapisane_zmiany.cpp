@@ -5,6 +5,7 @@
 #include "data/modul_danych.h"
 #include "platform/ui/db_edit.h"
 #include "tests/support/program_fixture.h"
+#include "tests/support/seed.h"
 #include "tests/support/settings_folder.h"
 #include "tests/support/test_server.h"
 #include "ui/form_glowna.h"
@@ -22,15 +23,16 @@
 using platform::db::DataSetState;
 using platform::ui::Application;
 using test_support::queryValue;
+namespace seed = test_support::seed;
 
 namespace {
 
-const char* catalogue = "INSERT INTO dorv.jednostki VALUES (3, 'Instytut Matematyki');"
-                        "INSERT INTO www.jezyki VALUES (1, 'Polski');"
-                        "INSERT INTO www.ects_formy_zajec VALUES (1, 'wykład', 'lecture');"
-                        "INSERT INTO www.ects_opis (id_opisu, id_instytutu, id_jez, nazwa,"
-                        " kod_przedmiotu) VALUES (1, 3, 1, 'Bazy danych', 'BD');"
-                        "INSERT INTO www.ects_users VALUES (1, 'k', PASSWORD('h'), '2.1', 1, '')";
+const std::string catalogue =
+    seed::jednostki({{3, "Instytut Matematyki"}}) + seed::jezyki({{1, "Polski"}}) +
+    seed::ects_formy_zajec({{1, "wykład", "lecture"}}) +
+    seed::ects_opis({"id_opisu", "id_instytutu", "id_jez", "nazwa", "kod_przedmiotu"},
+                    {{1, 3, 1, "Bazy danych", "BD"}}) +
+    seed::ects_users({{1, "k", seed::sql("PASSWORD('h')"), "2.1", 1, ""}});
 
 class NiezapisaneZmiany : public ProgramFixture {
 protected:

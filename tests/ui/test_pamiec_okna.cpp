@@ -2,6 +2,7 @@
 #include "platform/ui/db_grid.h"
 #include "platform/ui/db_memo.h"
 #include "tests/support/program_fixture.h"
+#include "tests/support/seed.h"
 #include "tests/support/settings_folder.h"
 #include "tests/support/test_server.h"
 #include "ui/form_glowna.h"
@@ -26,16 +27,17 @@
 #include <optional>
 #include <vector>
 
+namespace seed = test_support::seed;
+
 namespace {
 
-const char* catalogue =
-    "INSERT INTO dorv.jednostki VALUES (3, 'Instytut Matematyki');"
-    "INSERT INTO www.jezyki VALUES (1, 'Polski');"
-    "INSERT INTO www.ects_opis (id_opisu, id_instytutu, id_jez, nazwa, kod_przedmiotu, sem,"
-    " punkty, archiwalny) VALUES"
-    " (1, 3, 1, 'Analiza matematyczna I', 'AM-1', 1, 6, 0),"
-    " (2, 3, 1, 'Bazy danych', 'BD', 3, 5, 0);"
-    "INSERT INTO www.ects_users VALUES (1, 'k', PASSWORD('h'), '2.1', 1, '')";
+const std::string catalogue =
+    seed::jednostki({{3, "Instytut Matematyki"}}) + seed::jezyki({{1, "Polski"}}) +
+    seed::ects_opis({"id_opisu", "id_instytutu", "id_jez", "nazwa", "kod_przedmiotu", "sem",
+                     "punkty", "archiwalny"},
+                    {{1, 3, 1, "Analiza matematyczna I", "AM-1", 1, 6, 0},
+                     {2, 3, 1, "Bazy danych", "BD", 3, 5, 0}}) +
+    seed::ects_users({{1, "k", seed::sql("PASSWORD('h')"), "2.1", 1, ""}});
 
 // What the program keeps for the user, where it keeps it.
 QSettings remembered() {

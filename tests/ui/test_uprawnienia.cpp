@@ -8,6 +8,7 @@
 #include "platform/ui/db_grid.h"
 #include "platform/ui/db_navigator.h"
 #include "tests/support/program_fixture.h"
+#include "tests/support/seed.h"
 #include "tests/support/settings_folder.h"
 #include "tests/support/test_server.h"
 #include "ui/form_glowna.h"
@@ -31,24 +32,25 @@
 using platform::db::DataSetState;
 using platform::ui::NavigatorButton;
 using test_support::queryValue;
+namespace seed = test_support::seed;
 
 namespace {
 
 // Keeper "s" keeps institute 3. The editor's navigator walks descriptions
 // 1, 2 (his), 3 (institute 7's) and 4 (his); his list holds 1, 2 and 4.
-const char* catalogue =
-    "INSERT INTO dorv.jednostki VALUES (3, 'Instytut Matematyki'), (7, 'Instytut Filologii');"
-    "INSERT INTO dorv.kadra VALUES (101, 'Nowak', 'Jan');"
-    "INSERT INTO www.jezyki VALUES (1, 'Polski');"
-    "INSERT INTO www.ects_formy_zajec VALUES (1, 'wykład', 'lecture');"
-    "INSERT INTO www.ects_opis (id_opisu, id_instytutu, id_jez, nazwa, archiwalny) VALUES"
-    " (1, 3, 1, 'Własny A', 0), (2, 3, 1, 'Własny B', 0), (3, 7, 1, 'Obcy', 0),"
-    " (4, 3, 1, 'Własny C', 0);"
-    "INSERT INTO www.ects_wyst_lektury (id_opisu, lektura) VALUES"
-    " (1, 'A1'), (2, 'B1'), (3, 'O1'), (4, 'C1');"
-    "INSERT INTO www.ects_users VALUES (1, 's', PASSWORD('h'), '2.1', 1, ''),"
-    " (2, 'w', PASSWORD('h'), '2.1', 1, '');"
-    "INSERT INTO www.ects_users_upr VALUES (1, 3)";
+const std::string catalogue =
+    seed::jednostki({{3, "Instytut Matematyki"}, {7, "Instytut Filologii"}}) +
+    seed::kadra({{101, "Nowak", "Jan"}}) + seed::jezyki({{1, "Polski"}}) +
+    seed::ects_formy_zajec({{1, "wykład", "lecture"}}) +
+    seed::ects_opis({"id_opisu", "id_instytutu", "id_jez", "nazwa", "archiwalny"},
+                    {{1, 3, 1, "Własny A", 0},
+                     {2, 3, 1, "Własny B", 0},
+                     {3, 7, 1, "Obcy", 0},
+                     {4, 3, 1, "Własny C", 0}}) +
+    seed::ects_wyst_lektury({"id_opisu", "lektura"}, {{1, "A1"}, {2, "B1"}, {3, "O1"}, {4, "C1"}}) +
+    seed::ects_users({{1, "s", seed::sql("PASSWORD('h')"), "2.1", 1, ""},
+                      {2, "w", seed::sql("PASSWORD('h')"), "2.1", 1, ""}}) +
+    seed::ects_users_upr({{1, 3}});
 
 const char* refusal =
     "Opis musi należeć do jednego z Twoich instytutów - zmiany nie zostały zapisane.";
@@ -80,12 +82,6 @@ public:
     }
 
     int editorKey() { return m->ZT_ects_opis.field("id_opisu").asInteger(); }
-    std::vector<int> listed() {
-        std::vector<int> keys;
-        for (int i = 0; i < m->ZQ_ects_opis.recordCount(); ++i)
-            keys.push_back(std::atoi(std::string(m->ZQ_ects_opis.displayCell(i, 0).text).c_str()));
-        return keys;
-    }
     void walkTo(int key) {
         click(f->DBNavigator1, NavigatorButton::First);
         for (int i = 0; i < 4 && editorKey() != key; ++i)

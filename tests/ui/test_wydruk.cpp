@@ -5,6 +5,7 @@
 #include "platform/ui/db_memo.h"
 #include "platform/ui/filter_combo_box.h"
 #include "tests/support/program_fixture.h"
+#include "tests/support/seed.h"
 #include "tests/support/settings_folder.h"
 #include "tests/support/test_server.h"
 #include "ui/arkusz.h"
@@ -38,35 +39,37 @@
 
 using platform::db::DataSetState;
 using test_support::queryValue;
+namespace seed = test_support::seed;
 
 namespace {
 
 // Institute 3 lists descriptions 1 to 3 (key order); 4 is of another institute.
-const char* catalogue =
-    "INSERT INTO dorv.jednostki VALUES (3, 'Instytut Matematyki'), (7, 'Instytut Filologii');"
-    "INSERT INTO dorv.kadra VALUES (101, 'Nowak', 'Jan'), (102, 'Adamska', 'Ewa');"
-    "INSERT INTO www.jezyki VALUES (1, 'Polski'), (2, 'Angielski');"
-    "INSERT INTO www.ects_formy_zajec VALUES (1, 'wykład', 'lecture'), (2, 'ćwiczenia', 'classes');"
-    "INSERT INTO www.ects_opis (id_opisu, id_instytutu, id_jez, nazwa, kod_przedmiotu,"
-    " typ_przedmiotu, poziom, sem, punkty, punkty_za_przedmiot, wykladowca, cele, tresci,"
-    " lato_zima, forma_zajec, archiwalny) VALUES"
-    " (1, 3, 1, 'Bazy danych', 'BD-1', 'obowiązkowy', 'pierwszy stopień', 3, 5, 5.5, 101,"
-    "  'Poznanie SQL', 'Relacje i klucze', 1, 1, 0),"
-    " (2, 3, 2, 'Databases', 'DB-2', 'compulsory', 'first cycle', 4, 4, 6.0, 102,"
-    "  'Learning SQL', 'Relations and keys', 0, 2, 0),"
-    " (3, 3, 1, '<b>x</b>&amp;', 'H&lt;1', '<i>t</i>', NULL, 1, 2, NULL, NULL,"
-    "  '<script>c</script>', '</table>&nbsp;z', NULL, 1, 0),"
-    " (4, 7, 1, 'Poetyka', 'POE', NULL, NULL, 1, 3, NULL, 101, NULL, NULL, 1, 1, 0);"
-    "INSERT INTO www.ects_wyst_form_zalicz (id_opisu, forma) VALUES"
-    " (1, 'egzamin pisemny'), (1, 'kolokwium'), (2, 'written exam');"
-    "INSERT INTO www.ects_wyst_wymagan (id_opisu, wymaganie) VALUES (1, 'matematyka dyskretna');"
-    "INSERT INTO www.ects_wyst_jezyka (id_opisu, jezyk) VALUES (1, 'polski'), (2, 'English');"
-    "INSERT INTO www.ects_wyst_lektury (id_opisu, lektura, podstawowa) VALUES"
-    " (1, 'Date', 1), (1, 'Ullman', 0), (1, 'Knuth', NULL), (2, 'Date (en)', 1);"
-    "INSERT INTO www.ects_wyst_dodatkowe (id_opisu, dodatkowe) VALUES"
-    " (1, 'sala 101'), (3, '<li>y</li>&lt;');"
-    "INSERT INTO www.ects_users VALUES (1, 'r', PASSWORD('h'), '2.1', 1, '');"
-    "INSERT INTO www.ects_users_upr VALUES (1, 3), (1, 7)";
+const std::string catalogue =
+    seed::jednostki({{3, "Instytut Matematyki"}, {7, "Instytut Filologii"}}) +
+    seed::kadra({{101, "Nowak", "Jan"}, {102, "Adamska", "Ewa"}}) +
+    seed::jezyki({{1, "Polski"}, {2, "Angielski"}}) +
+    seed::ects_formy_zajec({{1, "wykład", "lecture"}, {2, "ćwiczenia", "classes"}}) +
+    seed::ects_opis({"id_opisu", "id_instytutu", "id_jez", "nazwa", "kod_przedmiotu",
+                     "typ_przedmiotu", "poziom", "sem", "punkty", "punkty_za_przedmiot",
+                     "wykladowca", "cele", "tresci", "lato_zima", "forma_zajec", "archiwalny"},
+                    {{1, 3, 1, "Bazy danych", "BD-1", "obowiązkowy", "pierwszy stopień", 3, 5, 5.5,
+                      101, "Poznanie SQL", "Relacje i klucze", 1, 1, 0},
+                     {2, 3, 2, "Databases", "DB-2", "compulsory", "first cycle", 4, 4, 6.0, 102,
+                      "Learning SQL", "Relations and keys", 0, 2, 0},
+                     {3, 3, 1, "<b>x</b>&amp;", "H&lt;1", "<i>t</i>", nullptr, 1, 2, nullptr,
+                      nullptr, "<script>c</script>", "</table>&nbsp;z", nullptr, 1, 0},
+                     {4, 7, 1, "Poetyka", "POE", nullptr, nullptr, 1, 3, nullptr, 101, nullptr,
+                      nullptr, 1, 1, 0}}) +
+    seed::ects_wyst_form_zalicz({"id_opisu", "forma"},
+                                {{1, "egzamin pisemny"}, {1, "kolokwium"}, {2, "written exam"}}) +
+    seed::ects_wyst_wymagan({"id_opisu", "wymaganie"}, {{1, "matematyka dyskretna"}}) +
+    seed::ects_wyst_jezyka({"id_opisu", "jezyk"}, {{1, "polski"}, {2, "English"}}) +
+    seed::ects_wyst_lektury(
+        {"id_opisu", "lektura", "podstawowa"},
+        {{1, "Date", 1}, {1, "Ullman", 0}, {1, "Knuth", nullptr}, {2, "Date (en)", 1}}) +
+    seed::ects_wyst_dodatkowe({"id_opisu", "dodatkowe"}, {{1, "sala 101"}, {3, "<li>y</li>&lt;"}}) +
+    seed::ects_users({{1, "r", seed::sql("PASSWORD('h')"), "2.1", 1, ""}}) +
+    seed::ects_users_upr({{1, 3}, {1, 7}});
 
 // The text of a PDF as pdftotext lays it out; pages end with a form feed.
 QString pdfText(const QString& path) {
@@ -542,8 +545,9 @@ TEST_F(Wydruk, PrintingGoesToThePrinterChosenAndNowhereWhenTheUserGivesUp) {
 // reader's copy: the editor's sheet and the stored one print them all.
 TEST_F(Wydruk, EveryDetailTablesRowsArePrinted) {
     for (const TTabela_szczegolow& t : tabele_szczegolow())
-        test_support::runAsAdmin("INSERT INTO www." + std::string(t.nazwa) + " (id_opisu, " +
-                                 t.kolumna_listy() + ") VALUES (1, 'wiersz " + t.nazwa + "')");
+        test_support::runAsAdmin(seed::insert("www." + std::string(t.nazwa),
+                                              {"id_opisu", t.kolumna_listy()},
+                                              {{1, "wiersz " + std::string(t.nazwa)}}));
     m->ZQ_ects_opis.moveTo(1);
     m->ZQ_ects_opis.moveTo(0); // the editor's detail lists read again
     ASSERT_EQ(editorKey(), 1);
@@ -677,12 +681,9 @@ TEST_F(Wydruk, ADescriptionDeletedMeanwhileGetsNoSheetAndIsNamed) {
     ASSERT_EQ(listed, 63);
     const int far = listed - 1;
     ASSERT_TRUE(m->ZQ_ects_opis.displayCell(far, m->ZQ_ects_opis.field("cele").index()).null);
-    const std::string gone = std::string(
-        m->ZQ_ects_opis.displayCell(far, m->ZQ_ects_opis.field("id_opisu").index()).text);
-    const QString name = QString::fromUtf8(
-        m->ZQ_ects_opis.displayCell(far, m->ZQ_ects_opis.field("nazwa").index()).text);
-    const QString code = QString::fromUtf8(
-        m->ZQ_ects_opis.displayCell(far, m->ZQ_ects_opis.field("kod_przedmiotu").index()).text);
+    const std::string gone = listedCell(far, "id_opisu");
+    const QString name = QString::fromStdString(listedCell(far, "nazwa"));
+    const QString code = QString::fromStdString(listedCell(far, "kod_przedmiotu"));
     test_support::runAsAdmin("DELETE FROM www.ects_opis WHERE id_opisu = " + gone);
 
     chosen = dir.filePath("lista.pdf");

@@ -51,12 +51,12 @@ unsigned closedPort() {
 
 TEST(Connection, ConnectsWithUtf8mb4AndAutoCommit) {
     Connection c;
-    test_support::configure(c, "www");
+    test_support::configure(c, test_support::platformDatabase);
     EXPECT_FALSE(c.isConnected());
     c.connect();
     ASSERT_TRUE(c.isConnected());
     EXPECT_STREQ(mysql_character_set_name(c.handle()), "utf8mb4");
-    EXPECT_EQ(serverValue(c, "SELECT DATABASE()"), "www");
+    EXPECT_EQ(serverValue(c, "SELECT DATABASE()"), test_support::platformDatabase);
     EXPECT_EQ(serverValue(c, "SELECT @@autocommit"), "1");
     EXPECT_EQ(serverValue(c, "SELECT 'Zażółć gęślą jaźń'"), "Zażółć gęślą jaźń");
 
@@ -72,7 +72,7 @@ TEST(Connection, ConnectsWithUtf8mb4AndAutoCommit) {
 
 TEST(Connection, CopySettingsTakesEverySettingAndNoLink) {
     Connection first;
-    test_support::configure(first, "www");
+    test_support::configure(first, test_support::platformDatabase);
     first.setAutoCommit(false);
     first.setReadTimeout(7);
     first.setWriteTimeout(9);
@@ -98,14 +98,14 @@ TEST(Connection, CopySettingsTakesEverySettingAndNoLink) {
 
 TEST(Connection, AutoCommitOffIsHonoured) {
     Connection c;
-    test_support::configure(c, "www");
+    test_support::configure(c, test_support::platformDatabase);
     c.setAutoCommit(false);
     EXPECT_EQ(serverValue(c, "SELECT @@autocommit"), "0");
 }
 
 TEST(Connection, HandleConnectsAClosedConnection) {
     Connection c;
-    test_support::configure(c, "dorv");
+    test_support::configure(c, test_support::platformDatabase);
     ASSERT_NE(c.handle(), nullptr);
     EXPECT_TRUE(c.isConnected());
 }
@@ -129,7 +129,7 @@ TEST(Connection, FailuresCarryTheLibrarysText) {
     };
     for (const Failure& f : failures) {
         Connection c;
-        test_support::configure(c, "www");
+        test_support::configure(c, test_support::platformDatabase);
         f.spoil(c);
         try {
             c.connect();
@@ -172,7 +172,7 @@ TEST(Connection, AnOptionTheLibraryDoesNotTakeIsRefusedByName) {
                        "MARIADB_OPT_UNHEARD_OF, której wymaga połączenie; potrzebna jest nowsza "
                        "biblioteka (MariaDB Connector/C 3.3 lub nowsza)");
     Connection c;
-    test_support::configure(c, "www");
+    test_support::configure(c, test_support::platformDatabase);
     for (auto mode : {Connection::TlsMode::Off, Connection::TlsMode::Preferred})
         for (unsigned timeout : {0u, 30u}) {
             c.disconnect();
@@ -199,9 +199,9 @@ TEST(Connection, WithoutAHostItDoesNotGuessOne) {
 
 TEST(Connection, ExecuteRaisesTheServersMessage) {
     Connection c;
-    test_support::configure(c, "www");
+    test_support::configure(c, test_support::platformDatabase);
     try {
-        c.execute("SELECT nie_ma FROM jezyki");
+        c.execute("SELECT nie_ma FROM form");
         ADD_FAILURE() << "no error";
     } catch (const DatabaseError& e) {
         EXPECT_EQ(std::string(e.what()), "SQL Error: Unknown column 'nie_ma' in 'SELECT'");
@@ -225,26 +225,24 @@ private:
 };
 
 TEST_F(ServerMode, TheSessionIsStrictWhateverTheServersDefaultAndRefusesWhatWouldBeCut) {
-    test_support::resetDatabases();
+    test_support::resetPlatformDatabase();
     for (const char* global :
          {"", "STRICT_TRANS_TABLES", "STRICT_ALL_TABLES,NO_ENGINE_SUBSTITUTION"}) {
         test_support::runAsAdmin(std::string("SET GLOBAL sql_mode = '") + global + "'");
         Connection c;
-        test_support::configure(c, "www");
+        test_support::configure(c, test_support::platformDatabase);
         std::string mode = serverValue(c, "SELECT @@SESSION.sql_mode");
         EXPECT_NE(mode.find("STRICT_ALL_TABLES"), std::string::npos) << global << ": " << mode;
-        std::string error = errorOf([&] {
-            c.execute(
-                "INSERT INTO ects_opis (id_opisu, kod_przedmiotu) VALUES (1, REPEAT('k', 64))");
-        });
-        EXPECT_EQ(error, "SQL Error: Data too long for column 'kod_przedmiotu' at row 1") << global;
-        EXPECT_EQ(test_support::queryValue("SELECT COUNT(*) FROM www.ects_opis"), "0") << global;
+        std::string error = errorOf(
+            [&] { c.execute("INSERT INTO course (course_id, code) VALUES (1, REPEAT('k', 64))"); });
+        EXPECT_EQ(error, "SQL Error: Data too long for column 'code' at row 1") << global;
+        EXPECT_EQ(test_support::queryValue("SELECT COUNT(*) FROM platform.course"), "0") << global;
     }
 }
 
 TEST(Connection, AReadThatWaitsLongerThanTheReadTimeoutFailsInsteadOfFreezing) {
     Connection c;
-    test_support::configure(c, "www");
+    test_support::configure(c, test_support::platformDatabase);
     c.setReadTimeout(1);
     unsigned code = 0;
     std::string error = errorOf([&] { c.execute("DO SLEEP(5)"); }, &code);
@@ -263,7 +261,7 @@ TEST(Connection, ALinkTheServerClosedIsReplacedBeforeUseAndAnIdleOneIsAsked) {
     for (auto idleCheck : {std::chrono::milliseconds(0), std::chrono::milliseconds(3600000)}) {
         SCOPED_TRACE(std::to_string(idleCheck.count()) + " ms");
         Connection c;
-        test_support::configure(c, "www");
+        test_support::configure(c, test_support::platformDatabase);
         c.setPort(relay.port());
         c.setTlsMode(Connection::TlsMode::Off);
         c.setIdleCheck(idleCheck);
@@ -281,25 +279,24 @@ TEST(Connection, ALinkTheServerClosedIsReplacedBeforeUseAndAnIdleOneIsAsked) {
 }
 
 TEST(Connection, CommitAndRollbackNeverSucceedOnASessionThatDidNotDoTheWork) {
-    test_support::resetDatabases();
+    test_support::resetPlatformDatabase();
     Connection c;
-    test_support::configure(c, "www");
+    test_support::configure(c, test_support::platformDatabase);
     c.setAutoCommit(false);
     EXPECT_NE(errorOf([&] { c.commit(); }), "no error") << "nothing was ever done here";
 
-    c.execute("INSERT INTO ects_opis (id_opisu, nazwa) VALUES (1, 'w transakcji')");
+    c.execute("INSERT INTO course (course_id, name) VALUES (1, 'w transakcji')");
     test_support::killConnection(c);
-    EXPECT_NE(errorOf([&] { c.execute("INSERT INTO ects_opis (id_opisu) VALUES (2)"); }),
-              "no error");
+    EXPECT_NE(errorOf([&] { c.execute("INSERT INTO course (course_id) VALUES (2)"); }), "no error");
     EXPECT_NE(errorOf([&] { c.execute("DO 1"); }), "no error")
         << "the rest of the transaction does not go on on a new link";
     EXPECT_NE(errorOf([&] { c.commit(); }), "no error");
-    EXPECT_EQ(test_support::queryValue("SELECT COUNT(*) FROM www.ects_opis"), "0");
+    EXPECT_EQ(test_support::queryValue("SELECT COUNT(*) FROM platform.course"), "0");
     EXPECT_NE(errorOf([&] { c.rollback(); }), "no error") << "the work was lost, not rolled back";
 
-    c.execute("INSERT INTO ects_opis (id_opisu, nazwa) VALUES (3, 'po awarii')");
+    c.execute("INSERT INTO course (course_id, name) VALUES (3, 'po awarii')");
     c.commit();
-    EXPECT_EQ(test_support::queryValue("SELECT GROUP_CONCAT(id_opisu) FROM www.ects_opis"), "3");
+    EXPECT_EQ(test_support::queryValue("SELECT GROUP_CONCAT(course_id) FROM platform.course"), "3");
 }
 
 // A read prepared once is kept on its link: read again, it is only
@@ -307,7 +304,7 @@ TEST(Connection, CommitAndRollbackNeverSucceedOnASessionThatDidNotDoTheWork) {
 // link that replaces a lost one.
 TEST(Connection, ARepeatedReadIsPreparedOnceOnItsLink) {
     Connection c;
-    test_support::configure(c, "www");
+    test_support::configure(c, test_support::platformDatabase);
     auto prepared = [&] {
         return serverValue(c, "SELECT VARIABLE_VALUE FROM information_schema.SESSION_STATUS"
                               " WHERE VARIABLE_NAME = 'COM_STMT_PREPARE'");

@@ -125,7 +125,7 @@ TEST(ConnectionTls, OnAServerWithACertificate) {
     for (const TlsCase& k : cases) {
         SCOPED_TRACE(k.what);
         Connection c;
-        test_support::configure(c, "www");
+        test_support::configure(c, test_support::platformDatabase);
         c.setHost(k.host);
         c.setTlsMode(k.mode);
         c.setTlsCa(caFile(k.ca));
@@ -155,7 +155,7 @@ private:
 TEST_F(SystemAuthorities, AreWhatVerifyTrustsWithoutAnAuthoritiesFile) {
     trust(test_support::testServer().tlsCa);
     Connection c;
-    test_support::configure(c, "www");
+    test_support::configure(c, test_support::platformDatabase);
     c.setTlsMode(TlsMode::Verify);
     expectOutcome(c, tryConnect(c), true, nullptr);
 }
@@ -178,7 +178,7 @@ TEST(ConnectionTls, OnAServerWithoutTls) {
         c.setPort(server.port());
         c.setUser("dorv_app");
         c.setPassword(server.password());
-        c.setDatabase("www");
+        c.setDatabase(test_support::platformDatabase);
         c.setTlsMode(k.mode);
         c.setTlsCa(caFile(k.ca));
         Outcome got = tryConnect(c);
@@ -202,7 +202,7 @@ TEST_F(SecureTransportRequired, IsMetByEveryModeButOff) {
     for (TlsMode mode : {TlsMode::Preferred, TlsMode::Required, TlsMode::Verify, TlsMode::Off}) {
         SCOPED_TRACE(name(mode));
         Connection c;
-        test_support::configure(c, "www");
+        test_support::configure(c, test_support::platformDatabase);
         c.setTlsMode(mode);
         c.setTlsCa(caFile(Ca::Right));
         // MariaDB turns a link in clear away as it does a wrong password.
@@ -238,7 +238,7 @@ TEST_F(ClearTextAccount, IsRefusedUnlessTheServerIsVerified) {
     for (TlsMode mode : {TlsMode::Preferred, TlsMode::Required, TlsMode::Verify, TlsMode::Off}) {
         SCOPED_TRACE(name(mode));
         Connection c;
-        test_support::configure(c, "www");
+        test_support::configure(c, test_support::platformDatabase);
         c.setUser("dorv_pam");
         c.setPassword("Haslo-PAM-7f3e");
         c.setTlsMode(mode);
@@ -261,18 +261,17 @@ TEST_F(ClearTextAccount, IsRefusedUnlessTheServerIsVerified) {
 }
 
 TEST(Connection, TheServerCannotReadAFileOfThisComputer) {
-    test_support::resetDatabases();
+    test_support::resetPlatformDatabase();
     const std::filesystem::path file =
         std::filesystem::temp_directory_path() / ("dorv_infile_" + std::to_string(::getpid()));
     std::ofstream(file) << "7\twyklad\tlecture\n";
     Connection c;
-    test_support::configure(c, "www");
-    std::string error = test_support::errorOf([&] {
-        c.execute("LOAD DATA LOCAL INFILE '" + file.string() + "' INTO TABLE ects_formy_zajec");
-    });
+    test_support::configure(c, test_support::platformDatabase);
+    std::string error = test_support::errorOf(
+        [&] { c.execute("LOAD DATA LOCAL INFILE '" + file.string() + "' INTO TABLE form"); });
     std::filesystem::remove(file);
     EXPECT_NE(error.find("local infile"), std::string::npos) << error;
-    EXPECT_EQ(test_support::queryValue("SELECT COUNT(*) FROM www.ects_formy_zajec"), "0");
+    EXPECT_EQ(test_support::queryValue("SELECT COUNT(*) FROM platform.form"), "0");
     EXPECT_TRUE(c.isConnected()) << "a refused statement keeps the link";
 }
 

@@ -4,6 +4,7 @@
 #include "platform/db/table.h"
 #include "tests/platform/db/recorder.h"
 #include "tests/support/error_of.h"
+#include "tests/support/seed.h"
 #include "tests/support/settings_folder.h"
 #include "tests/support/test_server.h"
 
@@ -12,31 +13,33 @@
 using namespace platform::db;
 using test_support::errorOf;
 using test_support::RecordingLink;
+namespace seed = test_support::seed;
 
 namespace {
 
-constexpr const char* threeDescriptions =
-    "INSERT INTO www.ects_opis (id_opisu, id_instytutu, id_jez, nazwa, kod_przedmiotu, sem,"
-    " punkty, archiwalny) VALUES (5, 3, 1, 'Bazy danych', 'BD', 3, 5, 0),"
-    " (2, 3, 2, 'Databases', 'BD', 3, 5, 0), (9, 7, 1, 'Teacher''s Workshop', NULL, NULL, NULL, 1)";
+const std::string threeCourses =
+    seed::course({"course_id", "owner", "lang", "name", "code", "term", "points", "archived"},
+                 {{5, 3, 1, "Bazy danych", "BD", 3, 5, 0},
+                  {2, 3, 2, "Databases", "BD", 3, 5, 0},
+                  {9, 7, 1, "Teacher's Workshop", nullptr, nullptr, nullptr, 1}});
 
 class DataSetTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        test_support::resetDatabases(threeDescriptions);
-        test_support::configure(www, "www");
-        table.setConnection(&www);
-        table.setTableName("ects_opis");
+        test_support::resetPlatformDatabase(threeCourses);
+        test_support::configure(db, test_support::platformDatabase);
+        table.setConnection(&db);
+        table.setTableName("course");
     }
 
     std::vector<int> walk(DataSet& d) {
         std::vector<int> keys;
         for (d.first(); !d.eof(); d.next())
-            keys.push_back(d.field("id_opisu").asInteger());
+            keys.push_back(d.field("course_id").asInteger());
         return keys;
     }
 
-    Connection www;
+    Connection db;
     Table table;
 };
 
@@ -45,18 +48,18 @@ TEST_F(DataSetTest, TableReadsEveryColumnAndRowInTheServersOrder) {
     table.open();
     EXPECT_EQ(table.state(), DataSetState::Browse);
     EXPECT_EQ(table.recordCount(), 3);
-    EXPECT_EQ(table.fieldCount(), 17);
-    EXPECT_EQ(table.fieldByNumber(1).name(), "id_opisu");
-    EXPECT_EQ(table.fieldByNumber(17).name(), "archiwalny");
+    EXPECT_EQ(table.fieldCount(), 12);
+    EXPECT_EQ(table.fieldByNumber(1).name(), "course_id");
+    EXPECT_EQ(table.fieldByNumber(12).name(), "archived");
     EXPECT_TRUE(table.bof());
     EXPECT_EQ(walk(table), (std::vector<int>{2, 5, 9}));
     EXPECT_TRUE(table.eof());
 
     table.last();
-    EXPECT_EQ(table.field("ID_OPISU").asInteger(), 9) << "names found in any letter case";
-    EXPECT_EQ(table.field("Typ_przedmiotu").asText(), "");
+    EXPECT_EQ(table.field("COURSE_ID").asInteger(), 9) << "names found in any letter case";
+    EXPECT_EQ(table.field("Kind").asText(), "");
     table.prior();
-    EXPECT_EQ(table.field("nazwa").asText(), "Bazy danych");
+    EXPECT_EQ(table.field("name").asText(), "Bazy danych");
     table.prior();
     table.prior();
     EXPECT_TRUE(table.bof());
@@ -70,11 +73,11 @@ TEST_F(DataSetTest, TableReadsEveryColumnAndRowInTheServersOrder) {
 }
 
 TEST_F(DataSetTest, OpeningConnectsAClosedConnection) {
-    ASSERT_FALSE(www.isConnected());
+    ASSERT_FALSE(db.isConnected());
     table.open();
-    EXPECT_TRUE(www.isConnected());
+    EXPECT_TRUE(db.isConnected());
     Table missing;
-    missing.setConnection(&www);
+    missing.setConnection(&db);
     missing.setTableName("nie_ma_tabeli");
     EXPECT_EQ(errorOf([&] { missing.open(); }).rfind("SQL Error: ", 0), 0u);
     EXPECT_FALSE(missing.active());
@@ -83,15 +86,15 @@ TEST_F(DataSetTest, OpeningConnectsAClosedConnection) {
 TEST_F(DataSetTest, ReadsIntegersAndTexts) {
     table.open();
     table.last();
-    EXPECT_TRUE(table.field("sem").isNull());
-    EXPECT_EQ(table.field("sem").asInteger(), 0);
-    EXPECT_EQ(table.field("kod_przedmiotu").asText(), "");
-    EXPECT_EQ(table.field("nazwa").asText(), "Teacher's Workshop");
-    EXPECT_EQ(errorOf([&] { table.field("nazwa").asInteger(); }),
+    EXPECT_TRUE(table.field("term").isNull());
+    EXPECT_EQ(table.field("term").asInteger(), 0);
+    EXPECT_EQ(table.field("code").asText(), "");
+    EXPECT_EQ(table.field("name").asText(), "Teacher's Workshop");
+    EXPECT_EQ(errorOf([&] { table.field("name").asInteger(); }),
               "„Teacher's Workshop” nie jest liczbą całkowitą");
 
     Query q;
-    q.setConnection(&www);
+    q.setConnection(&db);
     q.setSql("SELECT '12' AS a, '-7' AS b, '3000000000' AS c, '' AS d, ' 4' AS e");
     q.open();
     EXPECT_EQ(q.field("a").asInteger(), 12);
@@ -149,8 +152,8 @@ TEST_F(DataSetTest, FieldKindsFollowTheRangeAColumnHolds) {
 
 TEST_F(DataSetTest, QueryParametersTravelAsValues) {
     Query q;
-    q.setConnection(&www);
-    q.setSql("SELECT id_opisu FROM ects_opis WHERE nazwa = :nazwa AND ':nazwa' <> ''");
+    q.setConnection(&db);
+    q.setSql("SELECT course_id FROM course WHERE name = :name AND ':name' <> ''");
     struct Case {
         const char* value;
         int rows;
@@ -162,26 +165,26 @@ TEST_F(DataSetTest, QueryParametersTravelAsValues) {
     };
     for (const Case& c : cases) {
         q.close();
-        q.setParameter("nazwa", std::string(c.value));
+        q.setParameter("name", std::string(c.value));
         q.open();
         EXPECT_EQ(q.recordCount(), c.rows) << c.value;
     }
     q.close();
-    q.setParameter("nazwa", std::nullopt);
+    q.setParameter("name", std::nullopt);
     q.open();
     EXPECT_EQ(q.recordCount(), 0) << "NULL equals nothing";
 
     Query unbound;
-    unbound.setConnection(&www);
-    unbound.setSql("SELECT * FROM ects_opis WHERE sem = :sem");
-    EXPECT_EQ(errorOf([&] { unbound.open(); }), "Parameter 'sem' has no value");
+    unbound.setConnection(&db);
+    unbound.setSql("SELECT * FROM course WHERE term = :term");
+    EXPECT_EQ(errorOf([&] { unbound.open(); }), "Parameter 'term' has no value");
     EXPECT_FALSE(unbound.active());
 }
 
 TEST_F(DataSetTest, QueryResultsAreReadOnly) {
     Query q;
-    q.setConnection(&www);
-    q.setSql("SELECT * FROM ects_opis");
+    q.setConnection(&db);
+    q.setSql("SELECT * FROM course");
     q.open();
     for (auto action : {&DataSet::edit, &DataSet::insert, &DataSet::remove})
         EXPECT_EQ(errorOf([&] { (q.*action)(); }), "Tego zbioru danych nie można zmieniać");
@@ -192,29 +195,29 @@ TEST_F(DataSetTest, QueryResultsAreReadOnly) {
 TEST_F(DataSetTest, FilterPresentsMatchingRowsAndPlacesTheCursor) {
     table.open();
     table.moveTo(1); // 5, "Bazy danych", BD
-    table.setFilter("kod_przedmiotu", "BD");
+    table.setFilter("code", "BD");
     table.setFiltered(true);
     EXPECT_EQ(table.recordCount(), 2);
-    EXPECT_EQ(table.field("id_opisu").asInteger(), 5) << "a matching current row is kept";
+    EXPECT_EQ(table.field("course_id").asInteger(), 5) << "a matching current row is kept";
     EXPECT_EQ(walk(table), (std::vector<int>{2, 5}));
 
-    table.setFilter("nazwa", "Teacher's Workshop");
+    table.setFilter("name", "Teacher's Workshop");
     EXPECT_EQ(table.recordCount(), 1);
-    EXPECT_EQ(table.field("id_opisu").asInteger(), 9) << "otherwise the first match";
+    EXPECT_EQ(table.field("course_id").asInteger(), 9) << "otherwise the first match";
     table.setFiltered(false);
     EXPECT_EQ(table.recordCount(), 3);
-    EXPECT_EQ(table.field("id_opisu").asInteger(), 9) << "switching off keeps the row";
+    EXPECT_EQ(table.field("course_id").asInteger(), 9) << "switching off keeps the row";
 
-    table.setFilter("nazwa", "bazy danych");
+    table.setFilter("name", "bazy danych");
     table.setFiltered(true);
     EXPECT_EQ(table.recordCount(), 0) << "letter case counts";
     EXPECT_TRUE(table.eof());
-    EXPECT_EQ(table.field("id_opisu").asInteger(), 0);
+    EXPECT_EQ(table.field("course_id").asInteger(), 0);
     table.setFiltered(false);
-    EXPECT_EQ(table.field("id_opisu").asInteger(), 2) << "no match: back on the first row";
+    EXPECT_EQ(table.field("course_id").asInteger(), 2) << "no match: back on the first row";
 
     table.close();
-    table.setFilter("id_instytutu", "7");
+    table.setFilter("owner", "7");
     table.setFiltered(true);
     table.open();
     EXPECT_EQ(walk(table), (std::vector<int>{9})) << "a filter set while closed holds at open";
@@ -225,9 +228,9 @@ TEST_F(DataSetTest, FilterPresentsMatchingRowsAndPlacesTheCursor) {
 TEST_F(DataSetTest, ALimitKeepsToItsValuesWhateverTheFilter) {
     table.open();
     table.moveTo(2); // 9
-    table.setLimit("id_opisu", std::vector<long long>{9, 2});
+    table.setLimit("course_id", std::vector<long long>{9, 2});
     EXPECT_EQ(walk(table), (std::vector<int>{2, 9}));
-    table.setFilter("kod_przedmiotu", "BD");
+    table.setFilter("code", "BD");
     table.setFiltered(true);
     EXPECT_EQ(walk(table), (std::vector<int>{2}));
     table.setFiltered(false);
@@ -235,12 +238,12 @@ TEST_F(DataSetTest, ALimitKeepsToItsValuesWhateverTheFilter) {
     table.close();
     table.open();
     EXPECT_EQ(walk(table), (std::vector<int>{2, 9}));
-    EXPECT_TRUE(table.locate("id_opisu", 9));
-    EXPECT_FALSE(table.locate("id_opisu", 5)) << "a row outside the limit is not found";
+    EXPECT_TRUE(table.locate("course_id", 9));
+    EXPECT_FALSE(table.locate("course_id", 5)) << "a row outside the limit is not found";
 
-    table.setLimit("id_opisu", std::vector<long long>{});
+    table.setLimit("course_id", std::vector<long long>{});
     EXPECT_TRUE(table.isEmpty());
-    table.setLimit("id_opisu", std::nullopt);
+    table.setLimit("course_id", std::nullopt);
     EXPECT_EQ(walk(table), (std::vector<int>{2, 5, 9}));
     EXPECT_THROW(table.setLimit("no_such_column", std::vector<long long>{1}), DatabaseError);
     EXPECT_EQ(walk(table), (std::vector<int>{2, 5, 9})) << "a limit that cannot hold is not set";
@@ -254,14 +257,14 @@ TEST_F(DataSetTest, LocateMovesAndReportsEvenOntoTheCurrentRow) {
     table.open();
     log.clear();
 
-    EXPECT_TRUE(table.locate("id_opisu", 9));
+    EXPECT_TRUE(table.locate("course_id", 9));
     EXPECT_EQ(table.recNo(), 2);
-    EXPECT_TRUE(table.locate("ID_OPISU", 9));
+    EXPECT_TRUE(table.locate("COURSE_ID", 9));
     EXPECT_EQ(log, (std::vector<std::string>{"link:data", "link:data"}));
 
     log.clear();
-    EXPECT_FALSE(table.locate("id_opisu", 7));
-    EXPECT_FALSE(table.locate("kod_przedmiotu", 0)) << "text and NULL never equal a number";
+    EXPECT_FALSE(table.locate("course_id", 7));
+    EXPECT_FALSE(table.locate("code", 0)) << "text and NULL never equal a number";
     EXPECT_EQ(table.recNo(), 2);
     EXPECT_TRUE(log.empty());
 }
@@ -269,21 +272,21 @@ TEST_F(DataSetTest, LocateMovesAndReportsEvenOntoTheCurrentRow) {
 TEST_F(DataSetTest, LocateEndsAPendingEditFirst) {
     table.open();
     table.edit();
-    table.field("nazwa").setText("Bazy danych I");
-    table.locate("id_opisu", 2);
+    table.field("name").setText("Bazy danych I");
+    table.locate("course_id", 2);
     EXPECT_EQ(table.state(), DataSetState::Browse);
-    EXPECT_EQ(test_support::queryValue("SELECT nazwa FROM www.ects_opis WHERE id_opisu = 2"),
+    EXPECT_EQ(test_support::queryValue("SELECT name FROM platform.course WHERE course_id = 2"),
               "Bazy danych I")
         << "a changed row is posted";
 
     table.edit();
-    table.locate("id_opisu", 5);
+    table.locate("course_id", 5);
     EXPECT_EQ(table.state(), DataSetState::Browse) << "an unchanged one is cancelled";
 
     table.insert();
-    table.locate("id_opisu", 9);
+    table.locate("course_id", 9);
     EXPECT_EQ(table.recordCount(), 3) << "an untouched new row is dropped";
-    EXPECT_EQ(table.field("id_opisu").asInteger(), 9);
+    EXPECT_EQ(table.field("course_id").asInteger(), 9);
 }
 
 } // namespace

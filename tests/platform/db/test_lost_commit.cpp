@@ -4,6 +4,7 @@
 #include "platform/db/table.h"
 #include "tests/support/error_of.h"
 #include "tests/support/relay.h"
+#include "tests/support/seed.h"
 #include "tests/support/test_server.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@ using test_support::queryValue;
 using test_support::Relay;
 using test_support::runAsAdmin;
 using namespace std::chrono_literals;
+namespace seed = test_support::seed;
 
 namespace {
 
@@ -39,44 +41,44 @@ const Change changes[] = {
     {"insert",
      [](Table& t) {
          t.insert();
-         t.field("forma").setText("seminarium");
+         t.field("name").setText("seminarium");
      },
      [](Table& t) { t.post(); }, "wykład,projekt,seminarium", DataSetState::Insert, "INSERT"},
     {"update",
      [](Table& t) {
          t.locate("id", 2);
          t.edit();
-         t.field("forma").setText("projekt zespołowy");
+         t.field("name").setText("projekt zespołowy");
      },
      [](Table& t) { t.post(); }, "wykład,projekt zespołowy", DataSetState::Edit, "UPDATE"},
     {"delete", [](Table& t) { t.locate("id", 2); }, [](Table& t) { t.remove(); }, "wykład",
      DataSetState::Browse, "DELETE"},
 };
 
-// The teaching forms over a relay: the program's account, in clear.
+// The forms over a relay: the program's account, in clear.
 class LostCommit : public ::testing::Test {
 protected:
     void SetUp() override {
-        test_support::resetDatabases();
-        test_support::configure(www, "www");
-        www.setPort(relay.port());
-        www.setTlsMode(Connection::TlsMode::Off);
-        forms.setConnection(&www);
-        forms.setTableName("ects_formy_zajec");
+        test_support::resetPlatformDatabase();
+        test_support::configure(db, test_support::platformDatabase);
+        db.setPort(relay.port());
+        db.setTlsMode(Connection::TlsMode::Off);
+        forms.setConnection(&db);
+        forms.setTableName("form");
         restart();
     }
     // The two forms as at first, read afresh.
     void restart() {
         forms.close();
-        runAsAdmin("DELETE FROM www.ects_formy_zajec; INSERT INTO www.ects_formy_zajec VALUES"
-                   " (1, 'wykład', 'lecture'), (2, 'projekt', 'project')");
+        runAsAdmin(std::string("DELETE FROM platform.form;") +
+                   seed::form({{1, "wykład", "lecture"}, {2, "projekt", "project"}}));
         forms.open();
         relay.disarm();
         relay.struck();
     }
     static std::string held() {
-        return queryValue("SELECT IFNULL(GROUP_CONCAT(forma ORDER BY id), '')"
-                          " FROM www.ects_formy_zajec");
+        return queryValue("SELECT IFNULL(GROUP_CONCAT(name ORDER BY id), '')"
+                          " FROM platform.form");
     }
     // A post that failed kept the edit for the user, and stored nothing.
     void expectPending(const Change& c) {
@@ -84,12 +86,12 @@ protected:
         EXPECT_EQ(forms.state(), c.pending);
         EXPECT_EQ(forms.recordCount(), 2) << "a failed delete keeps the row listed";
         if (c.pending != DataSetState::Browse) {
-            EXPECT_NE(forms.field("forma").asText(), "projekt") << "the typing is kept";
+            EXPECT_NE(forms.field("name").asText(), "projekt") << "the typing is kept";
         }
     }
 
     Relay relay{test_support::testServer().host, test_support::testServer().port};
-    Connection www;
+    Connection db;
     Table forms;
 };
 
@@ -183,17 +185,17 @@ TEST_F(LostCommit, ACutAtAnyCommandOfAPostIsReportedAsItEnded) {
 TEST_F(LostCommit, ACommitThatCannotBeDecidedIsReportedUnknownNotFailed) {
     runAsAdmin("DROP USER IF EXISTS 'dorv_jeden'@'%';"
                "CREATE USER 'dorv_jeden'@'%' IDENTIFIED BY 'j' WITH MAX_USER_CONNECTIONS 1;"
-               "GRANT SELECT, INSERT ON www.ects_formy_zajec TO 'dorv_jeden'@'%'");
-    www.disconnect();
-    www.setUser("dorv_jeden");
-    www.setPassword("j");
+               "GRANT SELECT, INSERT ON platform.form TO 'dorv_jeden'@'%'");
+    db.disconnect();
+    db.setUser("dorv_jeden");
+    db.setPassword("j");
     changes[0].start(forms);
     relay.loseCommitAnswer(5s);
     const std::string error = errorOf([&] { forms.post(); });
     EXPECT_NE(error.find("nie da się stwierdzić"), std::string::npos) << error;
     EXPECT_EQ(error.find("nie zostały zapisane"), std::string::npos) << error;
     EXPECT_EQ(forms.state(), DataSetState::Insert);
-    EXPECT_EQ(forms.field("forma").asText(), "seminarium");
+    EXPECT_EQ(forms.field("name").asText(), "seminarium");
     relay.setAway(true); // the late commit never comes
     runAsAdmin("DROP USER 'dorv_jeden'@'%'");
 }
@@ -204,10 +206,10 @@ TEST_F(LostCommit, ACommitThatCannotBeDecidedIsReportedUnknownNotFailed) {
 TEST_F(LostCommit, AnUntoldCommitIsDecidedBeforeThePostIsRepeated) {
     runAsAdmin("DROP USER IF EXISTS 'dorv_jeden'@'%';"
                "CREATE USER 'dorv_jeden'@'%' IDENTIFIED BY 'j' WITH MAX_USER_CONNECTIONS 1;"
-               "GRANT SELECT, INSERT, UPDATE, DELETE ON www.ects_formy_zajec TO 'dorv_jeden'@'%'");
-    www.disconnect();
-    www.setUser("dorv_jeden");
-    www.setPassword("j");
+               "GRANT SELECT, INSERT, UPDATE, DELETE ON platform.form TO 'dorv_jeden'@'%'");
+    db.disconnect();
+    db.setUser("dorv_jeden");
+    db.setPassword("j");
     for (bool lands : {true, false})
         for (bool lostAgain : {false, true})
         for (const Change& c : changes) {
@@ -227,7 +229,7 @@ TEST_F(LostCommit, AnUntoldCommitIsDecidedBeforeThePostIsRepeated) {
             if (lostAgain) {
                 // A new link, then lost unseen: the repeat finds out on its own.
                 Query any;
-                any.setConnection(&www);
+                any.setConnection(&db);
                 any.setSql("SELECT 1");
                 any.open();
                 relay.setAway(true);
@@ -240,7 +242,7 @@ TEST_F(LostCommit, AnUntoldCommitIsDecidedBeforeThePostIsRepeated) {
             EXPECT_EQ(forms.recordCount(), c.pending == DataSetState::Browse ? 1 : 2 +
                       (c.pending == DataSetState::Insert));
         }
-    www.disconnect();
+    db.disconnect();
     runAsAdmin("DROP USER 'dorv_jeden'@'%'");
 }
 

@@ -8,14 +8,14 @@ using namespace platform::db;
 namespace {
 
 TEST(SqlText, QuotesIdentifiers) {
-    EXPECT_EQ(quoteIdentifier("ects_opis"), "`ects_opis`");
+    EXPECT_EQ(quoteIdentifier("course"), "`course`");
     EXPECT_EQ(quoteIdentifier("a`b"), "`a``b`");
     EXPECT_EQ(quoteIdentifier(""), "``");
 }
 
 TEST(SqlText, InsertStatementNamesItsColumns) {
-    EXPECT_EQ(insertStatement("ects_opis", {"nazwa", "sem"}),
-              "INSERT INTO `ects_opis` (`nazwa`, `sem`) VALUES (?, ?)");
+    EXPECT_EQ(insertStatement("course", {"name", "term"}),
+              "INSERT INTO `course` (`name`, `term`) VALUES (?, ?)");
     EXPECT_EQ(insertStatement("t`x", {}), "INSERT INTO `t``x` () VALUES ()");
 }
 

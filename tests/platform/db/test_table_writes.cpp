@@ -6,6 +6,7 @@
 #include "platform/db/table.h"
 #include "tests/platform/db/recorder.h"
 #include "tests/support/error_of.h"
+#include "tests/support/seed.h"
 #include "tests/support/settings_folder.h"
 #include "tests/support/test_server.h"
 
@@ -23,117 +24,128 @@ using namespace platform::db;
 using test_support::errorOf;
 using test_support::queryValue;
 using test_support::runAsAdmin;
+namespace seed = test_support::seed;
 
 namespace {
 
 class TableWrites : public ::testing::Test {
 protected:
     void SetUp() override {
-        test_support::resetDatabases(
-            "INSERT INTO www.ects_opis (id_opisu, nazwa, poziom, sem, archiwalny) VALUES"
-            " (3, 'Analiza', 'I stopień', 1, 0), (10, 'Algebra', 'I stopień', 1, 0)");
-        test_support::configure(www, "www");
-        opis.setConnection(&www);
-        opis.setTableName("ects_opis");
-        opis.open();
+        test_support::resetPlatformDatabase(
+            seed::course({"course_id", "name", "stage", "term", "archived"},
+                         {{3, "Analiza", "I stopień", 1, 0}, {10, "Algebra", "I stopień", 1, 0}}));
+        test_support::configure(db, test_support::platformDatabase);
+        courses.setConnection(&db);
+        courses.setTableName("course");
+        courses.open();
     }
 
-    Connection www;
-    Table opis;
+    // A table of the test's own in `database`, opened with every right.
+    void openAsAdmin(Table& t, const std::string& database, const char* name) {
+        test_support::configureAdmin(admin, database);
+        t.setConnection(&admin);
+        t.setTableName(name);
+        t.open();
+    }
+
+    Connection db;
+    Table courses;
+    Connection admin;
 };
 
 TEST_F(TableWrites, InsertNamesOnlyTheSetColumnsAndTakesTheServersKey) {
-    opis.last();
-    opis.insert();
-    EXPECT_EQ(opis.state(), DataSetState::Insert);
-    opis.field("nazwa").setText("Bazy danych");
-    opis.field("sem").setInteger(3);
-    opis.post();
-    EXPECT_EQ(opis.state(), DataSetState::Browse);
-    EXPECT_EQ(opis.field("id_opisu").asInteger(), 11) << "the new key is in the row at once";
-    EXPECT_EQ(opis.field("archiwalny").asText(), "0") << "the server's default applied and read";
-    EXPECT_EQ(opis.recNo(), 1) << "inserted before the row it was started on";
-    EXPECT_EQ(queryValue("SELECT CONCAT(nazwa, '|', sem, '|', archiwalny) FROM www.ects_opis"
-                         " WHERE id_opisu = 11"),
+    courses.last();
+    courses.insert();
+    EXPECT_EQ(courses.state(), DataSetState::Insert);
+    courses.field("name").setText("Bazy danych");
+    courses.field("term").setInteger(3);
+    courses.post();
+    EXPECT_EQ(courses.state(), DataSetState::Browse);
+    EXPECT_EQ(courses.field("course_id").asInteger(), 11) << "the new key is in the row at once";
+    EXPECT_EQ(courses.field("archived").asText(), "0") << "the server's default applied and read";
+    EXPECT_EQ(courses.recNo(), 1) << "inserted before the row it was started on";
+    EXPECT_EQ(queryValue("SELECT CONCAT(name, '|', term, '|', archived) FROM platform.course"
+                         " WHERE course_id = 11"),
               "Bazy danych|3|0");
-    EXPECT_TRUE(opis.locate("id_opisu", 11));
+    EXPECT_TRUE(courses.locate("course_id", 11));
 }
 
 TEST_F(TableWrites, UpdateSetsOnlyTheChangedColumnsOfTheKeyedRow) {
     // Another client changes one column after the table was read.
-    runAsAdmin("UPDATE www.ects_opis SET poziom = 'II stopień' WHERE id_opisu = 3");
-    opis.edit();
-    opis.field("nazwa").setText("Analiza matematyczna");
-    opis.post();
-    EXPECT_EQ(queryValue("SELECT CONCAT(nazwa, '|', poziom) FROM www.ects_opis WHERE id_opisu = 3"),
-              "Analiza matematyczna|II stopień");
-    EXPECT_EQ(queryValue("SELECT nazwa FROM www.ects_opis WHERE id_opisu = 10"), "Algebra");
+    runAsAdmin("UPDATE platform.course SET stage = 'II stopień' WHERE course_id = 3");
+    courses.edit();
+    courses.field("name").setText("Analiza matematyczna");
+    courses.post();
+    EXPECT_EQ(
+        queryValue("SELECT CONCAT(name, '|', stage) FROM platform.course WHERE course_id = 3"),
+        "Analiza matematyczna|II stopień");
+    EXPECT_EQ(queryValue("SELECT name FROM platform.course WHERE course_id = 10"), "Algebra");
 }
 
 TEST_F(TableWrites, NothingChangedWritesNothing) {
-    runAsAdmin("DELETE FROM www.ects_opis WHERE id_opisu = 3");
-    opis.edit();
-    opis.post(); // an UPDATE would find no row and fail
-    EXPECT_EQ(opis.state(), DataSetState::Browse);
+    runAsAdmin("DELETE FROM platform.course WHERE course_id = 3");
+    courses.edit();
+    courses.post(); // an UPDATE would find no row and fail
+    EXPECT_EQ(courses.state(), DataSetState::Browse);
 }
 
 TEST_F(TableWrites, ARowGoneFromTheServerIsReportedNotIgnored) {
-    runAsAdmin("DELETE FROM www.ects_opis WHERE id_opisu = 3");
-    opis.edit();
-    opis.field("nazwa").setText("x");
-    EXPECT_EQ(errorOf([&] { opis.post(); }),
+    runAsAdmin("DELETE FROM platform.course WHERE course_id = 3");
+    courses.edit();
+    courses.field("name").setText("x");
+    EXPECT_EQ(errorOf([&] { courses.post(); }),
               "Ten wpis usunął w międzyczasie inny użytkownik - Twoje zmiany nie zostały zapisane");
-    EXPECT_EQ(opis.state(), DataSetState::Edit);
+    EXPECT_EQ(courses.state(), DataSetState::Edit);
 }
 
 TEST_F(TableWrites, RefusedPostKeepsTheEditAndTheTyping) {
     std::string tooLong(300, 'x');
-    opis.edit();
-    opis.field("nazwa").setText(tooLong);
-    EXPECT_EQ(errorOf([&] { opis.post(); }),
-              "SQL Error: Data too long for column 'nazwa' at row 1");
-    EXPECT_EQ(opis.state(), DataSetState::Edit);
-    EXPECT_EQ(opis.field("nazwa").asText(), tooLong);
-    opis.field("nazwa").setText("Analiza I");
-    opis.post();
-    EXPECT_EQ(queryValue("SELECT nazwa FROM www.ects_opis WHERE id_opisu = 3"), "Analiza I");
+    courses.edit();
+    courses.field("name").setText(tooLong);
+    EXPECT_EQ(errorOf([&] { courses.post(); }),
+              "SQL Error: Data too long for column 'name' at row 1");
+    EXPECT_EQ(courses.state(), DataSetState::Edit);
+    EXPECT_EQ(courses.field("name").asText(), tooLong);
+    courses.field("name").setText("Analiza I");
+    courses.post();
+    EXPECT_EQ(queryValue("SELECT name FROM platform.course WHERE course_id = 3"), "Analiza I");
 
-    opis.insert();
-    opis.field("sem").setText("pierwszy");
-    EXPECT_NE(errorOf([&] { opis.post(); }).find("SQL Error: Incorrect integer value"),
+    courses.insert();
+    courses.field("term").setText("pierwszy");
+    EXPECT_NE(errorOf([&] { courses.post(); }).find("SQL Error: Incorrect integer value"),
               std::string::npos);
-    EXPECT_EQ(opis.state(), DataSetState::Insert);
-    EXPECT_EQ(opis.field("sem").asText(), "pierwszy");
-    opis.cancel();
-    EXPECT_EQ(opis.recordCount(), 2);
+    EXPECT_EQ(courses.state(), DataSetState::Insert);
+    EXPECT_EQ(courses.field("term").asText(), "pierwszy");
+    courses.cancel();
+    EXPECT_EQ(courses.recordCount(), 2);
 }
 
 TEST_F(TableWrites, EmptyTextWritesNullIntoNonTextColumns) {
-    opis.edit();
-    opis.field("sem").setText("");
-    opis.field("poziom").setText("");
-    opis.post();
-    EXPECT_EQ(queryValue("SELECT CONCAT(IFNULL(sem, 'NULL'), '|', IFNULL(poziom, 'NULL'))"
-                         " FROM www.ects_opis WHERE id_opisu = 3"),
+    courses.edit();
+    courses.field("term").setText("");
+    courses.field("stage").setText("");
+    courses.post();
+    EXPECT_EQ(queryValue("SELECT CONCAT(IFNULL(term, 'NULL'), '|', IFNULL(stage, 'NULL'))"
+                         " FROM platform.course WHERE course_id = 3"),
               "NULL|");
 }
 
 TEST_F(TableWrites, DeleteRemovesTheKeyedRowOrReportsTheRefusal) {
-    // The program's account may not delete descriptions.
-    EXPECT_NE(errorOf([&] { opis.remove(); }).find("DELETE command denied"), std::string::npos);
-    EXPECT_EQ(opis.recordCount(), 2);
+    // The program's account may not delete courses.
+    EXPECT_NE(errorOf([&] { courses.remove(); }).find("DELETE command denied"), std::string::npos);
+    EXPECT_EQ(courses.recordCount(), 2);
 
     Table forms;
-    forms.setConnection(&www);
-    forms.setTableName("ects_formy_zajec");
-    runAsAdmin("INSERT INTO www.ects_formy_zajec VALUES (1, 'wykład', 'lecture'),"
-               " (2, 'wykład', 'lecture'), (3, 'projekt', 'project')");
+    forms.setConnection(&db);
+    forms.setTableName("form");
+    runAsAdmin(seed::form(
+        {{1, "wykład", "lecture"}, {2, "wykład", "lecture"}, {3, "projekt", "project"}}));
     forms.open();
     forms.moveTo(1);
     forms.remove();
     EXPECT_EQ(forms.recordCount(), 2);
     EXPECT_EQ(forms.field("id").asInteger(), 3) << "the next row becomes current";
-    EXPECT_EQ(queryValue("SELECT GROUP_CONCAT(id) FROM www.ects_formy_zajec"), "1,3");
+    EXPECT_EQ(queryValue("SELECT GROUP_CONCAT(id) FROM platform.form"), "1,3");
     forms.remove();
     EXPECT_EQ(forms.field("id").asInteger(), 1);
     forms.remove();
@@ -147,12 +159,8 @@ TEST_F(TableWrites, WithoutAPrimaryKeyEveryOrdinaryColumnFindsOneRow) {
                "CREATE TABLE scratch.bez_klucza (a INT, b VARCHAR(10), t TEXT);"
                "INSERT INTO scratch.bez_klucza VALUES (1, NULL, 'x'), (1, NULL, 'y'),"
                " (2, 'b', 'z')");
-    Connection admin;
-    test_support::configureAdmin(admin, "scratch");
     Table t;
-    t.setConnection(&admin);
-    t.setTableName("bez_klucza");
-    t.open();
+    openAsAdmin(t, "scratch", "bez_klucza");
     // Rows 1 and 2 agree on every column but the long text: one of them only.
     t.edit();
     t.field("b").setText("nowy");
@@ -166,56 +174,57 @@ TEST_F(TableWrites, WithoutAPrimaryKeyEveryOrdinaryColumnFindsOneRow) {
 
 TEST_F(TableWrites, EditOnAnEmptyTableStartsAnInsert) {
     Table forms;
-    forms.setConnection(&www);
-    forms.setTableName("ects_formy_zajec");
+    forms.setConnection(&db);
+    forms.setTableName("form");
     forms.open();
     forms.edit();
     EXPECT_EQ(forms.state(), DataSetState::Insert);
-    forms.field("forma").setText("wykład");
-    forms.field("forma_a").setText("lecture");
+    forms.field("name").setText("wykład");
+    forms.field("name_en").setText("lecture");
     forms.post();
     EXPECT_EQ(forms.field("id").asInteger(), 1);
 }
 
 TEST_F(TableWrites, CancelDropsTheChangeAndTheNewRow) {
-    opis.edit();
-    opis.field("nazwa").setText("zmiana");
-    opis.cancel();
-    EXPECT_EQ(opis.field("nazwa").asText(), "Analiza");
-    opis.moveTo(1);
-    opis.insert();
-    opis.field("nazwa").setText("nowy");
-    EXPECT_EQ(opis.displayCount(), 3);
-    EXPECT_EQ(opis.displayCurrent(), 1);
-    EXPECT_EQ(opis.displayCell(1, 3).text, "nowy");
-    EXPECT_EQ(opis.displayCell(2, 3).text, "Algebra");
-    opis.cancel();
-    EXPECT_EQ(opis.recordCount(), 2);
-    EXPECT_EQ(opis.field("id_opisu").asInteger(), 10) << "back on the row it started from";
-    EXPECT_EQ(queryValue("SELECT COUNT(*) FROM www.ects_opis"), "2");
+    courses.edit();
+    courses.field("name").setText("zmiana");
+    courses.cancel();
+    EXPECT_EQ(courses.field("name").asText(), "Analiza");
+    courses.moveTo(1);
+    courses.insert();
+    courses.field("name").setText("nowy");
+    EXPECT_EQ(courses.displayCount(), 3);
+    EXPECT_EQ(courses.displayCurrent(), 1);
+    const int name = courses.field("name").index();
+    EXPECT_EQ(courses.displayCell(1, name).text, "nowy");
+    EXPECT_EQ(courses.displayCell(2, name).text, "Algebra");
+    courses.cancel();
+    EXPECT_EQ(courses.recordCount(), 2);
+    EXPECT_EQ(courses.field("course_id").asInteger(), 10) << "back on the row it started from";
+    EXPECT_EQ(queryValue("SELECT COUNT(*) FROM platform.course"), "2");
 }
 
 TEST_F(TableWrites, WritingNeedsEditOrInsertState) {
-    EXPECT_EQ(errorOf([&] { opis.field("nazwa").setText("x"); }),
+    EXPECT_EQ(errorOf([&] { courses.field("name").setText("x"); }),
               "Zbiór danych nie jest w trakcie edycji ani dodawania");
     Table units;
-    units.setConnection(&www);
-    units.setTableName("ects_users");
+    units.setConnection(&db);
+    units.setTableName("form");
     units.setReadOnly(true);
     units.open();
     EXPECT_EQ(errorOf([&] { units.insert(); }), "Tego zbioru danych nie można zmieniać");
 }
 
 TEST_F(TableWrites, APostOnALinkKilledWhileIdleStoresOnceOnANewLink) {
-    unsigned long killed = test_support::killConnection(www);
-    opis.edit();
-    opis.field("nazwa").setText("Analiza po awarii");
-    opis.post();
-    EXPECT_EQ(opis.state(), DataSetState::Browse);
-    EXPECT_EQ(queryValue("SELECT nazwa FROM www.ects_opis WHERE id_opisu = 3"),
+    unsigned long killed = test_support::killConnection(db);
+    courses.edit();
+    courses.field("name").setText("Analiza po awarii");
+    courses.post();
+    EXPECT_EQ(courses.state(), DataSetState::Browse);
+    EXPECT_EQ(queryValue("SELECT name FROM platform.course WHERE course_id = 3"),
               "Analiza po awarii");
     Query id;
-    id.setConnection(&www);
+    id.setConnection(&db);
     id.setSql("SELECT CONNECTION_ID() AS id");
     id.open();
     EXPECT_NE(id.field("id").asText(), std::to_string(killed));
@@ -223,22 +232,22 @@ TEST_F(TableWrites, APostOnALinkKilledWhileIdleStoresOnceOnANewLink) {
 
 TEST_F(TableWrites, RefreshRereadsAndStaysOnTheRowWithoutAStateChange) {
     std::vector<std::string> log;
-    DataSource source(&opis);
-    test_support::recordEvents(source, log, "opis");
-    opis.moveTo(1);
-    runAsAdmin("INSERT INTO www.ects_opis (id_opisu, nazwa) VALUES (1, 'Pierwszy');"
-               "UPDATE www.ects_opis SET nazwa = 'Algebra liniowa' WHERE id_opisu = 10");
+    DataSource source(&courses);
+    test_support::recordEvents(source, log, "courses");
+    courses.moveTo(1);
+    runAsAdmin(seed::course({"course_id", "name"}, {{1, "Pierwszy"}}) +
+               "UPDATE platform.course SET name = 'Algebra liniowa' WHERE course_id = 10");
     log.clear();
-    opis.refresh();
-    EXPECT_EQ(opis.recordCount(), 3);
-    EXPECT_EQ(opis.field("id_opisu").asInteger(), 10);
-    EXPECT_EQ(opis.field("nazwa").asText(), "Algebra liniowa");
-    EXPECT_EQ(log, (std::vector<std::string>{"opis:data"}));
+    courses.refresh();
+    EXPECT_EQ(courses.recordCount(), 3);
+    EXPECT_EQ(courses.field("course_id").asInteger(), 10);
+    EXPECT_EQ(courses.field("name").asText(), "Algebra liniowa");
+    EXPECT_EQ(log, (std::vector<std::string>{"courses:data"}));
 
-    runAsAdmin("DELETE FROM www.ects_opis WHERE id_opisu = 10");
-    opis.refresh();
-    EXPECT_EQ(opis.recNo(), 1) << "a row gone leaves the cursor at its place";
-    EXPECT_EQ(opis.field("id_opisu").asInteger(), 3);
+    runAsAdmin("DELETE FROM platform.course WHERE course_id = 10");
+    courses.refresh();
+    EXPECT_EQ(courses.recNo(), 1) << "a row gone leaves the cursor at its place";
+    EXPECT_EQ(courses.field("course_id").asInteger(), 3);
 }
 
 // Another keeper's change to a column that this edit changes too is never
@@ -248,33 +257,33 @@ TEST_F(TableWrites, AnUpdateFindsItsRowOnlyWhileTheChangedColumnsHoldWhatWasRead
         const char* name;
         const char* theirs; // another keeper's statement, after the table was read
         bool refused;
-        const char* stored; // nazwa|poziom afterwards
+        const char* stored; // name|stage afterwards
     } cases[] = {
-        {"the same column", "UPDATE www.ects_opis SET nazwa = 'Analiza 2' WHERE id_opisu = 3", true,
-         "Analiza 2|I stopień"},
-        {"only its letter case", "UPDATE www.ects_opis SET nazwa = 'ANALIZA' WHERE id_opisu = 3",
+        {"the same column", "UPDATE platform.course SET name = 'Analiza 2' WHERE course_id = 3",
+         true, "Analiza 2|I stopień"},
+        {"only its letter case", "UPDATE platform.course SET name = 'ANALIZA' WHERE course_id = 3",
          true, "ANALIZA|I stopień"},
-        {"a trailing space", "UPDATE www.ects_opis SET nazwa = 'Analiza ' WHERE id_opisu = 3", true,
-         "Analiza |I stopień"},
-        {"another column", "UPDATE www.ects_opis SET poziom = 'II stopień' WHERE id_opisu = 3",
+        {"a trailing space", "UPDATE platform.course SET name = 'Analiza ' WHERE course_id = 3",
+         true, "Analiza |I stopień"},
+        {"another column", "UPDATE platform.course SET stage = 'II stopień' WHERE course_id = 3",
          false, "Analiza mat.|II stopień"},
-        {"the same value again", "UPDATE www.ects_opis SET nazwa = 'Analiza' WHERE id_opisu = 3",
+        {"the same value again", "UPDATE platform.course SET name = 'Analiza' WHERE course_id = 3",
          false, "Analiza mat.|I stopień"},
     };
     for (const Case& k : cases) {
-        opis.close();
+        courses.close();
         SetUp();
         runAsAdmin(k.theirs);
-        opis.edit();
-        opis.field("nazwa").setText("Analiza mat.");
-        std::string error = errorOf([&] { opis.post(); });
+        courses.edit();
+        courses.field("name").setText("Analiza mat.");
+        std::string error = errorOf([&] { courses.post(); });
         EXPECT_EQ(
-            queryValue("SELECT CONCAT(nazwa, '|', poziom) FROM www.ects_opis WHERE id_opisu = 3"),
+            queryValue("SELECT CONCAT(name, '|', stage) FROM platform.course WHERE course_id = 3"),
             k.stored)
             << k.name;
         if (!k.refused) {
             EXPECT_EQ(error, "no error") << k.name;
-            EXPECT_EQ(opis.field("poziom").asText(), std::string(k.stored).substr(13))
+            EXPECT_EQ(courses.field("stage").asText(), std::string(k.stored).substr(13))
                 << k.name << ": the row shows what the server then holds";
             continue;
         }
@@ -282,10 +291,11 @@ TEST_F(TableWrites, AnUpdateFindsItsRowOnlyWhileTheChangedColumnsHoldWhatWasRead
             error,
             "Ten wpis zmienił w międzyczasie inny użytkownik - Twoje zmiany nie zostały zapisane")
             << k.name;
-        EXPECT_EQ(opis.state(), DataSetState::Edit) << k.name;
-        EXPECT_EQ(opis.field("nazwa").asText(), "Analiza mat.") << k.name << ": the typing is kept";
-        opis.cancel();
-        EXPECT_EQ(opis.field("nazwa").asText() + "|" + opis.field("poziom").asText(), k.stored)
+        EXPECT_EQ(courses.state(), DataSetState::Edit) << k.name;
+        EXPECT_EQ(courses.field("name").asText(), "Analiza mat.")
+            << k.name << ": the typing is kept";
+        courses.cancel();
+        EXPECT_EQ(courses.field("name").asText() + "|" + courses.field("stage").asText(), k.stored)
             << k.name << ": dropping the edit shows the other keeper's values";
     }
 }
@@ -293,40 +303,33 @@ TEST_F(TableWrites, AnUpdateFindsItsRowOnlyWhileTheChangedColumnsHoldWhatWasRead
 // Bytes that are no text, and dates, find their row by what was read as it
 // is; only text is compared in the connection's character set.
 TEST_F(TableWrites, BinaryAndDateColumnsFindTheirRowByWhatWasRead) {
-    runAsAdmin("DROP TABLE IF EXISTS www.surowe;"
-               "CREATE TABLE www.surowe (id INT PRIMARY KEY, b VARBINARY(8), d DATE);"
-               "INSERT INTO www.surowe VALUES (1, X'BF00FF', '2026-01-31')");
-    Connection admin;
-    test_support::configureAdmin(admin, "www");
+    runAsAdmin("DROP TABLE IF EXISTS platform.surowe;"
+               "CREATE TABLE platform.surowe (id INT PRIMARY KEY, b VARBINARY(8), d DATE);"
+               "INSERT INTO platform.surowe VALUES (1, X'BF00FF', '2026-01-31')");
     Table surowe;
-    surowe.setConnection(&admin);
-    surowe.setTableName("surowe");
-    surowe.open();
+    openAsAdmin(surowe, test_support::platformDatabase, "surowe");
     for (char round : {'1', '2'}) {
         surowe.edit();
         surowe.field("b").setText(std::string("\xBF\x01\xFE", 3) + round);
         surowe.field("d").setText(std::string("2026-02-0") + round);
         surowe.post();
     }
-    EXPECT_EQ(queryValue("SELECT CONCAT(HEX(b), '|', d) FROM www.surowe"), "BF01FE32|2026-02-02");
+    EXPECT_EQ(queryValue("SELECT CONCAT(HEX(b), '|', d) FROM platform.surowe"),
+              "BF01FE32|2026-02-02");
     surowe.close();
-    runAsAdmin("DROP TABLE www.surowe");
+    runAsAdmin("DROP TABLE platform.surowe");
 }
 
 // A FLOAT or DOUBLE holds no value its text gives back exactly: an update
 // still finds its row by the value as it was read, and still sees another
 // user's change.
 TEST_F(TableWrites, FloatingPointColumnsFindTheirRowByWhatWasRead) {
-    runAsAdmin("DROP TABLE IF EXISTS www.zmienne;"
-               "CREATE TABLE www.zmienne (id INT PRIMARY KEY, f FLOAT, d DOUBLE);"
-               "INSERT INTO www.zmienne VALUES (1, 1.1, 0.1), (2, 1234567.875, 1/3),"
+    runAsAdmin("DROP TABLE IF EXISTS platform.zmienne;"
+               "CREATE TABLE platform.zmienne (id INT PRIMARY KEY, f FLOAT, d DOUBLE);"
+               "INSERT INTO platform.zmienne VALUES (1, 1.1, 0.1), (2, 1234567.875, 1/3),"
                " (3, -0.000123456, 1e300), (4, NULL, NULL)");
-    Connection admin;
-    test_support::configureAdmin(admin, "www");
     Table zmienne;
-    zmienne.setConnection(&admin);
-    zmienne.setTableName("zmienne");
-    zmienne.open();
+    openAsAdmin(zmienne, test_support::platformDatabase, "zmienne");
     for (zmienne.first(); !zmienne.eof(); zmienne.next()) {
         const std::string id = zmienne.field("id").asText();
         // Read over the text protocol first, then as read back after a post.
@@ -337,9 +340,9 @@ TEST_F(TableWrites, FloatingPointColumnsFindTheirRowByWhatWasRead) {
             EXPECT_EQ(errorOf([&] { zmienne.post(); }), "no error") << id << " " << value;
             zmienne.cancel();
         }
-        EXPECT_EQ(queryValue("SELECT CONCAT(f, '|', d) FROM www.zmienne WHERE id = " + id),
+        EXPECT_EQ(queryValue("SELECT CONCAT(f, '|', d) FROM platform.zmienne WHERE id = " + id),
                   "3.75|3.75");
-        runAsAdmin("UPDATE www.zmienne SET f = 3.76 WHERE id = " + id);
+        runAsAdmin("UPDATE platform.zmienne SET f = 3.76 WHERE id = " + id);
         zmienne.edit();
         zmienne.field("f").setText("5");
         EXPECT_EQ(
@@ -349,7 +352,7 @@ TEST_F(TableWrites, FloatingPointColumnsFindTheirRowByWhatWasRead) {
         zmienne.cancel();
     }
     zmienne.close();
-    runAsAdmin("DROP TABLE www.zmienne");
+    runAsAdmin("DROP TABLE platform.zmienne");
 }
 
 // Transactions begun while `action` runs, as the server's general log has them.
@@ -454,24 +457,24 @@ TEST_F(TableWrites, AnInsertGivesItsRowBackAsAReadAfterItWould) {
 
 TEST_F(TableWrites, AWriteThatLeavesAWarningIsRefusedAndStoresNothing) {
     // The column keeps one decimal place: the server would round and say so.
-    opis.edit();
-    opis.field("punkty_za_przedmiot").setText("2.25");
-    EXPECT_EQ(errorOf([&] { opis.post(); }),
-              "SQL Error: Data truncated for column 'punkty_za_przedmiot' at row 1");
-    EXPECT_EQ(opis.state(), DataSetState::Edit);
-    EXPECT_EQ(queryValue("SELECT IFNULL(punkty_za_przedmiot, 'NULL') FROM www.ects_opis"
-                         " WHERE id_opisu = 3"),
+    courses.edit();
+    courses.field("weight").setText("2.25");
+    EXPECT_EQ(errorOf([&] { courses.post(); }),
+              "SQL Error: Data truncated for column 'weight' at row 1");
+    EXPECT_EQ(courses.state(), DataSetState::Edit);
+    EXPECT_EQ(queryValue("SELECT IFNULL(weight, 'NULL') FROM platform.course"
+                         " WHERE course_id = 3"),
               "NULL");
-    opis.cancel();
+    courses.cancel();
 
-    opis.insert();
-    opis.field("nazwa").setText("Zaokrąglona");
-    opis.field("punkty_za_przedmiot").setText("1.25");
-    EXPECT_NE(errorOf([&] { opis.post(); }), "no error");
-    EXPECT_EQ(queryValue("SELECT COUNT(*) FROM www.ects_opis"), "2");
-    opis.field("punkty_za_przedmiot").setText("1.5");
-    opis.post();
-    EXPECT_EQ(opis.field("punkty_za_przedmiot").asText(), "1.5");
+    courses.insert();
+    courses.field("name").setText("Zaokrąglona");
+    courses.field("weight").setText("1.25");
+    EXPECT_NE(errorOf([&] { courses.post(); }), "no error");
+    EXPECT_EQ(queryValue("SELECT COUNT(*) FROM platform.course"), "2");
+    courses.field("weight").setText("1.5");
+    courses.post();
+    EXPECT_EQ(courses.field("weight").asText(), "1.5");
 }
 
 // An account that may insert readings but not read one of their columns
@@ -479,27 +482,27 @@ TEST_F(TableWrites, AWriteThatLeavesAWarningIsRefusedAndStoresNothing) {
 TEST_F(TableWrites, AnInsertWhoseReadBackFailsStoresNothingAndTheNextPostStoresOnce) {
     runAsAdmin("DROP USER IF EXISTS 'dorv_blind'@'%';"
                "CREATE USER 'dorv_blind'@'%' IDENTIFIED BY 'b';"
-               "GRANT INSERT ON www.ects_wyst_lektury TO 'dorv_blind'@'%';"
-               "GRANT SELECT (id, id_opisu, lektura) ON www.ects_wyst_lektury TO 'dorv_blind'@'%'");
-    Table lektury;
-    lektury.setConnection(&www);
-    lektury.setTableName("ects_wyst_lektury");
-    lektury.open();
-    www.disconnect();
-    www.setUser("dorv_blind");
-    www.setPassword("b");
-    lektury.insert();
-    lektury.field("lektura").setText("Knuth");
-    std::string error = errorOf([&] { lektury.post(); });
+               "GRANT INSERT ON platform.reading TO 'dorv_blind'@'%';"
+               "GRANT SELECT (id, course_id, title) ON platform.reading TO 'dorv_blind'@'%'");
+    Table readings;
+    readings.setConnection(&db);
+    readings.setTableName("reading");
+    readings.open();
+    db.disconnect();
+    db.setUser("dorv_blind");
+    db.setPassword("b");
+    readings.insert();
+    readings.field("title").setText("Knuth");
+    std::string error = errorOf([&] { readings.post(); });
     EXPECT_NE(error.find("SELECT command denied"), std::string::npos) << error;
-    EXPECT_EQ(lektury.state(), DataSetState::Insert) << "the typing is kept";
-    EXPECT_EQ(queryValue("SELECT COUNT(*) FROM www.ects_wyst_lektury"), "0")
+    EXPECT_EQ(readings.state(), DataSetState::Insert) << "the typing is kept";
+    EXPECT_EQ(queryValue("SELECT COUNT(*) FROM platform.reading"), "0")
         << "a post that reports failure has stored nothing";
 
-    runAsAdmin("GRANT SELECT ON www.ects_wyst_lektury TO 'dorv_blind'@'%'");
-    lektury.post();
-    EXPECT_EQ(queryValue("SELECT COUNT(*) FROM www.ects_wyst_lektury"), "1");
-    EXPECT_EQ(lektury.field("id").asText(), queryValue("SELECT id FROM www.ects_wyst_lektury"));
+    runAsAdmin("GRANT SELECT ON platform.reading TO 'dorv_blind'@'%'");
+    readings.post();
+    EXPECT_EQ(queryValue("SELECT COUNT(*) FROM platform.reading"), "1");
+    EXPECT_EQ(readings.field("id").asText(), queryValue("SELECT id FROM platform.reading"));
     runAsAdmin("DROP USER 'dorv_blind'@'%'");
 }
 
@@ -507,10 +510,10 @@ TEST_F(TableWrites, AnInsertWhoseReadBackFailsStoresNothingAndTheNextPostStoresO
 // it waits. Whether or not it reached the server, it is not sent again.
 TEST_F(TableWrites, AWriteWhoseLinkIsLostIsNotRepeated) {
     Connection locker;
-    test_support::configureAdmin(locker, "www");
+    test_support::configureAdmin(locker, test_support::platformDatabase);
     locker.setAutoCommit(false);
-    locker.execute("SELECT * FROM ects_opis WHERE id_opisu = 3 FOR UPDATE");
-    unsigned long program = mysql_thread_id(www.handle());
+    locker.execute("SELECT * FROM course WHERE course_id = 3 FOR UPDATE");
+    unsigned long program = mysql_thread_id(db.handle());
 
     std::atomic<bool> killed = false;
     std::thread killer([&] {
@@ -540,17 +543,17 @@ TEST_F(TableWrites, AWriteWhoseLinkIsLostIsNotRepeated) {
         // The row is free again: an update sent once more would now go through.
         locker.rollback();
     });
-    opis.edit();
-    opis.field("nazwa").setText("Analiza w czasie awarii");
-    std::string error = errorOf([&] { opis.post(); });
+    courses.edit();
+    courses.field("name").setText("Analiza w czasie awarii");
+    std::string error = errorOf([&] { courses.post(); });
     killer.join();
     ASSERT_TRUE(killed) << "the update was not seen waiting";
     EXPECT_EQ(error.rfind("SQL Error: ", 0), 0u) << error;
-    EXPECT_EQ(opis.state(), DataSetState::Edit) << "the typing is kept";
-    EXPECT_EQ(queryValue("SELECT nazwa FROM www.ects_opis WHERE id_opisu = 3"), "Analiza")
+    EXPECT_EQ(courses.state(), DataSetState::Edit) << "the typing is kept";
+    EXPECT_EQ(queryValue("SELECT name FROM platform.course WHERE course_id = 3"), "Analiza")
         << "nothing sent again behind the user's back";
-    opis.post();
-    EXPECT_EQ(queryValue("SELECT nazwa FROM www.ects_opis WHERE id_opisu = 3"),
+    courses.post();
+    EXPECT_EQ(queryValue("SELECT name FROM platform.course WHERE course_id = 3"),
               "Analiza w czasie awarii")
         << "the user's next post stores it";
 }
@@ -559,45 +562,45 @@ TEST_F(TableWrites, AWriteWhoseLinkIsLostIsNotRepeated) {
 // change shows it as it was read; deleting it takes it off the list, and
 // deletes nothing else.
 TEST_F(TableWrites, ARowAnotherUserDeletedCanStillBeDeletedAndNothingElseIs) {
-    runAsAdmin("INSERT INTO www.ects_formy_zajec VALUES (1, 'wykład', 'lecture'),"
-               " (2, 'projekt', 'project'), (3, 'seminarium', 'seminar')");
+    runAsAdmin(seed::form(
+        {{1, "wykład", "lecture"}, {2, "projekt", "project"}, {3, "seminarium", "seminar"}}));
     Table forms;
-    forms.setConnection(&www);
-    forms.setTableName("ects_formy_zajec");
+    forms.setConnection(&db);
+    forms.setTableName("form");
     forms.open();
-    runAsAdmin("DELETE FROM www.ects_formy_zajec WHERE id = 2");
+    runAsAdmin("DELETE FROM platform.form WHERE id = 2");
 
     forms.moveTo(1);
     forms.edit();
-    forms.field("forma").setText("projekt zespołowy");
+    forms.field("name").setText("projekt zespołowy");
     EXPECT_EQ(errorOf([&] { forms.post(); }),
               "Ten wpis usunął w międzyczasie inny użytkownik - Twoje zmiany nie zostały zapisane");
     forms.edit();
-    forms.field("forma").setText("projekt zespołowy II");
+    forms.field("name").setText("projekt zespołowy II");
     forms.remove();
     EXPECT_EQ(forms.recordCount(), 2);
-    EXPECT_EQ(forms.field("forma").asText(), "seminarium") << "the next row is current";
-    EXPECT_EQ(queryValue("SELECT GROUP_CONCAT(id) FROM www.ects_formy_zajec"), "1,3");
+    EXPECT_EQ(forms.field("name").asText(), "seminarium") << "the next row is current";
+    EXPECT_EQ(queryValue("SELECT GROUP_CONCAT(id) FROM platform.form"), "1,3");
 }
 
 // A limit lets a table write only rows the server holds under an allowed
 // key, its own or that of the row it names; the condition travels in the
 // write itself, so an allowed write costs no more statements than before.
 TEST_F(TableWrites, AWriteLimitDecidesByWhatTheServerHolds) {
-    runAsAdmin("UPDATE www.ects_opis SET id_instytutu = 3 WHERE id_opisu = 3;"
-               "UPDATE www.ects_opis SET id_instytutu = 1 WHERE id_opisu = 10;"
-               "INSERT INTO www.ects_wyst_lektury (id, id_opisu, lektura) VALUES"
-               " (1, 3, 'A'), (2, 10, 'B'), (3, 3, 'C')");
-    opis.refresh();
-    Table lektury;
-    lektury.setConnection(&www);
-    lektury.setTableName("ects_wyst_lektury");
-    lektury.open();
+    runAsAdmin(
+        std::string("UPDATE platform.course SET owner = 3 WHERE course_id = 3;"
+                    "UPDATE platform.course SET owner = 1 WHERE course_id = 10;") +
+        seed::reading({"id", "course_id", "title"}, {{1, 3, "A"}, {2, 10, "B"}, {3, 3, "C"}}));
+    courses.refresh();
+    Table readings;
+    readings.setConnection(&db);
+    readings.setTableName("reading");
+    readings.open();
     const std::string refused = "kept out";
     using Limit = Table::WriteLimit;
-    opis.setWriteLimit(Limit{"id_instytutu", std::nullopt, {3, 7}, refused});
-    lektury.setWriteLimit(Limit{
-        "id_opisu", Limit::Reference{"ects_opis", "id_opisu", "id_instytutu"}, {3, 7}, refused});
+    courses.setWriteLimit(Limit{"owner", std::nullopt, {3, 7}, refused});
+    readings.setWriteLimit(
+        Limit{"course_id", Limit::Reference{"course", "course_id", "owner"}, {3, 7}, refused});
 
     auto set = [](Table& t, int key, const char* field, const char* value) {
         return [&t, key, field, value] {
@@ -613,7 +616,7 @@ TEST_F(TableWrites, AWriteLimitDecidesByWhatTheServerHolds) {
             t.insert();
             if (value)
                 t.field(field).setText(value);
-            t.field(t.tableName() == "ects_opis" ? "nazwa" : "lektura").setText(text);
+            t.field(t.tableName() == "course" ? "name" : "title").setText(text);
             t.post();
         };
     };
@@ -627,12 +630,11 @@ TEST_F(TableWrites, AWriteLimitDecidesByWhatTheServerHolds) {
         "Ten wpis zmienił w międzyczasie inny użytkownik - Twoje zmiany nie zostały zapisane";
     const std::string deleted =
         "Ten wpis usunął w międzyczasie inny użytkownik - Twoje zmiany nie zostały zapisane";
-    const char* descriptions =
-        "SELECT GROUP_CONCAT(CONCAT(id_opisu, ':', IFNULL(id_instytutu, '-'),"
-        " ':', nazwa) ORDER BY id_opisu) FROM www.ects_opis";
-    const char* readings =
-        "SELECT GROUP_CONCAT(CONCAT(id, ':', IFNULL(id_opisu, '-'), ':', lektura)"
-        " ORDER BY id) FROM www.ects_wyst_lektury";
+    const char* coursesHeld = "SELECT GROUP_CONCAT(CONCAT(course_id, ':', IFNULL(owner, '-'),"
+                              " ':', name) ORDER BY course_id) FROM platform.course";
+    const char* readingsHeld =
+        "SELECT GROUP_CONCAT(CONCAT(id, ':', IFNULL(course_id, '-'), ':', title)"
+        " ORDER BY id) FROM platform.reading";
     struct Case {
         const char* what;
         std::string before; // another client's change
@@ -641,44 +643,44 @@ TEST_F(TableWrites, AWriteLimitDecidesByWhatTheServerHolds) {
         const char* check;
         std::string after;
     } cases[] = {
-        {"a row held under an allowed key", "", set(opis, 3, "nazwa", "Analiza I"), "",
-         descriptions, "3:3:Analiza I,10:1:Algebra"},
-        {"a row held under another", "", set(opis, 10, "nazwa", "Algebra I"), refused, descriptions,
+        {"a row held under an allowed key", "", set(courses, 3, "name", "Analiza I"), "",
+         coursesHeld, "3:3:Analiza I,10:1:Algebra"},
+        {"a row held under another", "", set(courses, 10, "name", "Algebra I"), refused,
+         coursesHeld, "3:3:Analiza I,10:1:Algebra"},
+        {"a row given to another key", "", set(courses, 3, "owner", "1"), refused, coursesHeld,
          "3:3:Analiza I,10:1:Algebra"},
-        {"a row given to another key", "", set(opis, 3, "id_instytutu", "1"), refused, descriptions,
+        {"a row taken from another key", "", set(courses, 10, "owner", "7"), refused, coursesHeld,
          "3:3:Analiza I,10:1:Algebra"},
-        {"a row taken from another key", "", set(opis, 10, "id_instytutu", "7"), refused,
-         descriptions, "3:3:Analiza I,10:1:Algebra"},
         {"a row another client gave away meanwhile",
-         "UPDATE www.ects_opis SET id_instytutu = 1 WHERE id_opisu = 3",
-         set(opis, 3, "nazwa", "Analiza II"), refused, descriptions, "3:1:Analiza I,10:1:Algebra"},
+         "UPDATE platform.course SET owner = 1 WHERE course_id = 3",
+         set(courses, 3, "name", "Analiza II"), refused, coursesHeld, "3:1:Analiza I,10:1:Algebra"},
         {"a row given back, whose column another client changed",
-         "UPDATE www.ects_opis SET id_instytutu = 3, nazwa = 'Inna' WHERE id_opisu = 3",
-         set(opis, 3, "nazwa", "Analiza II"), changed, descriptions, "3:3:Inna,10:1:Algebra"},
-        {"a new row under an allowed key", "", add(opis, "id_instytutu", "7", "Nowy"), "",
-         "SELECT COUNT(*) FROM www.ects_opis WHERE nazwa = 'Nowy' AND id_instytutu = 7", "1"},
-        {"a new row under another key", "", add(opis, "id_instytutu", "1", "Obcy"), refused,
-         "SELECT COUNT(*) FROM www.ects_opis WHERE nazwa = 'Obcy'", "0"},
-        {"a new row under none", "", add(opis, "id_instytutu", nullptr, "Obcy"), refused,
-         "SELECT COUNT(*) FROM www.ects_opis WHERE nazwa = 'Obcy'", "0"},
-        {"a detail of an allowed row", "", set(lektury, 1, "lektura", "A2"), "", readings,
+         "UPDATE platform.course SET owner = 3, name = 'Inna' WHERE course_id = 3",
+         set(courses, 3, "name", "Analiza II"), changed, coursesHeld, "3:3:Inna,10:1:Algebra"},
+        {"a new row under an allowed key", "", add(courses, "owner", "7", "Nowy"), "",
+         "SELECT COUNT(*) FROM platform.course WHERE name = 'Nowy' AND owner = 7", "1"},
+        {"a new row under another key", "", add(courses, "owner", "1", "Obcy"), refused,
+         "SELECT COUNT(*) FROM platform.course WHERE name = 'Obcy'", "0"},
+        {"a new row under none", "", add(courses, "owner", nullptr, "Obcy"), refused,
+         "SELECT COUNT(*) FROM platform.course WHERE name = 'Obcy'", "0"},
+        {"a detail of an allowed row", "", set(readings, 1, "title", "A2"), "", readingsHeld,
          "1:3:A2,2:10:B,3:3:C"},
-        {"a detail of another row", "", set(lektury, 2, "lektura", "B2"), refused, readings,
+        {"a detail of another row", "", set(readings, 2, "title", "B2"), refused, readingsHeld,
          "1:3:A2,2:10:B,3:3:C"},
-        {"a detail moved under another row", "", set(lektury, 3, "id_opisu", "10"), refused,
-         readings, "1:3:A2,2:10:B,3:3:C"},
-        {"a new detail of an allowed row", "", add(lektury, "id_opisu", "3", "D"), "", readings,
+        {"a detail moved under another row", "", set(readings, 3, "course_id", "10"), refused,
+         readingsHeld, "1:3:A2,2:10:B,3:3:C"},
+        {"a new detail of an allowed row", "", add(readings, "course_id", "3", "D"), "",
+         readingsHeld, "1:3:A2,2:10:B,3:3:C,4:3:D"},
+        {"a new detail of another row", "", add(readings, "course_id", "10", "E"), refused,
+         readingsHeld, "1:3:A2,2:10:B,3:3:C,4:3:D"},
+        {"a new detail of no row", "", add(readings, "course_id", nullptr, "E"), refused,
+         readingsHeld, "1:3:A2,2:10:B,3:3:C,4:3:D"},
+        {"deleting a detail of another row", "", drop(readings, 2), refused, readingsHeld,
          "1:3:A2,2:10:B,3:3:C,4:3:D"},
-        {"a new detail of another row", "", add(lektury, "id_opisu", "10", "E"), refused, readings,
-         "1:3:A2,2:10:B,3:3:C,4:3:D"},
-        {"a new detail of no row", "", add(lektury, "id_opisu", nullptr, "E"), refused, readings,
-         "1:3:A2,2:10:B,3:3:C,4:3:D"},
-        {"deleting a detail of another row", "", drop(lektury, 2), refused, readings,
-         "1:3:A2,2:10:B,3:3:C,4:3:D"},
-        {"deleting a detail of an allowed row", "", drop(lektury, 4), "", readings,
+        {"deleting a detail of an allowed row", "", drop(readings, 4), "", readingsHeld,
          "1:3:A2,2:10:B,3:3:C"},
-        {"a detail another client deleted", "DELETE FROM www.ects_wyst_lektury WHERE id = 3",
-         set(lektury, 3, "lektura", "C2"), deleted, readings, "1:3:A2,2:10:B"},
+        {"a detail another client deleted", "DELETE FROM platform.reading WHERE id = 3",
+         set(readings, 3, "title", "C2"), deleted, readingsHeld, "1:3:A2,2:10:B"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -686,7 +688,7 @@ TEST_F(TableWrites, AWriteLimitDecidesByWhatTheServerHolds) {
             runAsAdmin(c.before);
         EXPECT_EQ(errorOf(c.write), c.error.empty() ? "no error" : c.error);
         EXPECT_EQ(queryValue(c.check), c.after);
-        for (Table* t : {&opis, &lektury})
+        for (Table* t : {&courses, &readings})
             if (t->state() != DataSetState::Browse) {
                 EXPECT_FALSE(c.error.empty()) << "a stored row leaves edit";
                 t->cancel();
@@ -697,27 +699,27 @@ TEST_F(TableWrites, AWriteLimitDecidesByWhatTheServerHolds) {
     auto executes = [&] {
         std::vector<Column> columns;
         RowStore rows;
-        fetchAll(www, "SHOW SESSION STATUS LIKE 'Com_stmt_execute'", {}, columns, rows);
+        fetchAll(db, "SHOW SESSION STATUS LIKE 'Com_stmt_execute'", {}, columns, rows);
         return std::stoi(std::string(rows.cell(0, 1).text));
     };
     std::vector<int> costs;
     for (bool limited : {true, false}) {
         if (!limited)
-            lektury.setWriteLimit(std::nullopt);
+            readings.setWriteLimit(std::nullopt);
         int start = executes();
-        set(lektury, 1, "lektura", limited ? "A3" : "A4")();
+        set(readings, 1, "title", limited ? "A3" : "A4")();
         costs.push_back(executes() - start);
     }
     EXPECT_EQ(costs[0], costs[1]);
-    EXPECT_EQ(queryValue(readings), "1:3:A4,2:10:B");
+    EXPECT_EQ(queryValue(readingsHeld), "1:3:A4,2:10:B");
 
     // An empty list lets nothing through; none lifts the limit.
-    opis.setWriteLimit(Limit{"id_instytutu", std::nullopt, {}, refused});
-    EXPECT_EQ(errorOf(set(opis, 3, "nazwa", "Analiza III")), refused);
-    opis.cancel();
-    opis.setWriteLimit(std::nullopt);
-    set(opis, 10, "nazwa", "Algebra II")();
-    EXPECT_EQ(queryValue("SELECT nazwa FROM www.ects_opis WHERE id_opisu = 10"), "Algebra II");
+    courses.setWriteLimit(Limit{"owner", std::nullopt, {}, refused});
+    EXPECT_EQ(errorOf(set(courses, 3, "name", "Analiza III")), refused);
+    courses.cancel();
+    courses.setWriteLimit(std::nullopt);
+    set(courses, 10, "name", "Algebra II")();
+    EXPECT_EQ(queryValue("SELECT name FROM platform.course WHERE course_id = 10"), "Algebra II");
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "tests/support/application_environment.h"
 #include "tests/platform/ui/qt_printers.h"
 #include "tests/support/test_server.h"
+#include "tests/support/typing.h"
 
 #include <gtest/gtest.h>
 
@@ -27,21 +28,6 @@ struct ShownBox {
     platform::ui::Application::Icon icon;
     platform::ui::Application::Buttons buttons;
 };
-
-// Types text the way a keyboard does, one key event per character; unlike
-// QTest::keyClicks it is not limited to Latin-1.
-inline void typeText(QWidget* widget, const QString& text) {
-    for (QChar c : text)
-        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
-}
-
-// Types into whatever has the focus, which may change as typing goes on
-// (a grid opens a cell editor at the first key).
-inline void typeIntoFocus(const QString& text) {
-    for (QChar c : text)
-        QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(c),
-                            Qt::NoModifier);
-}
 
 // Shows a widget in its own active window, so that it can take the focus.
 inline void showActive(QWidget& widget) {

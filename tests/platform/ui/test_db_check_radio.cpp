@@ -3,6 +3,7 @@
 
 #include "platform/db/field.h"
 #include "tests/platform/ui/data_controls_fixture.h"
+#include "tests/support/seed.h"
 
 #include <QRadioButton>
 #include <QStyle>
@@ -14,13 +15,14 @@
 using namespace platform::db;
 using platform::ui::DbCheckBox;
 using platform::ui::DbRadioGroup;
+namespace seed = test_support::seed;
 
 namespace {
 
 // One description per stored flag value: 1, 0, 2 and NULL, in both flags.
-constexpr const char* fourFlags =
-    "INSERT INTO www.ects_opis (id_opisu, nazwa, archiwalny, lato_zima) VALUES"
-    " (1, 'jeden', 1, 1), (2, 'zero', 0, 0), (3, 'dwa', 2, 2), (4, 'pusty', NULL, NULL)";
+const std::string fourFlags = seed::ects_opis(
+    {"id_opisu", "nazwa", "archiwalny", "lato_zima"},
+    {{1, "jeden", 1, 1}, {2, "zero", 0, 0}, {3, "dwa", 2, 2}, {4, "pusty", nullptr, nullptr}});
 
 struct Flag {
     int row; // position in ects_opis, from 0

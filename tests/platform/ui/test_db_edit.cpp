@@ -4,6 +4,7 @@
 #include "platform/db/field.h"
 #include "platform/db/query.h"
 #include "tests/platform/ui/data_controls_fixture.h"
+#include "tests/support/seed.h"
 
 #include <QLineEdit>
 #include <QScrollBar>
@@ -11,7 +12,7 @@
 using namespace platform::db;
 using platform::ui::DbEdit;
 using platform::ui::DbMemo;
-using test_support::typeText;
+namespace seed = test_support::seed;
 
 namespace {
 
@@ -20,10 +21,10 @@ protected:
     void SetUp() override {
         DataControlsTest::SetUp();
         test_support::resetDatabases(
-            "INSERT INTO www.ects_formy_zajec (id, forma, forma_a) VALUES"
-            " (1, 'wykład', 'lecture'), (2, 'ćwiczenia', 'classes'), (3, NULL, 'seminar');"
-            "INSERT INTO www.ects_opis (id_opisu, nazwa, cele) VALUES"
-            " (1, 'Bazy danych', 'Cel pierwszy\nCel drugi')");
+            seed::ects_formy_zajec(
+                {{1, "wykład", "lecture"}, {2, "ćwiczenia", "classes"}, {3, nullptr, "seminar"}}) +
+            seed::ects_opis({"id_opisu", "nazwa", "cele"},
+                            {{1, "Bazy danych", "Cel pierwszy\nCel drugi"}}));
         source.setDataSet(&formy);
         edit.setDataSource(&source);
         edit.setFieldName("forma");
@@ -78,12 +79,12 @@ TEST_F(DbEditTest, TypingEntersEditStateAndPostStoresTheTextByteForByte) {
     edit.setFocus();
     edit.selectAll();
 
-    typeText(&edit, QString::fromUtf8("Ł"));
+    test_support::typeKeys(&edit, QString::fromUtf8("Ł"));
     EXPECT_EQ(formy.state(), DataSetState::Edit);
     EXPECT_EQ(formy.field("forma").asText(), "Ł") << "each keystroke reaches the field";
 
     const std::string typed = "Łódź — żółć gęślą jaźń";
-    typeText(&edit, QString::fromUtf8(typed).mid(1));
+    test_support::typeKeys(&edit, QString::fromUtf8(typed).mid(1));
     EXPECT_EQ(edit.text(), QString::fromUtf8(typed));
     formy.post();
     EXPECT_EQ(formy.state(), DataSetState::Browse);
@@ -102,7 +103,7 @@ TEST_F(DbEditTest, TextBeingTypedIsNotReReadWhileAnotherEditFollowsIt) {
     edit.setFocus();
     edit.setCursorPosition(3); // "wyk|ład"
 
-    typeText(&edit, "XY");
+    test_support::typeKeys(&edit, "XY");
     EXPECT_EQ(edit.text(), QString::fromUtf8("wykXYład"));
     EXPECT_EQ(edit.cursorPosition(), 5) << "the cursor stays where the typing goes on";
     EXPECT_EQ(other.text(), QString::fromUtf8("wykXYład"));
@@ -130,7 +131,7 @@ TEST_F(DbEditTest, TypingIntoABoxStillShowingTheFormerRowWritesNothing) {
             if (field || !armed)
                 return;
             armed = false;
-            typeText(box, "X");
+            test_support::typeKeys(box, "X");
         }
     } typist;
     typist.box = &edit;
@@ -149,7 +150,7 @@ TEST_F(DbEditTest, TypingIntoABoxStillShowingTheFormerRowWritesNothing) {
                                        " www.ects_formy_zajec"),
               "wykład,ćwiczenia");
 
-    typeText(&edit, " X");
+    test_support::typeKeys(&edit, " X");
     EXPECT_EQ(formy.field("forma").asText(), "ćwiczenia X") << "typing into what is shown works";
 }
 
@@ -164,7 +165,7 @@ TEST_F(DbEditTest, ReadOnlyDatasetCannotBeTypedInto) {
 
     test_support::showActive(edit);
     edit.setFocus();
-    typeText(&edit, "abc");
+    test_support::typeKeys(&edit, "abc");
     EXPECT_EQ(edit.text(), QString::fromUtf8("wykład"));
     EXPECT_EQ(query.state(), DataSetState::Browse);
 }
@@ -185,7 +186,7 @@ TEST_F(DbEditTest, AReadOnlyDataSourceKeepsTheBoxesFromWritingUntilItIsWritableA
     for (QWidget* box : {static_cast<QWidget*>(&edit), static_cast<QWidget*>(&memo)}) {
         test_support::showActive(*box);
         box->setFocus();
-        typeText(box, "abc");
+        test_support::typeKeys(box, "abc");
         QTest::keyClick(box, Qt::Key_Backspace);
     }
     EXPECT_EQ(edit.text(), QString::fromUtf8("wykład"));
@@ -198,7 +199,7 @@ TEST_F(DbEditTest, AReadOnlyDataSourceKeepsTheBoxesFromWritingUntilItIsWritableA
     test_support::showActive(edit);
     edit.setFocus();
     edit.end(false);
-    typeText(&edit, "X");
+    test_support::typeKeys(&edit, "X");
     EXPECT_EQ(formy.field("forma").asText(), "wykładX");
     EXPECT_TRUE(memo.isReadOnly()) << "each data source keeps its own state";
 }
@@ -230,7 +231,7 @@ TEST_F(DbEditTest, MemoShowsLinesUnwrappedAndStoresWhatIsTyped) {
     memo.moveCursor(QTextCursor::End);
     QTest::keyClick(&memo, Qt::Key_Return);
     EXPECT_EQ(opis.state(), DataSetState::Edit);
-    typeText(&memo, QString::fromUtf8("Cel trzeci — ćma"));
+    test_support::typeKeys(&memo, QString::fromUtf8("Cel trzeci — ćma"));
     opis.post();
     EXPECT_EQ(test_support::queryValue("SELECT cele FROM www.ects_opis WHERE id_opisu = 1"),
               "Cel pierwszy\nCel drugi\nCel trzeci — ćma");

@@ -7,6 +7,7 @@
 #include "platform/ui/report_errors.h"
 #include "tests/platform/ui/data_controls_fixture.h"
 #include "tests/support/error_of.h"
+#include "tests/support/seed.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -15,7 +16,7 @@
 
 using namespace platform::db;
 using platform::ui::DbEdit;
-using test_support::typeText;
+namespace seed = test_support::seed;
 
 namespace {
 
@@ -23,8 +24,8 @@ class DbEditNumbers : public test_support::DataControlsTest {
 protected:
     void SetUp() override {
         DataControlsTest::SetUp();
-        test_support::resetDatabases("INSERT INTO www.ects_opis (id_opisu, nazwa, sem, "
-                                     "punkty_za_przedmiot) VALUES (1, 'Bazy danych', 3, 6.5)");
+        test_support::resetDatabases(seed::ects_opis(
+            {"id_opisu", "nazwa", "sem", "punkty_za_przedmiot"}, {{1, "Bazy danych", 3, 6.5}}));
         auto* layout = new QVBoxLayout(&page);
         auto* pointsLabel = new QLabel("Punkty za przedmiot", &page);
         points = new DbEdit(&page);
@@ -50,7 +51,7 @@ protected:
         box->setFocus();
         box->selectAll();
         QTest::keyClick(box, Qt::Key_Delete);
-        typeText(box, text);
+        test_support::typeKeys(box, text);
     }
     // Tabs out of the box and lets what waits for that run.
     void leave(DbEdit* box) {

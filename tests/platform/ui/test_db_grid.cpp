@@ -5,6 +5,7 @@
 #include "platform/db/query.h"
 #include "platform/ui/db_grid_cell_context.h"
 #include "tests/platform/ui/data_controls_fixture.h"
+#include "tests/support/seed.h"
 
 #include <QHeaderView>
 #include <QImage>
@@ -18,15 +19,17 @@
 using namespace platform::db;
 using platform::ui::DbGrid;
 using platform::ui::DbGridCellContext;
+namespace seed = test_support::seed;
 
 namespace {
 
-constexpr const char* gridRows =
-    "INSERT INTO www.ects_formy_zajec (id, forma, forma_a) VALUES"
-    " (1, 'wykład', 'lecture'), (2, 'ćwiczenia', 'classes'), (3, 'laboratorium', NULL);"
-    "INSERT INTO www.ects_opis (id_opisu, kod_przedmiotu, nazwa, sem, punkty, archiwalny) VALUES"
-    " (1, 'BD', 'Bazy danych', 3, 5, 0), (2, 'AR', 'Archiwum', 1, 2, 1),"
-    " (3, 'SK', 'Sieci', 2, 4, NULL)";
+const std::string gridRows =
+    seed::ects_formy_zajec(
+        {{1, "wykład", "lecture"}, {2, "ćwiczenia", "classes"}, {3, "laboratorium", nullptr}}) +
+    seed::ects_opis({"id_opisu", "kod_przedmiotu", "nazwa", "sem", "punkty", "archiwalny"},
+                    {{1, "BD", "Bazy danych", 3, 5, 0},
+                     {2, "AR", "Archiwum", 1, 2, 1},
+                     {3, "SK", "Sieci", 2, 4, nullptr}});
 
 bool reddish(QRgb pixel) { return qRed(pixel) > 150 && qGreen(pixel) < 90 && qBlue(pixel) < 90; }
 
@@ -267,11 +270,11 @@ TEST_F(DbGridTest, TypingIntoACellEditsTheRowAndMovingOnPostsIt) {
     test_support::showActive(grid);
     grid.setFocus();
 
-    test_support::typeIntoFocus("S");
+    test_support::typeKeys(nullptr, "S");
     ASSERT_TRUE(editing()) << "a typed character opens the cell's editor";
     EXPECT_EQ(formy.state(), DataSetState::Edit);
     EXPECT_EQ(formy.field("forma").asText(), "S") << "the typed text replaces the cell's";
-    test_support::typeIntoFocus(QString::fromUtf8("eminarium ąę"));
+    test_support::typeKeys(nullptr, QString::fromUtf8("eminarium ąę"));
     EXPECT_EQ(formy.field("forma").asText(), "Seminarium ąę");
 
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
@@ -283,7 +286,7 @@ TEST_F(DbGridTest, TypingIntoACellEditsTheRowAndMovingOnPostsIt) {
               "Seminarium ąę");
 
     clickCell(2, 1);
-    test_support::typeIntoFocus("lab");
+    test_support::typeKeys(nullptr, "lab");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_EQ(formy.state(), DataSetState::Edit) << "Enter ends the cell, not the row";
     clickCell(0, 1);
@@ -305,7 +308,7 @@ TEST_F(DbGridTest, TypingInTheMiddleOfAOneColumnCellKeepsTheCursor) {
     QTest::keyClick(&grid, Qt::Key_F2);
     ASSERT_TRUE(editing());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
-    test_support::typeIntoFocus("XY");
+    test_support::typeKeys(nullptr, "XY");
     EXPECT_EQ(formy.field("forma").asText(), "XYwykład");
     auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     ASSERT_NE(editor, nullptr);
@@ -316,7 +319,7 @@ TEST_F(DbGridTest, ARowTheServerRefusesKeepsTheGridOnIt) {
     formsGrid();
     test_support::showActive(grid);
     grid.setFocus();
-    test_support::typeIntoFocus(QString(300, QChar('x'))); // forma holds 255 characters
+    test_support::typeKeys(nullptr, QString(300, QChar('x'))); // forma holds 255 characters
     ASSERT_EQ(formy.state(), DataSetState::Edit);
 
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
@@ -334,7 +337,7 @@ TEST_F(DbGridTest, EscapeInACellDropsTheRowsChange) {
     formsGrid();
     test_support::showActive(grid);
     grid.setFocus();
-    test_support::typeIntoFocus("xyz");
+    test_support::typeKeys(nullptr, "xyz");
     ASSERT_EQ(formy.state(), DataSetState::Edit);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     EXPECT_EQ(formy.state(), DataSetState::Browse);
@@ -392,7 +395,7 @@ TEST_F(DbGridTest, ATypedLetterMovesNoReadOnlyGridWhileTheMoveKeysDo) {
 
     // Each of these starts another row's text.
     for (const char* typed : {"l", "L", "ć", "lab", "c"}) {
-        test_support::typeText(&grid, QString::fromUtf8(typed));
+        test_support::typeKeys(&grid, QString::fromUtf8(typed));
         EXPECT_EQ(formy.recNo(), 0) << typed;
         EXPECT_EQ(grid.currentIndex().row(), 0) << typed;
     }
@@ -451,7 +454,7 @@ TEST_P(DbGridReadOnlyTest, NoCellCanBeEdited) {
     test_support::showActive(grid);
     grid.setFocus();
 
-    test_support::typeText(&grid, "x");
+    test_support::typeKeys(&grid, "x");
     QTest::keyClick(&grid, Qt::Key_F2);
     QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, cellRect(1, 0).center());
     EXPECT_FALSE(editing());

@@ -3,6 +3,7 @@
 #include "platform/db/field.h"
 #include "platform/db/query.h"
 #include "tests/platform/ui/data_controls_fixture.h"
+#include "tests/support/seed.h"
 
 #include <QAbstractItemView>
 #include <QSignalSpy>
@@ -11,17 +12,16 @@
 
 using namespace platform::db;
 using platform::ui::DbLookupCombo;
+namespace seed = test_support::seed;
 
 namespace {
 
-constexpr const char* lookupRows =
-    "INSERT INTO dorv.kadra (ID, nazwisko, imie) VALUES"
-    " (1, 'Nowak', 'Jan'), (2, 'Kowalska', 'Anna'), (3, 'Żak', NULL);"
-    "INSERT INTO dorv.jednostki (id_j, nazwa) VALUES (3, 'Instytut A'), (7, 'Instytut B');"
-    "INSERT INTO www.ects_formy_zajec (id, forma, forma_a) VALUES"
-    " (1, 'wykład', 'lecture'), (2, 'ćwiczenia', 'classes');"
-    "INSERT INTO www.ects_opis (id_opisu, id_instytutu, wykladowca, forma_zajec) VALUES"
-    " (1, 3, 1, 2), (2, 7, 99, NULL), (3, NULL, NULL, 1)";
+const std::string lookupRows =
+    seed::kadra({{1, "Nowak", "Jan"}, {2, "Kowalska", "Anna"}, {3, "Żak", nullptr}}) +
+    seed::jednostki({{3, "Instytut A"}, {7, "Instytut B"}}) +
+    seed::ects_formy_zajec({{1, "wykład", "lecture"}, {2, "ćwiczenia", "classes"}}) +
+    seed::ects_opis({"id_opisu", "id_instytutu", "wykladowca", "forma_zajec"},
+                    {{1, 3, 1, 2}, {2, 7, 99, nullptr}, {3, nullptr, nullptr, 1}});
 
 class DbLookupComboTest : public test_support::DataControlsTest {
 protected:

@@ -8,6 +8,7 @@
 #include "platform/ui/db_lookup_combo.h"
 #include "platform/ui/db_memo.h"
 #include "tests/platform/ui/data_controls_fixture.h"
+#include "tests/support/seed.h"
 
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -28,12 +29,12 @@ using platform::ui::Application;
 using platform::ui::DbNavigator;
 using platform::ui::NavigatorButton;
 using platform::ui::navigatorButtonCount;
+namespace seed = test_support::seed;
 
 namespace {
 
-constexpr const char* threeForms =
-    "INSERT INTO www.ects_formy_zajec (id, forma, forma_a) VALUES"
-    " (1, 'wykład', 'lecture'), (2, 'ćwiczenia', 'classes'), (3, 'laboratorium', 'laboratory')";
+const std::string threeForms = seed::ects_formy_zajec(
+    {{1, "wykład", "lecture"}, {2, "ćwiczenia", "classes"}, {3, "laboratorium", "laboratory"}});
 
 // The enabled buttons, written as their first letters in button order:
 // First, Prior, Next, Last, Insert, Delete, Edit, Post, Cancel, Refresh
@@ -229,8 +230,7 @@ TEST_F(DbNavigatorTest, ButtonsActOnTheDatasetAndFollowIt) {
     EXPECT_EQ(formy.state(), DataSetState::Browse);
     EXPECT_EQ(formy.recordCount(), 3);
 
-    test_support::runAsAdmin(
-        "INSERT INTO www.ects_formy_zajec (id, forma) VALUES (4, 'seminarium')");
+    test_support::runAsAdmin(seed::ects_formy_zajec({"id", "forma"}, {{4, "seminarium"}}));
     click(NavigatorButton::Refresh);
     EXPECT_EQ(formy.recordCount(), 4);
     EXPECT_EQ(formy.field("id").asInteger(), 2) << "refresh stays on the row";
@@ -491,7 +491,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"F5ReadsAgain",
                 [](DbNavigatorKeysTest&) {
                     test_support::runAsAdmin(
-                        "INSERT INTO www.ects_formy_zajec (id, forma) VALUES (4, 'seminarium')");
+                        seed::ects_formy_zajec({"id", "forma"}, {{4, "seminarium"}}));
                 },
                 QKeyCombination(Qt::Key_F5), true,
                 [](DbNavigatorKeysTest& t) { EXPECT_EQ(t.formy.recordCount(), 4); }},

@@ -4,6 +4,7 @@
 #include "platform/ui/report_errors.h"
 #include "tests/support/application_environment.h"
 #include "tests/platform/ui/qt_printers.h"
+#include "tests/support/typing.h"
 
 #include <gtest/gtest.h>
 
@@ -32,10 +33,7 @@ protected:
     }
 
     // One key per character, as typed.
-    void type(const QString& text) {
-        for (QChar c : text)
-            QTest::sendKeyEvent(QTest::Click, &box, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
+    void type(const QString& text) { test_support::typeKeys(&box, text); }
     void backspace() { QTest::keyClick(&box, Qt::Key_Backspace); }
 
     QString selected() const { return box.lineEdit()->selectedText(); }

@@ -8,6 +8,7 @@
 #include "platform/db/field.h"
 #include "tests/platform/ui/data_controls_fixture.h"
 #include "tests/support/error_of.h"
+#include "tests/support/seed.h"
 
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -17,7 +18,7 @@ using platform::ui::Application;
 using platform::ui::DbEdit;
 using platform::ui::DbNavigator;
 using platform::ui::NavigatorButton;
-using test_support::typeText;
+namespace seed = test_support::seed;
 
 namespace {
 
@@ -31,8 +32,8 @@ class RowConflictTest : public test_support::DataControlsTest {
 protected:
     void SetUp() override {
         DataControlsTest::SetUp();
-        test_support::resetDatabases("INSERT INTO www.ects_formy_zajec (id, forma, forma_a) VALUES"
-                                     " (1, 'wykład', 'lecture'), (2, 'ćwiczenia', 'classes')");
+        test_support::resetDatabases(
+            seed::ects_formy_zajec({{1, "wykład", "lecture"}, {2, "ćwiczenia", "classes"}}));
         auto* layout = new QVBoxLayout(&page);
         edit = new DbEdit(&page);
         navigator = new DbNavigator(&page);
@@ -54,7 +55,7 @@ protected:
     void typeMine(const QString& text) {
         edit->setFocus();
         edit->selectAll();
-        typeText(edit, text);
+        test_support::typeKeys(edit, text);
     }
     // The other keeper stores his own change of the first row.
     void otherStores(const std::string& forma, const std::string& formaA = {}) {
@@ -126,7 +127,7 @@ TEST_F(RowConflictTest, DecidingLaterKeepsTheEditPendingUntilItIsPostedAgain) {
     EXPECT_EQ(edit->text(), QString::fromUtf8("mój wykład"));
     EXPECT_EQ(stored("forma"), "ich wykład");
 
-    typeText(edit, "!");
+    test_support::typeKeys(edit, "!");
     answer = Application::Button::Mine;
     post();
     ASSERT_EQ(shown.size(), 2u) << "asked again: the row still differs from what was read";
