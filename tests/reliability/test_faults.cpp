@@ -266,8 +266,8 @@ TEST_F(Faults, AnImportTheServerLeavesSaysWhatWasCopiedAndWhereItStopped) {
     ASSERT_EQ(boxes.size(), 2u) << "the question, then the error";
     const std::string box = boxes[1].line();
     EXPECT_TRUE(startsWith(box, title() + "|SQL Error: ")) << box;
-    EXPECT_EQ(box.find("Can't connect"), std::string::npos)
-        << "the copy's error, not the failed move's: " << box;
+    EXPECT_EQ(box.find("SQL Error: ", box.find("SQL Error: ") + 1), std::string::npos)
+        << "the copy's error alone, not the failed move's besides: " << box;
     EXPECT_NE(box.find("Przed błędem skopiowano 3 opisy do instytutu 15. Kopiowanie zatrzymało "
                        "się na opisie „Dydaktyka” (DY), który nie został skopiowany. Listy nie "
                        "udało się na nim ustawić: stoi na opisie, od którego zaczął się Import. "

@@ -9,9 +9,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <chrono>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 namespace test_support {
@@ -239,6 +241,12 @@ void runAsAdmin(std::string_view sql) { run(sql); }
 unsigned long killConnection(platform::db::Connection& connection) {
     unsigned long thread = mysql_thread_id(connection.handle());
     run("KILL CONNECTION " + std::to_string(thread));
+    // Gone from the server's list, the link is closed on its side too.
+    for (int i = 0; i < 250 && !run("SELECT 1 FROM information_schema.PROCESSLIST WHERE ID = " +
+                                    std::to_string(thread))
+                                     .empty();
+         ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     return thread;
 }
 

@@ -65,8 +65,9 @@ void resetPlatformDatabase(std::string_view rows = {});
 // Drops and creates it from its schema: for tests that change its tables.
 void recreatePlatformDatabase(std::string_view rows = {});
 
-// Ends the connection's link on the server's side, as a lost link would;
-// the connection itself does not know yet. Gives the server's number of
+// Ends the connection's link on the server's side, as a lost link would,
+// and waits until the server has closed it; the connection itself does not
+// know yet. Gives the server's number of
 // the link that was ended.
 unsigned long killConnection(platform::db::Connection& connection);
 

@@ -158,14 +158,14 @@ TEST_F(BulkWrite, AWarningFailsTheInsert) {
 // A link lost between two inserts is replaced at the next, the statement
 // kept for one row prepared anew on it; the write the loss struck is not
 // repeated.
-TEST_F(BulkWrite, ALinkLostBetweenTwoInsertsIsReplacedAtTheNext) {
+// The server closed the link: the next insert goes on a new one.
+TEST_F(BulkWrite, ALinkClosedBetweenTwoInsertsIsReplacedBeforeTheNext) {
     BulkInsert lektury(www, "ects_wyst_lektury", {"id_opisu", "lektura", "podstawowa"});
     BulkInsert opisy(www, "ects_opis", {"nazwa", "sem"}, "id_opisu", {false});
     lektury.insert(readings(3));
     opisy.insertTakingKeys({{"pierwszy", "1"}});
-    runAsAdmin("KILL CONNECTION " + std::to_string(www.sessionId()));
-    EXPECT_NE(errorOf([&] { lektury.insert(readings(2)); }), "no error");
-    lektury.insert(readings(2));
+    test_support::killConnection(www);
+    EXPECT_EQ(errorOf([&] { lektury.insert(readings(2)); }), "no error");
     EXPECT_EQ(opisy.insertTakingKeys({{"drugi", "2"}}).size(), 1u);
     EXPECT_EQ(queryValue("SELECT COUNT(*) FROM www.ects_wyst_lektury"), "5");
     EXPECT_EQ(queryValue("SELECT GROUP_CONCAT(nazwa ORDER BY id_opisu) FROM www.ects_opis"),

@@ -381,38 +381,38 @@ TEST_F(TableWrites, AChangeTheServerTakesAsSentCommitsItselfAnyOtherGoesInATrans
         bool alone;
         std::optional<std::string> stored; // nothing: refused, nothing stored
     } cases[] = {
-        {"nazwa", "Analiza II", true, "Analiza II"},
-        {"nazwa", polish, true, polish},
-        {"nazwa", wide, false, wide}, // fits, in more bytes than the column has characters
-        {"nazwa", polish + "   ", false, std::nullopt},
-        {"nazwa", polish + "y", false, std::nullopt},
-        {"sem", "7", true, "7"},
-        {"sem", "-12", true, "-12"},
-        {"punkty_za_przedmiot", "2.5", true, "2.5"},
-        {"punkty_za_przedmiot", "2.25", false, std::nullopt},
-        {"cele", std::string(65535, 'c'), true, std::string(65535, 'c')},
-        {"cele", std::string(65535, 'c') + " ", false, std::nullopt},
+        {"name", "Analiza II", true, "Analiza II"},
+        {"name", polish, true, polish},
+        {"name", wide, false, wide}, // fits, in more bytes than the column has characters
+        {"name", polish + "   ", false, std::nullopt},
+        {"name", polish + "y", false, std::nullopt},
+        {"term", "7", true, "7"},
+        {"term", "-12", true, "-12"},
+        {"weight", "2.5", true, "2.5"},
+        {"weight", "2.25", false, std::nullopt},
+        {"notes", std::string(65535, 'c'), true, std::string(65535, 'c')},
+        {"notes", std::string(65535, 'c') + " ", false, std::nullopt},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(std::string(k.column) + " = " + k.typed.substr(0, 20) + " (" +
                      std::to_string(k.typed.size()) + " bytes)");
         const std::string before = queryValue(std::string("SELECT IFNULL(") + k.column +
-                                              ", 'NULL') FROM www.ects_opis WHERE id_opisu = 3");
-        opis.edit();
-        opis.field(k.column).setText(k.typed);
+                                              ", 'NULL') FROM platform.course WHERE course_id = 3");
+        courses.edit();
+        courses.field(k.column).setText(k.typed);
         std::string error;
-        EXPECT_EQ(transactionsDuring([&] { error = errorOf([&] { opis.post(); }); }),
+        EXPECT_EQ(transactionsDuring([&] { error = errorOf([&] { courses.post(); }); }),
                   k.alone ? 0 : 1);
         const std::string held = queryValue(std::string("SELECT IFNULL(") + k.column +
-                                            ", 'NULL') FROM www.ects_opis WHERE id_opisu = 3");
+                                            ", 'NULL') FROM platform.course WHERE course_id = 3");
         if (k.stored) {
             EXPECT_EQ(error, "no error");
             EXPECT_EQ(held, *k.stored);
-            EXPECT_EQ(opis.field(k.column).asText(), held) << "the row as stored";
+            EXPECT_EQ(courses.field(k.column).asText(), held) << "the row as stored";
         } else {
             EXPECT_NE(error, "no error");
             EXPECT_EQ(held, before);
-            opis.cancel();
+            courses.cancel();
         }
     }
 }
@@ -423,28 +423,28 @@ TEST_F(TableWrites, AnInsertGivesItsRowBackAsAReadAfterItWould) {
     auto readsBack = [] {
         return std::stoi(queryValue(
             "SELECT COUNT(*) FROM mysql.general_log WHERE command_type IN ('Query', 'Execute')"
-            " AND argument LIKE 'SELECT * FROM `ects_opis` WHERE `id_opisu` = %'"));
+            " AND argument LIKE 'SELECT * FROM `course` WHERE `course_id` = %'"));
     };
     std::vector<RowValues> rows;
     for (bool returning : {true, false}) {
         SCOPED_TRACE(returning ? "returning" : "read back");
-        www.setInsertReturning(returning);
-        opis.insert();
-        opis.field("nazwa").setText("Nowy");
-        opis.field("punkty_za_przedmiot").setText("2.5");
+        db.setInsertReturning(returning);
+        courses.insert();
+        courses.field("name").setText("Nowy");
+        courses.field("weight").setText("2.5");
         int read = -1;
         EXPECT_EQ(transactionsDuring([&] {
-                      opis.post();
+                      courses.post();
                       read = readsBack();
                   }),
                   1)
             << "its key is the server's to give";
         EXPECT_EQ(read, returning ? 0 : 1);
         RowValues row;
-        for (int c = 0; c < opis.fieldCount(); ++c)
-            row.push_back(opis.fieldByNumber(c + 1).isNull()
+        for (int c = 0; c < courses.fieldCount(); ++c)
+            row.push_back(courses.fieldByNumber(c + 1).isNull()
                               ? Value()
-                              : Value(opis.fieldByNumber(c + 1).asText()));
+                              : Value(courses.fieldByNumber(c + 1).asText()));
         rows.push_back(row);
     }
     ASSERT_EQ(rows[0].size(), rows[1].size());
@@ -452,7 +452,7 @@ TEST_F(TableWrites, AnInsertGivesItsRowBackAsAReadAfterItWould) {
     EXPECT_EQ(rows[1][0], "12");
     rows[1][0] = rows[0][0];
     EXPECT_EQ(rows[0], rows[1]) << "defaults and the number as the server keeps them";
-    EXPECT_EQ(opis.field("archiwalny").asText(), "0");
+    EXPECT_EQ(courses.field("archived").asText(), "0");
 }
 
 TEST_F(TableWrites, AWriteThatLeavesAWarningIsRefusedAndStoresNothing) {
