@@ -24,6 +24,16 @@ namespace platform::db {
 
 namespace {
 
+std::function<void()>& exchangeWatcher() {
+    static std::function<void()> watcher;
+    return watcher;
+}
+
+void aboutToExchange() {
+    if (const std::function<void()>& watcher = exchangeWatcher())
+        watcher();
+}
+
 constexpr const char* lostWorkText =
     "SQL Error: Połączenie z serwerem zostało zerwane przed zatwierdzeniem zmian; zmiany nie "
     "zostały zapisane";
@@ -231,6 +241,7 @@ void Connection::begin() {
 void Connection::commit() {
     if (lostInTransaction_ || !handle_)
         throw DatabaseError(lostWorkText, CR_SERVER_LOST);
+    aboutToExchange();
     if (mysql_commit(handle_) != 0) {
         // Whether a commit whose answer was lost took effect, only a new
         // link can tell; the transaction is over either way.
@@ -248,6 +259,7 @@ void Connection::rollback() {
         throw DatabaseError(lostWorkText, CR_SERVER_LOST);
     }
     inTransaction_ = false;
+    aboutToExchange();
     if (mysql_rollback(handle_) != 0)
         raiseLastError();
 }
@@ -266,6 +278,7 @@ st_mysql* Connection::handle() {
 st_mysql* Connection::handleForText(std::string& session) {
     if (lostInTransaction_)
         throw DatabaseError(lostWorkText, CR_SERVER_LOST);
+    aboutToExchange();
     auto now = std::chrono::steady_clock::now();
     // The server may have dropped a link left idle (its idle timeout, a
     // restart, a KILL): find out now rather than with the user's next
@@ -283,6 +296,10 @@ st_mysql* Connection::handleForText(std::string& session) {
         inTransaction_ = true;
     session = sessionPending_ ? sessionStatement(settings_.autoCommit) : std::string();
     return handle_;
+}
+
+void Connection::setExchangeWatcher(std::function<void()> watcher) {
+    exchangeWatcher() = std::move(watcher);
 }
 
 void Connection::raiseLastError() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -134,6 +135,11 @@ public:
     st_mysql_stmt* keptStatement(const std::string& sql) const;
     bool keepStatement(const std::string& sql, st_mysql_stmt* statement);
     void forgetStatement(const std::string& sql);
+
+    // Called before each exchange with the server that a link starts, on the
+    // thread that starts it; one for the whole program (an empty one for
+    // none). A window uses it to show that it waits.
+    static void setExchangeWatcher(std::function<void()> watcher);
 
     static constexpr unsigned defaultPort = 3306;
     static constexpr unsigned defaultTimeout = 30;

@@ -1,10 +1,12 @@
 #include "platform/ui/application.h"
 
+#include "platform/db/connection.h"
 #include "platform/db/database_error.h"
 #include "platform/ui/error_box_format.h"
 #include "platform/ui/row_conflict.h"
 #include "platform/ui/utf8.h"
 
+#include <QAbstractEventDispatcher>
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPushButton>
@@ -48,13 +50,48 @@ QMessageBox::StandardButtons qtButtons(Application::Buttons buttons) {
 
 } // namespace
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+    db::Connection::setExchangeWatcher([this] { exchangeStarting(); });
+    // Waiting for the user, the program is busy no more.
+    connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
+            &Application::endBusy);
+}
+
+Application::~Application() { db::Connection::setExchangeWatcher({}); }
+
+void Application::exchangeStarting() {
+    const auto now = std::chrono::steady_clock::now();
+    // Work that began with no event (the start, before the event loop runs)
+    // counts from its first exchange.
+    if (!busySince_)
+        busySince_ = now;
+    else if (!busyShown_ && now - *busySince_ >= busyAfter_) {
+        setOverrideCursor(Qt::WaitCursor);
+        busyShown_ = true;
+    }
+}
+
+void Application::endBusy() {
+    if (std::exchange(busyShown_, false))
+        restoreOverrideCursor();
+    busySince_.reset();
+}
 
 Application* Application::instance() {
     return qobject_cast<Application*>(QCoreApplication::instance());
 }
 
 bool Application::notify(QObject* receiver, QEvent* event) {
+    // An event handled from the event loop itself is a new piece of work.
+    if (depth_++ == 0)
+        busySince_ = std::chrono::steady_clock::now();
+    struct Handled {
+        Application& application;
+        ~Handled() {
+            if (--application.depth_ == 0)
+                application.endBusy();
+        }
+    } handled{*this};
     // The box is shown after the handler, so the exception is gone before the
     // box's own event loop runs.
     QString message;
@@ -77,6 +114,13 @@ bool Application::notify(QObject* receiver, QEvent* event) {
 
 Application::Button Application::messageBox(const QString& caption, const QString& text, Icon icon,
                                             Buttons buttons) {
+    // The user is asked: no wait cursor over the box, and what follows the
+    // answer counts from it.
+    endBusy();
+    struct Answered {
+        Application& application;
+        ~Answered() { application.busySince_ = std::chrono::steady_clock::now(); }
+    } answered{*this};
     if (recorder_)
         return recorder_(caption, text, icon, buttons);
 

@@ -3,8 +3,10 @@
 #include <QApplication>
 #include <QString>
 
+#include <chrono>
 #include <exception>
 #include <functional>
+#include <optional>
 
 namespace platform::ui {
 
@@ -12,6 +14,10 @@ namespace platform::ui {
 // event loop: notify() catches it and shows the default error box, and the
 // loop goes on. Every message box of the program goes through messageBox(),
 // so that tests can record the boxes instead of answering them.
+//
+// Work begun by one event (a click, a key) that still waits on the server
+// after busyAfter() shows the wait cursor, from its next exchange with the
+// server on, until the event is handled or a box asks the user something.
 class Application : public QApplication {
     Q_OBJECT
 
@@ -31,6 +37,7 @@ public:
                                                     Icon icon, Buttons buttons)>;
 
     Application(int& argc, char** argv);
+    ~Application() override;
 
     // The running application object, or nullptr when there is none.
     static Application* instance();
@@ -48,6 +55,9 @@ public:
     // system's locale. Returns whether Qt's translation for it was found.
     bool loadQtTranslation(const QString& language);
 
+    std::chrono::milliseconds busyAfter() const { return busyAfter_; }
+    void setBusyAfter(std::chrono::milliseconds after) { busyAfter_ = after; }
+
     // The caption of the default error box.
     QString title() const;
 
@@ -56,6 +66,15 @@ public:
 
 private:
     Button choiceBox(const QString& caption, const QString& text, Icon icon, Buttons buttons);
+    void exchangeStarting();
+    void endBusy();
+
+    std::chrono::milliseconds busyAfter_{300};
+    // When the work now running began; none while the program waits for
+    // the user.
+    std::optional<std::chrono::steady_clock::time_point> busySince_;
+    bool busyShown_ = false;
+    int depth_ = 0;
 
     MessageBoxRecorder recorder_;
     QString qtLanguage_;
