@@ -89,6 +89,8 @@ public:
         if (detail_.holdsRowsOf(key))
             return;
         if (formerHeldFor(key)) {
+            // The detail's own edit ends before its rows are replaced.
+            detail_.checkBrowseMode();
             pending_ = std::exchange(former_, std::nullopt);
             formerStillHeld_ = false;
             return;

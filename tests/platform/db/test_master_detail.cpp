@@ -91,6 +91,23 @@ TEST_F(MasterDetail, EndsItsOwnPendingChangeBeforeFollowing) {
     EXPECT_EQ(texts(), (Texts{"a1 poprawione", "a2"}));
 }
 
+// Back from a new master to the row it was started on, whose details are
+// still at hand: the detail row being added to the new one is stored there
+// first, and not shown among the former row's.
+TEST_F(MasterDetail, BackOnTheFormerRowTheNewMastersPendingDetailIsStoredUnderItFirst) {
+    courses.insert();
+    courses.field("name").setText("D");
+    courses.post();
+    const std::string added = courses.field("course_id").asText();
+    ASSERT_TRUE(readings.isEmpty());
+    readings.insert();
+    readings.field("title").setText("d1");
+    courses.locate("course_id", 1);
+    EXPECT_EQ(readings.state(), DataSetState::Browse);
+    EXPECT_EQ(texts(), (Texts{"a1", "a2"}));
+    EXPECT_EQ(queryValue("SELECT course_id FROM platform.reading WHERE title = 'd1'"), added);
+}
+
 TEST_F(MasterDetail, NewRowsTakeTheMastersCurrentKey) {
     courses.last();
     readings.insert();
