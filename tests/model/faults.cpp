@@ -7,6 +7,9 @@
 #include "tests/support/private_server.h"
 #include "tests/support/relay.h"
 
+#include <chrono>
+#include <thread>
+
 namespace model {
 
 using test_support::Relay;
@@ -80,6 +83,13 @@ void Faults::afterStep(Step& step) {
     }
 }
 
+// Between two steps, as between two things a person does, the links the
+// server closed have been seen closed at the program's end too.
+void Faults::waitForClosedLinks() {
+    for (int i = 0; i < 250 && relay_.openLinks() > 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+}
+
 std::string Faults::killProgramConnections() {
     auto ids =
         server_.rows("SELECT id FROM information_schema.PROCESSLIST WHERE user = 'dorv_app'");
@@ -88,11 +98,13 @@ std::string Faults::killProgramConnections() {
         kills += "KILL CONNECTION " + *row[0] + ";";
     if (!kills.empty())
         server_.query(kills);
+    waitForClosedLinks();
     return "killed the program's " + std::to_string(ids.size()) + " connection(s)";
 }
 
 std::string Faults::restartServer() {
     server_.stop();
+    waitForClosedLinks();
     server_.start();
     strictOffSince_ = 0;
     return "restarted the server";

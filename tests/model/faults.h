@@ -42,6 +42,7 @@ public:
     std::string secondClient(int step);
 
 private:
+    void waitForClosedLinks();
     int pick(int n) { return int(std::uniform_int_distribution<int>(0, n - 1)(random_)); }
     long long anyKey(const std::string& table);
     // Reads the row back as stored, so that the oracle expects exactly that.
