@@ -590,6 +590,8 @@ void DataSet::cancel() {
     if (reload)
         reloadCurrentRow();
     raiseStateChange(previous);
+    // What the row shows went back: whatever follows its values hears so.
+    raiseDataChange(nullptr);
 }
 
 bool DataSet::takeStoredAsRead() {
