@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QSyntaxHighlighter>
+#include <QTextCharFormat>
+
+#include <memory>
+
+namespace platform::ui {
+
+class SpellingDictionary;
+
+// Underlines, in a text document, the words its dictionary does not know.
+// Only the paragraph being typed in is judged again on a keystroke, and its
+// words' answers are remembered by the dictionary.
+class SpellingHighlighter : public QSyntaxHighlighter {
+    Q_OBJECT
+
+public:
+    explicit SpellingHighlighter(QTextDocument* document);
+
+    SpellingDictionary* dictionary() const { return dictionary_.get(); }
+    // None (the default) underlines nothing.
+    void setDictionary(std::shared_ptr<SpellingDictionary> dictionary);
+    // How an unknown word is underlined.
+    static QTextCharFormat unknownWordFormat();
+
+protected:
+    void highlightBlock(const QString& text) override;
+
+private:
+    std::shared_ptr<SpellingDictionary> dictionary_;
+    QMetaObject::Connection wordsChanged_;
+};
+
+} // namespace platform::ui
