@@ -41,6 +41,7 @@ TEST(SpellingWords, CodesNumbersAndAddressesAreNotWordsToCheck) {
          {"Strona", "i"}},
         {"(e-learning) \"don't\" - biało-czerwony…", {"e-learning", "don't", "biało-czerwony"}},
         {"Zażółć gęślą jaźń. W 2024/25 roku", {"Zażółć", "gęślą", "jaźń", "W", "roku"}},
+        {"Pisz: dziekanat@wydzial albo http://localhost/ects", {"Pisz", "albo"}},
         {"", {}},
     };
     for (const WordsCase& c : cases)
