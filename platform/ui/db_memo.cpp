@@ -89,7 +89,7 @@ void DbMemo::addSpellingActions(QMenu& menu, QPoint position) {
 }
 
 void DbMemo::write() {
-    if (!showing_)
+    if (!showing_ && !spelling_->judgingAgain())
         reportErrors([this] { link_.writeText(toPlainText().toStdString()); });
 }
 

@@ -48,7 +48,7 @@ SpellingDictionary::SpellingDictionary(const QString& name, const QStringList& f
         decoder_ = std::move(decoder);
         break;
     }
-    if (!hunspell_)
+    if (!hunspell_ || personalFile_.isEmpty())
         return;
     QFile personal(personalFile_);
     if (personal.open(QIODevice::ReadOnly | QIODevice::Text)) {

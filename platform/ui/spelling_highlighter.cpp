@@ -3,6 +3,8 @@
 #include "platform/ui/spelling_dictionary.h"
 #include "platform/ui/spelling_words.h"
 
+#include <QScopedValueRollback>
+
 namespace platform::ui {
 
 SpellingHighlighter::SpellingHighlighter(QTextDocument* document)
@@ -22,7 +24,12 @@ void SpellingHighlighter::setDictionary(std::shared_ptr<SpellingDictionary> dict
     dictionary_ = std::move(dictionary);
     if (dictionary_)
         wordsChanged_ = connect(dictionary_.get(), &SpellingDictionary::wordsChanged, this,
-                                &SpellingHighlighter::rehighlight);
+                                &SpellingHighlighter::judgeAgain);
+    judgeAgain();
+}
+
+void SpellingHighlighter::judgeAgain() {
+    QScopedValueRollback<bool> judging(judgingAgain_, true);
     rehighlight();
 }
 

@@ -23,11 +23,17 @@ public:
     void setDictionary(std::shared_ptr<SpellingDictionary> dictionary);
     // How an unknown word is underlined.
     static QTextCharFormat unknownWordFormat();
+    // The whole text is being judged again: the document reports a change
+    // of its contents although only underlines change.
+    bool judgingAgain() const { return judgingAgain_; }
 
 protected:
     void highlightBlock(const QString& text) override;
 
 private:
+    void judgeAgain();
+
+    bool judgingAgain_ = false;
     std::shared_ptr<SpellingDictionary> dictionary_;
     QMetaObject::Connection wordsChanged_;
 };

@@ -215,6 +215,8 @@ TEST_F(Pisownia, LineBoxesFollowTheLanguageAndALanguageWithoutDictionaryIsNotChe
 
     show(2);
     EXPECT_EQ(pisownia->slownik()->name(), "en_US");
+    EXPECT_EQ(ModulDanych->ZT_ects_opis.state(), platform::db::DataSetState::Browse)
+        << "the memos' texts judged again in English are not edited";
     EXPECT_EQ(nazwa->underlined(), (QList<QPair<int, int>>{})) << "Databases";
 
     show(3);
