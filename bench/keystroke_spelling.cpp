@@ -28,13 +28,14 @@ namespace {
 // then, a course code and a number, in lines of `line` characters (0: one
 // paragraph of the whole text).
 QString aims(int bytes, int line) {
-    const QStringList words = QString::fromUtf8(
-        "celem przedmiotu jest zapoznanie studentów z podstawami projektowania relacyjnych "
-        "baz danych oraz języka SQL student potrafi samodzielnie zaprojektować schemat "
-        "bazy i napisać zapytania wykład obejmuje normalizację transakcje indeksy "
-        "współbieżność i odtwarzanie po awarii ćwiczenia laboratoryjne prowadzone są "
-        "w pracowni komputerowej pszedmiot jenzyk zaliczenie INF-101 2026/27 6,5")
-                                  .split(' ');
+    const QStringList words =
+        QString::fromUtf8(
+            "celem przedmiotu jest zapoznanie studentów z podstawami projektowania relacyjnych "
+            "baz danych oraz języka SQL student potrafi samodzielnie zaprojektować schemat "
+            "bazy i napisać zapytania wykład obejmuje normalizację transakcje indeksy "
+            "współbieżność i odtwarzanie po awarii ćwiczenia laboratoryjne prowadzone są "
+            "w pracowni komputerowej pszedmiot jenzyk zaliczenie INF-101 2026/27 6,5")
+            .split(' ');
     QString text;
     int sinceBreak = 0;
     for (int i = 0; text.toUtf8().size() < bytes; ++i) {
@@ -111,8 +112,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no pl_PL dictionary: run scripts/setup.sh\n");
         return 1;
     }
-    std::printf("%-28s %10s %10s %10s %10s %8s\n", "20 KB memo", "off med", "on med",
-                "off p95", "on p95", "added");
+    std::printf("%-28s %10s %10s %10s %10s %8s\n", "20 KB memo", "off med", "on med", "off p95",
+                "on p95", "added");
     struct Shown {
         QString what;
         double off, on;
@@ -126,8 +127,8 @@ int main(int argc, char** argv) {
             auto a = type(text, nullptr, keys, a0);
             // A new dictionary each round: its words not yet judged, as
             // when a description is first shown.
-            pl = std::make_shared<SpellingDictionary>(pl->name(), SpellingDictionary::systemFolders(),
-                                                      QString());
+            pl = std::make_shared<SpellingDictionary>(
+                pl->name(), SpellingDictionary::systemFolders(), QString());
             auto b = type(text, pl, keys, b0);
             shownOff.push_back(a0);
             shownOn.push_back(b0);
@@ -135,8 +136,8 @@ int main(int argc, char** argv) {
             on.insert(on.end(), b.begin(), b.end());
         }
         const Figures f0 = figures(off), f1 = figures(on);
-        const QString what = line ? QString("lines of %1 characters").arg(line)
-                                  : QString("one line");
+        const QString what =
+            line ? QString("lines of %1 characters").arg(line) : QString("one line");
         std::printf("%-28s %10.3f %10.3f %10.3f %10.3f %8.3f\n", what.toUtf8().constData(),
                     f0.median, f1.median, f0.p95, f1.p95, f1.median - f0.median);
         shown.push_back({what, figures(shownOff).median, figures(shownOn).median});

@@ -34,7 +34,9 @@ public:
     db::DataSource* dataSource() const;
     void setDataSource(db::DataSource* source);
     // The cell editors check their words with it; none checks nothing.
-    void setSpelling(std::shared_ptr<SpellingDictionary> dictionary) { spelling_ = std::move(dictionary); }
+    void setSpelling(std::shared_ptr<SpellingDictionary> dictionary) {
+        spelling_ = std::move(dictionary);
+    }
     const std::shared_ptr<SpellingDictionary>& spelling() const { return spelling_; }
 
     // Returns the new column's index. An empty title shows the field name.

@@ -133,4 +133,15 @@ void SpellingDictionary::addToPersonal(const QString& word) {
     emit wordsChanged();
 }
 
+void HeldDictionary::set(std::shared_ptr<SpellingDictionary> dictionary) {
+    if (dictionary == dictionary_)
+        return;
+    QObject::disconnect(wordsChanged_);
+    dictionary_ = std::move(dictionary);
+    if (dictionary_)
+        wordsChanged_ = QObject::connect(dictionary_.get(), &SpellingDictionary::wordsChanged,
+                                         &owner_, judgeAgain_);
+    judgeAgain_();
+}
+
 } // namespace platform::ui

@@ -7,6 +7,7 @@
 #include <QStringConverter>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -60,6 +61,24 @@ private:
     std::unique_ptr<QStringDecoder> decoder_;
     QHash<QString, bool> judged_;
     QSet<QString> ignored_;
+};
+
+// The dictionary a box checks with: the box's text is judged again when
+// another dictionary is given and when the one held learns a word.
+class HeldDictionary {
+public:
+    HeldDictionary(QObject& owner, std::function<void()> judgeAgain)
+        : owner_(owner)
+        , judgeAgain_(std::move(judgeAgain)) {}
+
+    SpellingDictionary* get() const { return dictionary_.get(); }
+    void set(std::shared_ptr<SpellingDictionary> dictionary);
+
+private:
+    QObject& owner_;
+    std::function<void()> judgeAgain_;
+    std::shared_ptr<SpellingDictionary> dictionary_;
+    QMetaObject::Connection wordsChanged_;
 };
 
 } // namespace platform::ui

@@ -8,7 +8,8 @@
 namespace platform::ui {
 
 SpellingHighlighter::SpellingHighlighter(QTextDocument* document)
-    : QSyntaxHighlighter(document) {}
+    : QSyntaxHighlighter(document)
+    , dictionary_(*this, [this] { judgeAgain(); }) {}
 
 QTextCharFormat SpellingHighlighter::unknownWordFormat() {
     QTextCharFormat format;
@@ -18,14 +19,7 @@ QTextCharFormat SpellingHighlighter::unknownWordFormat() {
 }
 
 void SpellingHighlighter::setDictionary(std::shared_ptr<SpellingDictionary> dictionary) {
-    if (dictionary == dictionary_)
-        return;
-    disconnect(wordsChanged_);
-    dictionary_ = std::move(dictionary);
-    if (dictionary_)
-        wordsChanged_ = connect(dictionary_.get(), &SpellingDictionary::wordsChanged, this,
-                                &SpellingHighlighter::judgeAgain);
-    judgeAgain();
+    dictionary_.set(std::move(dictionary));
 }
 
 void SpellingHighlighter::judgeAgain() {
@@ -34,11 +28,12 @@ void SpellingHighlighter::judgeAgain() {
 }
 
 void SpellingHighlighter::highlightBlock(const QString& text) {
-    if (!dictionary_ || !dictionary_->available())
+    SpellingDictionary* dictionary = dictionary_.get();
+    if (!dictionary || !dictionary->available())
         return;
     static const QTextCharFormat unknown = unknownWordFormat();
     for (const WordSpan& w : wordsToCheck(text))
-        if (!dictionary_->knows(text.mid(w.start, w.length)))
+        if (!dictionary->knows(text.mid(w.start, w.length)))
             setFormat(int(w.start), int(w.length), unknown);
 }
 

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "platform/ui/spelling_dictionary.h"
+
 #include <QSyntaxHighlighter>
 #include <QTextCharFormat>
 
 #include <memory>
 
 namespace platform::ui {
-
-class SpellingDictionary;
 
 // Underlines, in a text document, the words its dictionary does not know.
 // Only the paragraph being typed in is judged again on a keystroke, and its
@@ -34,8 +34,7 @@ private:
     void judgeAgain();
 
     bool judgingAgain_ = false;
-    std::shared_ptr<SpellingDictionary> dictionary_;
-    QMetaObject::Connection wordsChanged_;
+    HeldDictionary dictionary_;
 };
 
 } // namespace platform::ui

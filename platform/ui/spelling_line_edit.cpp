@@ -14,7 +14,8 @@ namespace platform::ui {
 
 LineEditSpelling::LineEditSpelling(QLineEdit& box)
     : QObject(&box)
-    , box_(box) {
+    , box_(box)
+    , dictionary_(*this, [this] { underline(); }) {
     setObjectName("spelling");
     connect(&box, &QLineEdit::textChanged, this, &LineEditSpelling::underline);
     box.setContextMenuPolicy(Qt::CustomContextMenu);
@@ -27,30 +28,20 @@ void LineEditSpelling::set(QLineEdit& box, std::shared_ptr<SpellingDictionary> d
         return;
     if (!spelling)
         spelling = new LineEditSpelling(box);
-    spelling->setDictionary(std::move(dictionary));
+    spelling->dictionary_.set(std::move(dictionary));
 }
 
 LineEditSpelling* LineEditSpelling::of(const QLineEdit& box) {
     return box.findChild<LineEditSpelling*>("spelling", Qt::FindDirectChildrenOnly);
 }
 
-void LineEditSpelling::setDictionary(std::shared_ptr<SpellingDictionary> dictionary) {
-    if (dictionary == dictionary_)
-        return;
-    disconnect(wordsChanged_);
-    dictionary_ = std::move(dictionary);
-    if (dictionary_)
-        wordsChanged_ = connect(dictionary_.get(), &SpellingDictionary::wordsChanged, this,
-                                &LineEditSpelling::underline);
-    underline();
-}
-
 void LineEditSpelling::underline() {
     QList<QPair<int, int>> unknown;
     const QString text = box_.text();
-    if (dictionary_ && dictionary_->available() && box_.echoMode() == QLineEdit::Normal)
+    SpellingDictionary* dictionary = dictionary_.get();
+    if (dictionary && dictionary->available() && box_.echoMode() == QLineEdit::Normal)
         for (const WordSpan& w : wordsToCheck(text))
-            if (!dictionary_->knows(text.mid(w.start, w.length)))
+            if (!dictionary->knows(text.mid(w.start, w.length)))
                 unknown.append({int(w.start), int(w.length)});
     if (unknown == underlined_)
         return;
@@ -74,7 +65,8 @@ void LineEditSpelling::showMenu(const QPoint& position) {
     const QString text = box_.text();
     const WordSpan span = wordToCheckAt(text, box_.cursorPositionAt(position));
     const QString word = text.mid(span.start, span.length);
-    if (dictionary_ && dictionary_->available() && span.length > 0 && !dictionary_->knows(word)) {
+    SpellingDictionary* dictionary = dictionary_.get();
+    if (dictionary && dictionary->available() && span.length > 0 && !dictionary->knows(word)) {
         std::function<void(const QString&)> replace;
         if (!box_.isReadOnly())
             replace = [this, start = int(span.start), word](const QString& by) {
@@ -84,7 +76,7 @@ void LineEditSpelling::showMenu(const QPoint& position) {
                 box_.setSelection(start, int(word.size()));
                 box_.insert(by);
             };
-        addSpellingActions(*menu, *dictionary_, word, replace);
+        addSpellingActions(*menu, *dictionary, word, replace);
     }
     menu->exec(box_.mapToGlobal(position));
 }

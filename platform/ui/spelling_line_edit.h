@@ -1,7 +1,8 @@
 #pragma once
 
+#include "platform/ui/spelling_dictionary.h"
+
 #include <QObject>
-#include <QPointer>
 
 #include <memory>
 
@@ -10,8 +11,6 @@ class QMenu;
 class QPoint;
 
 namespace platform::ui {
-
-class SpellingDictionary;
 
 // Spelling for a one-line box: underlines its unknown words and puts the
 // spelling items into its context menu. A line edit has no document to
@@ -31,13 +30,11 @@ public:
 
 private:
     explicit LineEditSpelling(QLineEdit& box);
-    void setDictionary(std::shared_ptr<SpellingDictionary> dictionary);
     void underline();
     void showMenu(const QPoint& position);
 
     QLineEdit& box_;
-    std::shared_ptr<SpellingDictionary> dictionary_;
-    QMetaObject::Connection wordsChanged_;
+    HeldDictionary dictionary_;
     QList<QPair<int, int>> underlined_;
 };
 

@@ -61,8 +61,8 @@ protected:
     }
     bool dictionaries() {
         for (const char* name : {"pl_PL", "en_US"})
-            if (!platform::ui::SpellingDictionary(name, platform::ui::SpellingDictionary::systemFolders(),
-                                                  "")
+            if (!platform::ui::SpellingDictionary(
+                     name, platform::ui::SpellingDictionary::systemFolders(), "")
                      .available())
                 return false;
         return true;
@@ -105,7 +105,8 @@ protected:
                 menu->close();
         });
         QTest::mousePress(memo->viewport(), Qt::RightButton, {}, point);
-        QContextMenuEvent event(QContextMenuEvent::Mouse, point, memo->viewport()->mapToGlobal(point));
+        QContextMenuEvent event(QContextMenuEvent::Mouse, point,
+                                memo->viewport()->mapToGlobal(point));
         QApplication::sendEvent(memo->viewport(), &event);
         QTest::mouseRelease(memo->viewport(), Qt::RightButton, {}, point);
         QApplication::processEvents();
@@ -116,9 +117,9 @@ protected:
     TForma_glowna* f = nullptr;
 };
 
-#define SKIP_WITHOUT_DICTIONARIES()                                                          \
-    if (!dictionaries())                                                                     \
-    GTEST_SKIP() << "hunspell-pl or hunspell-en-us is not installed (scripts/setup.sh "      \
+#define SKIP_WITHOUT_DICTIONARIES()                                                                \
+    if (!dictionaries())                                                                           \
+    GTEST_SKIP() << "hunspell-pl or hunspell-en-us is not installed (scripts/setup.sh "            \
                     "installs them)"
 
 struct Tekst {

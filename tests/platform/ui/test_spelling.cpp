@@ -66,9 +66,9 @@ protected:
     QTemporaryDir config;
 };
 
-#define SKIP_WITHOUT(dictionary)                                                              \
-    if (!dictionary->available())                                                             \
-    GTEST_SKIP() << "no hunspell dictionary " << dictionary->name().toStdString()               \
+#define SKIP_WITHOUT(dictionary)                                                                   \
+    if (!dictionary->available())                                                                  \
+    GTEST_SKIP() << "no hunspell dictionary " << dictionary->name().toStdString()                  \
                  << " in the system's folders (scripts/setup.sh installs it)"
 
 // pl_PL's words travel in ISO-8859-2, en_US's in UTF-8.
