@@ -3,7 +3,6 @@
 #include "data/modul_danych.h"
 #include "platform/db/field.h"
 #include "platform/ui/db_edit.h"
-#include "platform/ui/db_grid.h"
 #include "platform/ui/db_memo.h"
 #include "platform/ui/spelling_dictionary.h"
 #include "platform/ui/spelling_line_edit.h"
@@ -67,8 +66,6 @@ void TPisownia_opisu::sprawdz_jezyk() {
         LineEditSpelling::set(*pole, biezacy_);
     for (DbMemo* memo : okno_.Panel_prawy->findChildren<DbMemo*>())
         memo->setSpelling(biezacy_);
-    for (DbGrid* siatka : okno_.Panel_prawy->findChildren<DbGrid*>())
-        siatka->setSpelling(biezacy_);
 }
 
 std::shared_ptr<SpellingDictionary> TPisownia_opisu::slownik_jezyka(const QString& jezyk) {

@@ -15,8 +15,9 @@ namespace platform::ui {
 class SpellingDictionary;
 }
 
-// Checks the spelling of the catalogue window's text boxes, memos and
-// detail lists' cell editors in the language of the description shown
+// Checks the spelling of the catalogue window's text boxes and memos (the
+// detail lists' rows are typed in the boxes under them) in the language of
+// the description shown
 // ("Polski": pl_PL, "Angielski": en_US or en_GB). The words a keeper adds
 // are kept for his desktop account beside the window's look. A language
 // whose dictionary is not installed is not checked.

@@ -6,7 +6,6 @@
 #include <QTableView>
 
 #include <functional>
-#include <memory>
 #include <string>
 
 namespace platform::db {
@@ -18,7 +17,6 @@ namespace platform::ui {
 class DbGridCellContext;
 class DbGridHeader;
 class DbGridModel;
-class SpellingDictionary;
 
 // A table of the rows of a data source over a fixed list of columns. The
 // grid's current row is the dataset's current row, both ways. Cells can be
@@ -33,11 +31,6 @@ public:
 
     db::DataSource* dataSource() const;
     void setDataSource(db::DataSource* source);
-    // The cell editors check their words with it; none checks nothing.
-    void setSpelling(std::shared_ptr<SpellingDictionary> dictionary) {
-        spelling_ = std::move(dictionary);
-    }
-    const std::shared_ptr<SpellingDictionary>& spelling() const { return spelling_; }
 
     // Returns the new column's index. An empty title shows the field name.
     int addColumn(std::string fieldName, QString title = {}, int width = 64);
@@ -101,7 +94,6 @@ private:
     bool following_ = false;
     int fillColumn_ = -1;
     bool fitting_ = false;
-    std::shared_ptr<SpellingDictionary> spelling_;
 };
 
 } // namespace platform::ui

@@ -3,7 +3,6 @@
 #include "platform/ui/db_grid.h"
 #include "platform/ui/db_grid_cell_context.h"
 #include "platform/ui/db_grid_model.h"
-#include "platform/ui/spelling_line_edit.h"
 
 #include <QLineEdit>
 #include <QPalette>
@@ -22,7 +21,6 @@ QWidget* DbGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewIte
             QScopedValueRollback<QLineEdit*> writing(self->writing_, line);
             emit self->commitData(line);
         });
-        LineEditSpelling::set(*line, grid_.spelling());
     }
     return editor;
 }

@@ -33,7 +33,6 @@ public:
     void setWrapLinesText(const QString& text) { wrapLinesText_ = text; }
     // None checks nothing.
     void setSpelling(std::shared_ptr<SpellingDictionary> dictionary);
-    SpellingHighlighter* spelling() const { return spelling_; }
 
 signals:
     // The user turned wrapping on or off in the menu.

@@ -24,7 +24,6 @@ public:
     static void set(QLineEdit& box, std::shared_ptr<SpellingDictionary> dictionary);
     static LineEditSpelling* of(const QLineEdit& box);
 
-    SpellingDictionary* dictionary() const { return dictionary_.get(); }
     // The unknown words' places in the box's text, as last laid.
     const QList<QPair<int, int>>& underlined() const { return underlined_; }
 

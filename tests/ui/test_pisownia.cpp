@@ -1,5 +1,4 @@
 #include "platform/ui/db_edit.h"
-#include "platform/ui/db_grid.h"
 #include "platform/ui/db_memo.h"
 #include "platform/ui/spelling_dictionary.h"
 #include "platform/ui/spelling_highlighter.h"
@@ -33,6 +32,8 @@ const std::string catalogue =
                     {{1, 3, 1, "Bazy danych", "BD", 3, 5, 101, 1, 1, 0},
                      {2, 3, 2, "Databases", "BD", 3, 5, 101, 1, 1, 0},
                      {3, 3, 3, "Datenbanken", "BD", 3, 5, 101, 1, 1, 0}}) +
+    seed::ects_wyst_lektury({"id_opisu", "lektura", "podstawowa"},
+                            {{1, "Podstawy baz danyhc", 1}}) +
     seed::ects_users({{1, "k", seed::sql("PASSWORD('h')"), "2.1", 1, ""}});
 
 // The words a memo shows underlined, read from its highlighter's formats.
@@ -198,7 +199,7 @@ TEST_F(Pisownia, AddedWordsStayKnownInLaterRunsIgnoredOnesInThisOne) {
     click(f->DBNavigator1, NavigatorButton::Cancel);
 }
 
-// The name's box and a detail list's cell editor check in the same language;
+// The name's box and a detail list's box check in the same language;
 // a language without a dictionary is not checked at all.
 TEST_F(Pisownia, LineBoxesFollowTheLanguageAndALanguageWithoutDictionaryIsNotChecked) {
     SKIP_WITHOUT_DICTIONARIES();
@@ -206,7 +207,9 @@ TEST_F(Pisownia, LineBoxesFollowTheLanguageAndALanguageWithoutDictionaryIsNotChe
     auto* pisownia = f->findChild<TPisownia_opisu*>();
     ASSERT_TRUE(pisownia && pisownia->slownik());
     EXPECT_EQ(pisownia->slownik()->name(), "pl_PL");
-    EXPECT_EQ(f->DBGrid6->spelling().get(), pisownia->slownik());
+    auto* lektura = platform::ui::LineEditSpelling::of(*f->DBEdit5);
+    ASSERT_TRUE(lektura) << "the literature's box, under its list";
+    EXPECT_EQ(lektura->underlined(), (QList<QPair<int, int>>{{13, 6}})) << "danyhc";
     f->PageControl1->setCurrentWidget(f->TabSheet1);
     enter(f->DBEdit2, "Bazy danyhc");
     auto* nazwa = platform::ui::LineEditSpelling::of(*f->DBEdit2);
