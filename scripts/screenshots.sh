@@ -4,7 +4,7 @@
 # xdotool as a person would: the progress window, the login window, the
 # message of the day, the catalogue window on each of its four pages, the
 # first page of the course sheet it saves as a PDF (of a Polish and of an
-# English description), the dictionary, the
+# English description), the dictionary, the spelling's context menu, the
 # error box of a start whose server cannot be reached, and the login window
 # over an encrypted link, unchecked and checked.
 set -euo pipefail
@@ -147,6 +147,40 @@ xdotool mousemove --window "$id" 30 10 click 1
 park
 dictionary=$(wait_window 'owniki$')
 shot "$dictionary" dictionary.png
+kill "$app"
+wait "$app" 2>/dev/null || true
+
+# Spelling: a run of its own, so that the catalogue above stays unedited.
+# Typing errors at the start of the aims beside a code, numbers and an
+# address, and the context menu (the keyboard's menu key) on the third.
+start_program "$demo"
+wait_window '^Logowanie$' >/dev/null
+xdotool type --delay 40 kowalska
+xdotool key Tab
+xdotool type --delay 40 'Opisy-2026'
+xdotool key Tab space
+wait_window '^Komunikat$' >/dev/null
+xdotool key Return
+id=$(wait_window '^Rivorur ARO$')
+xdotool mousemove --window "$id" 556 36 click 1
+xdotool mousemove --window "$id" 500 130 click 1
+park
+xdotool key ctrl+Home
+xdotool type --delay 20 'Pszedmiot uczy jenzyka analizy (kod AM-1, 6 ECTS, www.uczelnia.pl).'
+xdotool key Return
+xdotool type --delay 20 'Znajomośc algebry jest wymagana.'
+xdotool key Return ctrl+Home Down Right Right Right Menu
+# The menu is a window of its own over the catalogue's: taken from the screen.
+sleep 1
+geometry=$(xwininfo -id "$id")
+x=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$geometry")
+y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$geometry")
+w=$(sed -n 's/.*Width: *//p' <<<"$geometry")
+h=$(sed -n 's/.*Height: *//p' <<<"$geometry")
+import -window root -crop "${w}x${h}+${x}+${y}" "$work/shot.png"
+convert "$work/shot.png" +repage -strip "$out/spelling.png"
+echo "  $out/spelling.png"
+xdotool key Escape
 kill "$app"
 wait "$app" 2>/dev/null || true
 

@@ -20,6 +20,7 @@
 #include "ui/form_slowniki.h"
 #include "ui/import_opisow.h"
 #include "ui/pamiec_okna.h"
+#include "ui/pisownia_opisu.h"
 #include "ui/pomocnicze/biblioteka_1_ui.h"
 #include "ui/pomocnicze/etykieta.h"
 #include "ui/pomocnicze/niezapisane_zmiany.h"
@@ -238,6 +239,7 @@ TForma_glowna::TForma_glowna(TModulDanych& modul) : modul_(modul) {
     onAction(e_szukaj, &QLineEdit::textChanged, this, [this] { e_szukajChange(); });
     // The "Wydruk" menu, after the items above, with its own handlers.
     new TWydruk(*this, *MainMenu1, m);
+    new TPisownia_opisu(*this, m);
     m.zmiana_opisu_w_oknie = [this] { DS_ZT_ects_opisDataChange(); };
     FormCreate();
 }

@@ -4,6 +4,7 @@
 
 #include <QPlainTextEdit>
 
+#include <memory>
 #include <string>
 
 namespace platform::db {
@@ -12,10 +13,14 @@ class DataSource;
 
 namespace platform::ui {
 
+class SpellingDictionary;
+class SpellingHighlighter;
+
 // A multi-line plain-text box bound to a long text field; lines are not
 // wrapped, both scroll bars are shown. Typing writes the field as DbEdit does.
 // Its context menu adds a checkable "wrap lines" item, which wraps them at
-// the box's edge.
+// the box's edge. With a dictionary, unknown words are underlined and the
+// menu offers what the dictionary suggests for the word clicked.
 class DbMemo : public QPlainTextEdit, public FieldControl {
     Q_OBJECT
 
@@ -26,6 +31,8 @@ public:
     void setWrapsLines(bool on);
     // The text of the menu item.
     void setWrapLinesText(const QString& text) { wrapLinesText_ = text; }
+    // None checks nothing.
+    void setSpelling(std::shared_ptr<SpellingDictionary> dictionary);
 
 signals:
     // The user turned wrapping on or off in the menu.
@@ -38,7 +45,10 @@ private:
     void showField();
     void write();
 
+    void addSpellingActions(QMenu& menu, QPoint position);
+
     bool showing_ = false;
+    SpellingHighlighter* spelling_ = nullptr;
     QString wrapLinesText_ = "Wrap lines";
 };
 
