@@ -30,6 +30,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <string>
 
 using namespace platform::ui;
@@ -147,7 +148,8 @@ private:
 };
 
 TForma_druga_wersja::TForma_druga_wersja(TForma_glowna& okno, TModulDanych& modul)
-    : QWidget(&okno, Qt::Window)
+    // Kept above the catalogue window, which a click in it would raise.
+    : QWidget(&okno, Qt::Tool)
     , okno_(okno)
     , modul_(modul) {
     setObjectName("Forma_druga_wersja");
@@ -416,15 +418,16 @@ void TForma_druga_wersja::Utworz1Click() {
 void TForma_druga_wersja::showEvent(QShowEvent* event) {
     if (!event->spontaneous()) {
         // Beside the catalogue window, right of it where the screen has
-        // room, else over its list, the editor left in view.
+        // room, else over its list, up to the editor.
         if (!umieszczone_) {
             umieszczone_ = true;
             const QRect o = okno_.frameGeometry();
-            const QScreen* ekran = okno_.screen();
-            const bool z_prawej =
-                !ekran || o.right() + width() <= ekran->availableGeometry().right();
-            move(z_prawej ? o.right() + 1 : o.left(), o.top());
-            resize(width(), okno_.height());
+            const QRect ekran = okno_.screen() ? okno_.screen()->availableGeometry() : QRect();
+            const int edytor = okno_.Panel_prawy->mapToGlobal(QPoint(0, 0)).x();
+            const bool z_prawej = ekran.isNull() || o.right() + width() <= ekran.right();
+            // Its frame is not known before it is shown: placed by its inside.
+            setGeometry(z_prawej ? o.right() + 1 : std::max(ekran.left(), edytor - width()),
+                        okno_.geometry().top(), width(), okno_.height());
         }
         zmiesc_na_ekranie(*this);
         strony->setCurrentIndex(okno_.PageControl1->currentIndex());
