@@ -180,6 +180,17 @@ TEST_F(DrugaWersja, ReadsTheVersionWithItsDetailListsInTheirOrder) {
     EXPECT_EQ(rows(*english, R::wymagania), "");
 }
 
+// However many lists, the version and its rows come in one exchange.
+TEST_F(DrugaWersja, IsReadInOneExchange) {
+    czytaj_druga_wersje(*m, 2, 1);
+    int exchanges = 0;
+    platform::db::Connection::setExchangeWatcher([&] { ++exchanges; });
+    std::optional<TDruga_wersja> w = czytaj_druga_wersje(*m, 2, 1);
+    platform::db::Connection::setExchangeWatcher({});
+    ASSERT_TRUE(w);
+    EXPECT_EQ(exchanges, 1);
+}
+
 struct Made {
     const char* name;
     int from, language;
