@@ -21,8 +21,8 @@ std::string tabela_opisow(TModulDanych& modul) {
     return quoteIdentifier(modul.ZT_ects_opis.tableName());
 }
 
-// The key of the version in `id_jez` of the description `id_opisu` (as
-// `o`.`id_opisu`): the same institute and a course code, the same one.
+// Reads `kolumny` of `o`, the version in `id_jez` of the description
+// `id_opisu`: of its institute and course code, which it must have.
 std::string zapytanie_o_wersje(TModulDanych& modul, int id_opisu, int id_jez,
                                const std::string& kolumny) {
     return "SELECT " + kolumny + " FROM " + tabela_opisow(modul) + " AS `o` JOIN " +
@@ -90,8 +90,8 @@ std::vector<std::string> kolumny_wspolne() {
     if (wiersze.cell(0, 1).text != "1")
         throw DatabaseError("Opis nie ma kodu przedmiotu, a po nim rozpoznaje się jego drugą "
                             "wersję językową. Najpierw wpisz kod przedmiotu.");
-    throw DatabaseError("Ten opis ma już drugą wersję językową; zapisał ją w międzyczasie inny "
-                        "użytkownik.");
+    throw DatabaseError("Ten opis ma już drugą wersję językową (mógł ją przed chwilą zapisać "
+                        "inny użytkownik).");
 }
 
 } // namespace

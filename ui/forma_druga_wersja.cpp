@@ -195,6 +195,7 @@ TForma_druga_wersja::TForma_druga_wersja(TForma_glowna& okno, TModulDanych& modu
     connect(strony, &QTabWidget::currentChanged, okno.PageControl1, &QTabWidget::setCurrentIndex);
     wybierz_listy = [this](const TDrugi_jezyk& j) { return zapytaj_o_listy(this, j); };
 
+    okno.installEventFilter(this);
     sluchacz_ = std::make_unique<Sluchacz>(*this);
     sluchacz_->setDataSource(&modul.DS_ZT_ects_opis);
     ustaw_menu();
@@ -325,8 +326,10 @@ void TForma_druga_wersja::odswiez() {
     }
     if (!w)
         return pokaz(nullptr, "Brak " + wersji(drugi->angielski) + " tego opisu.", true);
+    const QString nazwa_wersji = fromUtf8(w->pole("nazwa"));
     pokaz(&*w,
-          wersja(drugi->angielski) + ": „" + fromUtf8(w->pole("nazwa")) + "” (" +
+          wersja(drugi->angielski) + ": " +
+              (nazwa_wersji.isEmpty() ? u("bez nazwy") : "„" + nazwa_wersji + "”") + " (" +
               fromUtf8(w->pole("kod_przedmiotu")) + ")",
           false);
 }
@@ -441,4 +444,10 @@ void TForma_druga_wersja::hideEvent(QHideEvent* event) {
     if (!event->spontaneous())
         Pokaz1->setChecked(false);
     QWidget::hideEvent(event);
+}
+
+bool TForma_druga_wersja::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == &okno_ && event->type() == QEvent::Hide && !event->spontaneous())
+        hide();
+    return QWidget::eventFilter(watched, event);
 }

@@ -67,6 +67,8 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    // Closes with the catalogue window.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     class Sluchacz;

@@ -293,15 +293,15 @@ INSTANTIATE_TEST_SUITE_P(
                 [] { runAsAdmin("UPDATE www.ects_opis SET id_instytutu = 7 WHERE id_opisu = 3"); },
                 odmowa_zapisu_opisu},
         Refused{"OtherVersionThere", 1, 2, {},
-                "Ten opis ma już drugą wersję językową; zapisał ją w międzyczasie inny "
-                "użytkownik."},
+                "Ten opis ma już drugą wersję językową (mógł ją przed chwilą zapisać inny "
+                "użytkownik)."},
         Refused{"OtherVersionStoredMeanwhile", 3, 2,
                 [] {
                     runAsAdmin("INSERT INTO www.ects_opis (id_instytutu, id_jez, kod_przedmiotu)"
                                " VALUES (3, 2, 'AL-2')");
                 },
-                "Ten opis ma już drugą wersję językową; zapisał ją w międzyczasie inny "
-                "użytkownik."},
+                "Ten opis ma już drugą wersję językową (mógł ją przed chwilą zapisać inny "
+                "użytkownik)."},
         Refused{"NoCourseCode", 6, 2, {},
                 "Opis nie ma kodu przedmiotu, a po nim rozpoznaje się jego drugą wersję "
                 "językową. Najpierw wpisz kod przedmiotu."},

@@ -4,6 +4,7 @@
 #include "platform/ui/db_edit.h"
 #include "platform/ui/db_grid.h"
 #include "platform/ui/db_navigator.h"
+#include "platform/ui/filter_combo_box.h"
 #include "tests/support/program_fixture.h"
 #include "tests/support/seed.h"
 #include "tests/support/settings_folder.h"
@@ -121,6 +122,12 @@ public:
     TForma_druga_wersja* v = nullptr;
     test_support::SettingsFolder folder_;
 };
+
+TEST_F(DrugaWersja, ClosingTheCatalogueWindowClosesIt) {
+    open();
+    f->close();
+    EXPECT_FALSE(v->isVisible());
+}
 
 // What the view shows after a step of the keeper's.
 struct Step {
@@ -270,6 +277,30 @@ TEST_F(DrugaWersja, AFailureStoresNothingAndSaysSo) {
     EXPECT_EQ(queryValue("SELECT COUNT(*) FROM www.ects_opis"), before);
     EXPECT_EQ(listKey(), 3);
     EXPECT_FALSE(v->isVisible());
+}
+
+TEST_F(DrugaWersja, AVersionTheFiltersKeepOffTheListIsStoredAndSaidSo) {
+    f->Combo_jezyk->setFocus();
+    QTest::keyClicks(f->Combo_jezyk, "P");
+    ASSERT_EQ(f->Combo_jezyk->text(), "Polski");
+    QApplication::processEvents();
+    open();
+    pick(3);
+    v->wybierz_listy = [](const TDrugi_jezyk&) { return std::optional(std::vector<R>{}); };
+    QTest::mouseClick(v->b_utworz, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].icon, Application::Icon::Information);
+    EXPECT_EQ(boxes[0].text.toStdString(),
+              "Wersja angielska została zapisana, ale filtry listy jej nie pokazują (np. „Wer. "
+              "jęz.”).");
+    EXPECT_EQ(queryValue("SELECT COUNT(*) FROM www.ects_opis WHERE kod_przedmiotu = 'AL-2'"),
+              "2");
+    EXPECT_EQ(listKey(), 3);
+    EXPECT_EQ(editorKey(), 3);
+    // Beside it, what was just stored.
+    EXPECT_EQ(shown(), "Wersja angielska: bez nazwy (AL-2)");
+    EXPECT_FALSE(v->b_utworz->isVisible());
 }
 
 TEST_F(DrugaWersja, GivenUpInTheDialogNothingIsStored) {
