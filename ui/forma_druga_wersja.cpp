@@ -275,8 +275,11 @@ void TForma_druga_wersja::ustaw_menu() {
     Pokaz1->setText(drugi ? wersja(angielska) : u("Druga wersja językowa"));
     Utworz1->setText("Utwórz " + wersje(angielska) + "...");
     // As every change of a description: not of one outside the keeper's
-    // institutes, which the editor shows read-only.
-    Utworz1->setEnabled(drugi && opis_edytora(modul_) && !modul_.DS_ZT_ects_opis.readOnly());
+    // institutes, which the editor shows read-only. Nor where the window
+    // shows that there is a version; elsewhere storing it tells.
+    const std::optional<int> opis = opis_edytora(modul_);
+    Utworz1->setEnabled(drugi && opis && !modul_.DS_ZT_ects_opis.readOnly() &&
+                        !(isVisible() && z_wersja_ == opis));
     b_utworz->setText("Utwórz " + wersje(angielska));
     b_utworz->setEnabled(Utworz1->isEnabled());
     setWindowTitle(Pokaz1->text());
@@ -296,6 +299,7 @@ void TForma_druga_wersja::zaplanuj() {
 }
 
 void TForma_druga_wersja::odswiez() {
+    z_wersja_.reset();
     ustaw_menu();
     if (!isVisible())
         return;
@@ -326,6 +330,8 @@ void TForma_druga_wersja::odswiez() {
     }
     if (!w)
         return pokaz(nullptr, "Brak " + wersji(drugi->angielski) + " tego opisu.", true);
+    z_wersja_ = id;
+    ustaw_menu();
     const QString nazwa_wersji = fromUtf8(w->pole("nazwa"));
     pokaz(&*w,
           wersja(drugi->angielski) + ": " +

@@ -82,6 +82,8 @@ private:
     TForma_glowna& okno_;
     TModulDanych& modul_;
     std::unique_ptr<Sluchacz> sluchacz_;
+    // The description whose version the window shows: it has one already.
+    std::optional<int> z_wersja_;
     bool zaplanowane_ = false;
     bool umieszczone_ = false;
 };

@@ -191,6 +191,9 @@ TEST_F(DrugaWersja, FollowsTheEditorFromDescriptionToDescription) {
         EXPECT_EQ(v->w_cele->toPlainText().toStdString(), s.aims);
         EXPECT_EQ(items(v->w_listy[std::size_t(R::lektury)]), s.literature);
         EXPECT_EQ(v->b_utworz->isVisible(), s.offersToCreate);
+        // Where the window shows a version, the menu makes none; nor for
+        // another institute's description, nor one being added.
+        EXPECT_EQ(v->Utworz1->isEnabled(), s.offersToCreate && s.editor != 4);
     }
     // The foreign institute's description cannot be given a version.
     EXPECT_FALSE(v->b_utworz->isEnabled());
