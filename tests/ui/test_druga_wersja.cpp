@@ -102,15 +102,7 @@ public:
         QApplication::processEvents();
         ASSERT_TRUE(v->isVisible());
     }
-    void pick(int key) {
-        std::vector<int> keys = listed();
-        int row = int(std::find(keys.begin(), keys.end(), key) - keys.begin());
-        ASSERT_LT(row, int(keys.size()));
-        QTest::mouseClick(
-            f->grid_opisy->viewport(), Qt::LeftButton, {},
-            f->grid_opisy->visualRect(f->grid_opisy->model()->index(row, 1)).center());
-        QApplication::processEvents();
-    }
+    void pick(int key) { clickListed(key); }
     void press(NavigatorButton b) {
         click(f->DBNavigator1, b);
         QApplication::processEvents();
