@@ -302,6 +302,8 @@ void ustaw_liste(TPrzebieg& p, int gdzie, const std::function<void(Query&)>& prz
 
 } // namespace
 
+std::span<const TKolumna> kolumny_kopii_opisu() { return kolumny_opisu; }
+
 TWynik_kopiowania kopiuj_opisy(TModulDanych& modul, int instytut, const TPostep_kopiowania& postep,
                                TRaport_kopiowania* raport, const TPytanie_kopiowania& pytanie) {
     TRaport_kopiowania wlasny;

@@ -4,11 +4,13 @@
 
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
 class TModulDanych;
+struct TKolumna;
 
 enum class TWynik_kopiowania {
     // Copied, or nothing was listed to copy.
@@ -93,3 +95,8 @@ TWynik_kopiowania kopiuj_opisy(TModulDanych& modul, int instytut,
                                const TPostep_kopiowania& postep = {},
                                TRaport_kopiowania* raport = nullptr,
                                const TPytanie_kopiowania& pytanie = {});
+
+// The columns of a description that Import copies, in the order it stores
+// them; the key, the institute and the points for the whole course are not
+// among them.
+std::span<const TKolumna> kolumny_kopii_opisu();

@@ -103,8 +103,7 @@ void TModulDanych::ustaw_uprawnienia(std::optional<std::vector<int>> instytuty) 
     // description the editor stands on when the row is posted.
     std::optional<Table::WriteLimit> opis, szczegoly;
     if (klucze) {
-        const char* odmowa =
-            "Opis musi należeć do jednego z Twoich instytutów - zmiany nie zostały zapisane.";
+        const char* odmowa = odmowa_zapisu_opisu;
         opis = Table::WriteLimit{"id_instytutu", std::nullopt, *klucze, odmowa};
         szczegoly = Table::WriteLimit{
             "id_opisu",

@@ -17,6 +17,10 @@ class TPostep;
 inline constexpr const char* wersja_programu = "2.1";
 // The start of the description list: every description with a key above 0.
 inline constexpr const char* zapytanie_bazowe = "SELECT * FROM `ects_opis` WHERE id_opisu > 0";
+// What a write of a description or its detail rows outside the keeper's
+// institutes is refused with.
+inline constexpr const char* odmowa_zapisu_opisu =
+    "Opis musi należeć do jednego z Twoich instytutów - zmiany nie zostały zapisane.";
 
 // Owns both connections and every long-lived dataset of the program, and
 // keeps the description list, the editable description and its detail lists

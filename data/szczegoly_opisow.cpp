@@ -16,14 +16,20 @@ constexpr int porcja = 500;
 
 // The rows of one description keep the order of their own key.
 std::string porzadek(Table& tabela) {
-    for (int n = 1; n <= tabela.fieldCount(); ++n)
-        if (tabela.fieldByNumber(n).isPrimaryKey())
-            return " ORDER BY " + quoteIdentifier("id_opisu") + ", " +
-                   quoteIdentifier(tabela.fieldByNumber(n).name());
-    return "";
+    const std::string klucz = klucz_szczegolow(tabela);
+    if (klucz.empty())
+        return "";
+    return " ORDER BY " + quoteIdentifier("id_opisu") + ", " + quoteIdentifier(klucz);
 }
 
 } // namespace
+
+std::string klucz_szczegolow(Table& tabela) {
+    for (int n = 1; n <= tabela.fieldCount(); ++n)
+        if (tabela.fieldByNumber(n).isPrimaryKey())
+            return tabela.fieldByNumber(n).name();
+    return "";
+}
 
 TSzczegoly_opisow::TSzczegoly_opisow(TModulDanych& modul, Connection& polaczenie)
     : modul_(modul)

@@ -12,7 +12,12 @@ struct TTabela_szczegolow;
 
 namespace platform::db {
 class Connection;
-}
+class Table;
+} // namespace platform::db
+
+// The column of a detail table's own key, whose order its rows keep; empty
+// when it has none.
+std::string klucz_szczegolow(platform::db::Table& tabela);
 
 // A walk down the description list that moves neither the list nor the
 // editor (Import, the list's PDF) holds its rows a batch at a time: the

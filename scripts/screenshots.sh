@@ -4,7 +4,9 @@
 # xdotool as a person would: the progress window, the login window, the
 # message of the day, the catalogue window on each of its four pages, the
 # first page of the course sheet it saves as a PDF (of a Polish and of an
-# English description), the dictionary, the spelling's context menu, the
+# English description), an English version beside its Polish one and the
+# dialog that makes a missing one, the dictionary, the spelling's context
+# menu, the
 # error box of a start whose server cannot be reached, and the login window
 # over an encrypted link, unchecked and checked.
 set -euo pipefail
@@ -142,6 +144,30 @@ xdotool type --delay 40 Databases
 sleep 1
 sheet sheet-en
 xdotool key Escape
+
+# The English version beside the Polish "Wstęp do programowania", both on
+# their aims (Ctrl+J, "Wersja językowa" > "Wersja angielska"); then the
+# dialog that makes the missing English version of "Analiza matematyczna
+# I" (Ctrl+Shift+J), given up.
+xdotool key ctrl+f
+xdotool type --delay 40 'do programowania'
+sleep 1
+xdotool key ctrl+j
+wait_window '^Wersja angielska$' >/dev/null
+xdotool mousemove --window "$id" 556 36 click 1
+park
+sleep 0.5
+import -window root "$work/shot.png"
+convert "$work/shot.png" -strip "$out/languages-side-by-side.png"
+echo "  $out/languages-side-by-side.png"
+xdotool key ctrl+j
+xdotool key ctrl+f
+xdotool type --delay 40 'Analiza matematyczna'
+sleep 1
+xdotool key ctrl+shift+j
+shot "$(wait_window '^Utwórz wersję angielską$')" languages-create.png
+xdotool key Escape
+xdotool key ctrl+f Escape
 
 xdotool mousemove --window "$id" 30 10 click 1
 park

@@ -18,6 +18,7 @@
 #include "platform/ui/report_errors.h"
 #include "platform/ui/utf8.h"
 #include "ui/form_slowniki.h"
+#include "ui/forma_druga_wersja.h"
 #include "ui/import_opisow.h"
 #include "ui/pamiec_okna.h"
 #include "ui/pisownia_opisu.h"
@@ -240,6 +241,8 @@ TForma_glowna::TForma_glowna(TModulDanych& modul) : modul_(modul) {
     // The "Wydruk" menu, after the items above, with its own handlers.
     new TWydruk(*this, *MainMenu1, m);
     new TPisownia_opisu(*this, m);
+    // The other-language version beside the editor, and its menu after those.
+    Forma_druga_wersja = new TForma_druga_wersja(*this, m);
     m.zmiana_opisu_w_oknie = [this] { DS_ZT_ects_opisDataChange(); };
     FormCreate();
 }

@@ -16,6 +16,7 @@ class QLabel;
 class QMenuBar;
 class QSplitter;
 class QTabWidget;
+class TForma_druga_wersja;
 class TModulDanych;
 enum class TRodzaj_szczegolow;
 
@@ -119,6 +120,9 @@ public:
     platform::ui::DbGrid* grid_opisy;
     QFrame* Panel4;
     QCheckBox* check_pokaz_archiwalne;
+
+    // Its own window, with the menu "Wersja językowa".
+    TForma_druga_wersja* Forma_druga_wersja;
 
     // The column the list is sorted by; empty: unsorted.
     std::string pole_sortowania;

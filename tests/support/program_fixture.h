@@ -2,6 +2,7 @@
 
 #include "data/modul_danych.h"
 #include "platform/ui/application.h"
+#include "platform/ui/db_grid.h"
 #include "platform/ui/db_navigator.h"
 #include "tests/support/application_environment.h"
 #include "tests/support/typing.h"
@@ -20,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -89,6 +91,17 @@ protected:
     static std::string listedCell(int row, const char* column) {
         auto& list = ModulDanych->ZQ_ects_opis;
         return std::string(list.displayCell(row, list.field(column).index()).text);
+    }
+
+    // Clicks the row of the listed description `key`, as the keeper would.
+    static void clickListed(int key) {
+        std::vector<int> keys = listed();
+        const int row = int(std::find(keys.begin(), keys.end(), key) - keys.begin());
+        ASSERT_LT(row, int(keys.size())) << key << " is not listed";
+        platform::ui::DbGrid* grid = Forma_glowna->grid_opisy;
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                          grid->visualRect(grid->model()->index(row, 1)).center());
+        QApplication::processEvents();
     }
 
     // Logs in and shows the catalogue as the login does, without its modal

@@ -88,15 +88,7 @@ public:
             click(f->DBNavigator1, NavigatorButton::Next);
         ASSERT_EQ(editorKey(), key);
     }
-    void pick(int key) {
-        std::vector<int> keys = listed();
-        int row = int(std::find(keys.begin(), keys.end(), key) - keys.begin());
-        ASSERT_LT(row, int(keys.size()));
-        QTest::mouseClick(
-            f->grid_opisy->viewport(), Qt::LeftButton, {},
-            f->grid_opisy->visualRect(f->grid_opisy->model()->index(row, 1)).center());
-        QApplication::processEvents();
-    }
+    void pick(int key) { clickListed(key); }
     void press(NavigatorButton b) { click(f->DBNavigator1, b); }
     // A new description of his own institute, as the institute box would set it.
     void insertOwn() {
