@@ -28,6 +28,7 @@
 #include "ui/pomocnicze/podpowiedzi.h"
 #include "ui/pomocnicze/srodek_ekranu.h"
 #include "ui/pomocnicze/zawijanie_wierszy.h"
+#include "ui/form_sprawdzenie.h"
 #include "ui/wydruk.h"
 
 #include <QCheckBox>
@@ -238,6 +239,7 @@ TForma_glowna::TForma_glowna(TModulDanych& modul) : modul_(modul) {
     onAction(e_szukaj, &QLineEdit::textChanged, this, [this] { e_szukajChange(); });
     // The "Wydruk" menu, after the items above, with its own handlers.
     new TWydruk(*this, *MainMenu1, m);
+    new TSprawdzanie_listy(*this, *MainMenu1, m, [this] { return filtry_listy(); });
     m.zmiana_opisu_w_oknie = [this] { DS_ZT_ects_opisDataChange(); };
     FormCreate();
 }
@@ -559,7 +561,7 @@ void TForma_glowna::wypelnij_filtry() {
         Combo_jezyk->addItem(QString::fromStdString(nazwa));
 }
 
-void TForma_glowna::buduj_zapytanie() {
+TFiltry_listy TForma_glowna::filtry_listy() const {
     TFiltry_listy filtry;
     filtry.instytut = combo_instytut->text().toStdString();
     filtry.jezyk = Combo_jezyk->text().toStdString();
@@ -567,6 +569,11 @@ void TForma_glowna::buduj_zapytanie() {
     filtry.archiwalne = check_pokaz_archiwalne->isChecked();
     filtry.pole_sortowania = pole_sortowania;
     filtry.szukane = e_szukaj->text().toStdString();
+    return filtry;
+}
+
+void TForma_glowna::buduj_zapytanie() {
+    const TFiltry_listy filtry = filtry_listy();
     // The list built anew cannot go back to its former rows: when another
     // keeper's change keeps a pending edit from being stored, the editor
     // stays behind, and follows once the answer has stored or dropped it.

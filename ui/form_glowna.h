@@ -17,6 +17,7 @@ class QMenuBar;
 class QSplitter;
 class QTabWidget;
 class TModulDanych;
+struct TFiltry_listy;
 enum class TRodzaj_szczegolow;
 
 namespace platform::db {
@@ -126,6 +127,8 @@ public:
     void FormCreate();
     void FormShow();
     void buduj_zapytanie();
+    // What the list is built from: the filters' texts, the sort, the find box.
+    TFiltry_listy filtry_listy() const;
     void wypelnij_filtry();
     void combo_instytutChange();
     void Combo_jezykChange();

@@ -1,0 +1,233 @@
+#include "ui/form_sprawdzenie.h"
+
+#include "data/lista_opisow.h"
+#include "data/modul_danych.h"
+#include "platform/db/data_source.h"
+#include "platform/ui/application.h"
+#include "platform/ui/report_errors.h"
+#include "platform/ui/utf8.h"
+#include "ui/pomocnicze/niezapisane_zmiany.h"
+#include "ui/wydruk.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+using platform::db::DataSetState;
+using platform::db::DataSource;
+using platform::ui::Application;
+using platform::ui::fromUtf8;
+using platform::ui::onAction;
+
+// Hears a description or a detail row stored: the row is ended for a post
+// and its data source is back to browsing.
+class TForma_sprawdzenia::Nasluch : public platform::db::DataLink {
+public:
+    Nasluch(DataSource& zrodlo, std::function<void()> zapisany) : zapisany_(std::move(zapisany)) {
+        setDataSource(&zrodlo);
+    }
+    void rowEnding() override { konczony_ = true; }
+    void stateChanged() override {
+        if (konczony_ && dataSource()->state() == DataSetState::Browse) {
+            konczony_ = false;
+            zapisany_();
+        }
+    }
+
+private:
+    std::function<void()> zapisany_;
+    bool konczony_ = false;
+};
+
+TForma_sprawdzenia::TForma_sprawdzenia(QWidget& okno, TModulDanych& modul,
+                                       std::function<TFiltry_listy()> filtry)
+    : QWidget(&okno, Qt::Window)
+    , modul_(modul)
+    , filtry_(std::move(filtry)) {
+    setObjectName("Forma_sprawdzenia");
+    setWindowTitle("Sprawdzenie listy opisów");
+    resize(560, 420);
+
+    l_podsumowanie = new QLabel(this);
+    l_podsumowanie->setObjectName("l_podsumowanie");
+    l_podsumowanie->setWordWrap(true);
+    drzewo_uwag = new QTreeWidget(this);
+    drzewo_uwag->setObjectName("drzewo_uwag");
+    drzewo_uwag->setHeaderHidden(true);
+    drzewo_uwag->setColumnCount(1);
+    drzewo_uwag->setUniformRowHeights(true);
+    b_sprawdz = new QPushButton("Sprawdź ponownie", this);
+    b_sprawdz->setObjectName("b_sprawdz");
+    b_zapisz_pdf = new QPushButton("Zapisz PDF...", this);
+    b_zapisz_pdf->setObjectName("b_zapisz_pdf");
+    b_zapisz_csv = new QPushButton("Zapisz CSV...", this);
+    b_zapisz_csv->setObjectName("b_zapisz_csv");
+    b_zamknij = new QPushButton("Zamknij", this);
+    b_zamknij->setObjectName("b_zamknij");
+
+    auto* przyciski = new QHBoxLayout;
+    przyciski->addWidget(b_sprawdz);
+    przyciski->addStretch(1);
+    przyciski->addWidget(b_zapisz_pdf);
+    przyciski->addWidget(b_zapisz_csv);
+    przyciski->addWidget(b_zamknij);
+    auto* uklad = new QVBoxLayout(this);
+    uklad->addWidget(l_podsumowanie);
+    uklad->addWidget(drzewo_uwag, 1);
+    uklad->addLayout(przyciski);
+
+    wybierz_plik = [this](const QString& tytul, const QString& filtr) {
+        return QFileDialog::getSaveFileName(this, tytul, QDir::currentPath(), filtr);
+    };
+    onAction(b_sprawdz, &QPushButton::clicked, this, [this] { sprawdz(); });
+    onAction(b_zamknij, &QPushButton::clicked, this, [this] { close(); });
+    onAction(b_zapisz_csv, &QPushButton::clicked, this, [this] {
+        QString sciezka = wybierz_plik("Zapisz CSV", "CSV (*.csv)");
+        if (!sciezka.isEmpty() && QFileInfo(sciezka).suffix().isEmpty())
+            sciezka += ".csv";
+        if (!sciezka.isEmpty())
+            zapisz_csv(sciezka);
+    });
+    onAction(b_zapisz_pdf, &QPushButton::clicked, this, [this] {
+        QString sciezka = wybierz_plik("Zapisz PDF", "PDF (*.pdf)");
+        if (!sciezka.isEmpty() && QFileInfo(sciezka).suffix().isEmpty())
+            sciezka += ".pdf";
+        if (!sciezka.isEmpty())
+            zapisz_pdf(sciezka);
+    });
+    // A double click, or Enter, on a line.
+    onAction(drzewo_uwag, &QTreeWidget::itemActivated, this,
+             [this](QTreeWidgetItem* wiersz, int) { idz_do_opisu(wiersz); });
+
+    for (DataSource* zrodlo : {&modul.DS_ZT_ects_opis, &modul.DS_ZT_ects_wyst_lektury,
+                               &modul.DS_ZT_ects_wyst_form_zalicz, &modul.DS_ZT_ects_wyst__jezyka})
+        nasluchy_.push_back(std::make_unique<Nasluch>(*zrodlo, [this] { po_zapisie(); }));
+}
+
+TForma_sprawdzenia::~TForma_sprawdzenia() = default;
+
+void TForma_sprawdzenia::po_zapisie() {
+    if (!isVisible() || zaplanowane_)
+        return;
+    // After the post the list is run again: the check waits for it.
+    zaplanowane_ = true;
+    QTimer::singleShot(0, this, [this] {
+        zaplanowane_ = false;
+        platform::ui::reportErrors([this] { sprawdz(); });
+    });
+}
+
+void TForma_sprawdzenia::sprawdz() {
+    wynik_ = sprawdz_liste(modul_, zakres_listy(modul_, filtry_()));
+    // The line the keeper stood on stays chosen when its description keeps it.
+    QTreeWidgetItem* byl = drzewo_uwag->currentItem();
+    const QVariant klucz = byl ? byl->data(0, Qt::UserRole) : QVariant();
+    const QString tekst = byl ? byl->text(0) : QString();
+    drzewo_uwag->clear();
+    l_podsumowanie->setText(fromUtf8(podsumowanie(wynik_)));
+    QList<QTreeWidgetItem*> opisy;
+    QTreeWidgetItem* wybrany = nullptr;
+    for (const TUwagi_opisu& opis : wynik_.opisy) {
+        QString nazwa = "„" + fromUtf8(opis.nazwa) + "”";
+        if (!opis.kod_przedmiotu.empty())
+            nazwa += " (" + fromUtf8(opis.kod_przedmiotu) + ")";
+        auto* naglowek = new QTreeWidgetItem({nazwa});
+        naglowek->setData(0, Qt::UserRole, opis.id_opisu);
+        if (klucz == opis.id_opisu && tekst == nazwa)
+            wybrany = naglowek;
+        for (const TUwaga& uwaga : opis.uwagi) {
+            auto* linia = new QTreeWidgetItem(naglowek, {fromUtf8(uwaga.tekst)});
+            linia->setData(0, Qt::UserRole, opis.id_opisu);
+            if (klucz == opis.id_opisu && tekst == linia->text(0))
+                wybrany = linia;
+        }
+        opisy << naglowek;
+    }
+    drzewo_uwag->addTopLevelItems(opisy);
+    drzewo_uwag->expandAll();
+    if (wybrany)
+        drzewo_uwag->setCurrentItem(wybrany);
+}
+
+void TForma_sprawdzenia::idz_do_opisu(QTreeWidgetItem* wiersz) {
+    if (!wiersz)
+        return;
+    const int klucz = wiersz->data(0, Qt::UserRole).toInt();
+    QWidget* okno = parentWidget();
+    if (!zapytaj_o_zmiany(okno->windowTitle(), modul_.tabele_opisu(), "Opis"))
+        return;
+    if (!modul_.ZQ_ects_opis.active() || !modul_.ZQ_ects_opis.locate("id_opisu", klucz)) {
+        Application::instance()->messageBox(windowTitle(),
+                                            "Tego opisu nie ma już na liście. Sprawdź listę ponownie.",
+                                            Application::Icon::Information,
+                                            Application::Buttons::Ok);
+        return;
+    }
+    okno->raise();
+}
+
+void TForma_sprawdzenia::zapisz_csv(const QString& sciezka) {
+    QSaveFile plik(sciezka);
+    const std::string csv = csv_uwag(wynik_);
+    if (!plik.open(QIODevice::WriteOnly) ||
+        plik.write(csv.data(), qint64(csv.size())) != qint64(csv.size()) || !plik.commit())
+        throw std::runtime_error(
+            ("Nie można zapisać pliku " + sciezka + ": " + plik.errorString()).toStdString());
+}
+
+QString TForma_sprawdzenia::html() const {
+    QString h = "<h2>" + windowTitle().toHtmlEscaped() + "</h2><p>" +
+                fromUtf8(podsumowanie(wynik_)).toHtmlEscaped() + "</p>";
+    for (const TUwagi_opisu& opis : wynik_.opisy) {
+        QString nazwa = "„" + fromUtf8(opis.nazwa) + "”";
+        if (!opis.kod_przedmiotu.empty())
+            nazwa += " (" + fromUtf8(opis.kod_przedmiotu) + ")";
+        h += "<p><b>" + nazwa.toHtmlEscaped() + "</b></p><ul>";
+        for (const TUwaga& uwaga : opis.uwagi)
+            h += "<li>" + fromUtf8(uwaga.tekst).toHtmlEscaped() + "</li>";
+        h += "</ul>";
+    }
+    return h;
+}
+
+void TForma_sprawdzenia::zapisz_pdf(const QString& sciezka) {
+    zapisz_dokument_pdf(sciezka, windowTitle(), html());
+}
+
+TSprawdzanie_listy::TSprawdzanie_listy(QWidget& okno, QMenuBar& pasek, TModulDanych& modul,
+                                       std::function<TFiltry_listy()> filtry)
+    : QObject(&okno)
+    , okno_(okno)
+    , modul_(modul)
+    , filtry_(std::move(filtry)) {
+    setObjectName("Sprawdzanie");
+    Sprawdzanie1 = pasek.addMenu("Spr&awdzanie");
+    Sprawdzanie1->setObjectName("Sprawdzanie1");
+    SprawdzListe1 = Sprawdzanie1->addAction("Sprawdź listę...");
+    SprawdzListe1->setObjectName("SprawdzListe1");
+    SprawdzListe1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+    SprawdzListe1->setShortcutContext(Qt::WindowShortcut);
+    okno.addAction(SprawdzListe1);
+    onAction(SprawdzListe1, &QAction::triggered, this, [this] { SprawdzListe1Click(); });
+}
+
+void TSprawdzanie_listy::SprawdzListe1Click() {
+    if (!forma_)
+        forma_ = new TForma_sprawdzenia(okno_, modul_, filtry_);
+    forma_->sprawdz();
+    forma_->show();
+    forma_->raise();
+}
