@@ -52,8 +52,8 @@ using platform::ui::Application;
 
 namespace {
 
-const char* const actions[] = {"startup", "login",  "keystroke", "find",          "title",
-                               "post",    "insert", "list_all",  "all_keystroke", "copy"};
+const char* const actions[] = {"startup", "login",    "keystroke",     "find",  "title", "post",
+                               "insert",  "list_all", "all_keystroke", "check", "copy"};
 
 int scripts(const std::string& log_path, const std::string& dir) {
     auto by_action = statements_by_action(read_file(log_path));
@@ -109,6 +109,8 @@ int capture(int argc, char** argv) {
         a.list_all();
         next = "all_keystroke";
         a.all_keystroke();
+        next = "check";
+        a.check();
         next = "title";
         a.title();
         next = "post";
@@ -186,6 +188,7 @@ int measure(int argc, char** argv, int runs, const std::string& dir) {
                 after_list_all = memory();
         });
         each("all_keystroke", [&](int) { a.all_keystroke(); });
+        each("check", [&](int) { a.check(); });
         each("title", [&](int) { a.title(); });
         each(
             "post", [&](int run) { a.post(run); }, changed_name);
