@@ -15,6 +15,7 @@
 #include "ui/program.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
@@ -264,6 +265,9 @@ void Actions::check() {
         combo->lineEdit()->selectAll();
         QTest::keyClick(combo, Qt::Key_Backspace);
     }
+    // The key is the catalogue window's: it must be the active one again
+    // after the check's window of the run before.
+    QApplication::setActiveWindow(Forma_glowna);
     auto* grid = Forma_glowna->grid_opisy;
     grid->setFocus();
     timed([&] {

@@ -4,7 +4,7 @@
 # xdotool as a person would: the progress window, the login window, the
 # message of the day, the catalogue window on each of its four pages, the
 # first page of the course sheet it saves as a PDF (of a Polish and of an
-# English description), the dictionary, the
+# English description), the check of the list, the dictionary, the
 # error box of a start whose server cannot be reached, and the login window
 # over an encrypted link, unchecked and checked.
 set -euo pipefail
@@ -142,6 +142,13 @@ xdotool type --delay 40 Databases
 sleep 1
 sheet sheet-en
 xdotool key Escape
+
+# "Sprawdzanie" > "Sprawdź listę..." (Ctrl+L) beside the catalogue window.
+xdotool key ctrl+l
+check=$(wait_window '^Sprawdzenie listy opisów$')
+shot "$check" check-list.png
+xdotool key Escape
+xdotool windowactivate --sync "$id"
 
 xdotool mousemove --window "$id" 30 10 click 1
 park

@@ -20,6 +20,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QShortcut>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -94,6 +95,8 @@ TForma_sprawdzenia::TForma_sprawdzenia(QWidget& okno, TModulDanych& modul,
     };
     onAction(b_sprawdz, &QPushButton::clicked, this, [this] { sprawdz(); });
     onAction(b_zamknij, &QPushButton::clicked, this, [this] { close(); });
+    onAction(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this,
+             [this] { close(); });
     onAction(b_zapisz_csv, &QPushButton::clicked, this, [this] {
         QString sciezka = wybierz_plik("Zapisz CSV", "CSV (*.csv)");
         if (!sciezka.isEmpty() && QFileInfo(sciezka).suffix().isEmpty())
