@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -225,6 +226,15 @@ TSprawdzanie_listy::TSprawdzanie_listy(QWidget& okno, QMenuBar& pasek, TModulDan
     SprawdzListe1->setShortcutContext(Qt::WindowShortcut);
     okno.addAction(SprawdzListe1);
     onAction(SprawdzListe1, &QAction::triggered, this, [this] { SprawdzListe1Click(); });
+    okno.installEventFilter(this);
+}
+
+// Closing the catalogue window (back to the login) closes the check too:
+// another login would find the findings of the one before.
+bool TSprawdzanie_listy::eventFilter(QObject* obiekt, QEvent* zdarzenie) {
+    if (obiekt == &okno_ && zdarzenie->type() == QEvent::Hide && forma_)
+        forma_->close();
+    return QObject::eventFilter(obiekt, zdarzenie);
 }
 
 void TSprawdzanie_listy::SprawdzListe1Click() {

@@ -76,6 +76,9 @@ public:
     void SprawdzListe1Click();
     TForma_sprawdzenia* okno_sprawdzenia() const { return forma_; }
 
+protected:
+    bool eventFilter(QObject* obiekt, QEvent* zdarzenie) override;
+
 private:
     QWidget& okno_;
     TModulDanych& modul_;

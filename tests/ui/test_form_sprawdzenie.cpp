@@ -114,6 +114,19 @@ TEST_F(Sprawdzenie, ADoubleClickedLineGoesToItsDescription) {
     EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
 
+TEST_F(Sprawdzenie, EnterOnALineGoesToo) {
+    QTreeWidget* t = s->drzewo_uwag;
+    t->setCurrentItem(t->topLevelItem(0));
+    QTest::keyClick(t, Qt::Key_Return);
+    EXPECT_EQ(editorKey(), 3);
+}
+
+TEST_F(Sprawdzenie, ClosesWithTheCatalogueWindow) {
+    ASSERT_TRUE(s->isVisible());
+    f->close();
+    EXPECT_FALSE(s->isVisible());
+}
+
 // Typing not yet stored is asked about as closing a window asks: "Anuluj"
 // stays, "Nie" drops it and goes.
 TEST_F(Sprawdzenie, TypingNotStoredIsAskedAboutFirst) {
