@@ -9,6 +9,8 @@
 #   bench/run_all.sh [SIZES...]     (default 1000 10000 100000)
 #
 # RUNS (default 5) runs per action; RUNS_LARGE (default 3) at 100,000 and up.
+# ACTIONS="check list_all" measures those actions alone (and the login);
+# every action is still captured once.
 # RTT=MS (default 0) puts a network's round trip between every link of ours,
 # the client's and the floor's and the server (bench/delay_relay), prints
 # beside each time the exchanges it needed, and writes
@@ -130,7 +132,7 @@ awk '$1 == "memory" { printf "%-18s %8s %10.1f %10.1f\n", "after login", $2, $3 
                       if (!first) first = $4 }
      $1 == "memory_all" { printf "%-18s %8s %10.1f %10.1f\n", "after listing all", $2, $3 / 1024, $4 / 1024
                           last = $4 }
-     END { if (first) printf "now after listing all at the largest size / after login at the smallest: %.2f\n", last / first }' "$data"
+     END { if (first && last) printf "now after listing all at the largest size / after login at the smallest: %.2f\n", last / first }' "$data"
 echo "every run's figures: $work/SIZE/runs; the statements each action sent: $work/SIZE/ACTION.all.sql"
 
 if [ ${#sizes[@]} -eq 1 ]; then

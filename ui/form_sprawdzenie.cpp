@@ -9,6 +9,7 @@
 #include "ui/pomocnicze/niezapisane_zmiany.h"
 #include "ui/wydruk.h"
 
+#include <QAbstractListModel>
 #include <QAction>
 #include <QDir>
 #include <QEvent>
@@ -17,13 +18,13 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QListView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QShortcut>
 #include <QTimer>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <stdexcept>
@@ -54,6 +55,64 @@ private:
     bool konczony_ = false;
 };
 
+namespace {
+
+QString nazwa_opisu(const TUwagi_opisu& opis) {
+    QString nazwa = "„" + fromUtf8(opis.nazwa) + "”";
+    return opis.kod_przedmiotu.empty() ? nazwa : nazwa + " (" + fromUtf8(opis.kod_przedmiotu) + ")";
+}
+
+} // namespace
+
+// The lines of a result: each description's line (in bold), then its
+// findings, indented; every line knows its description's key.
+class TForma_sprawdzenia::Model_uwag : public QAbstractListModel {
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    void pokaz(const TWynik_sprawdzenia& wynik) {
+        beginResetModel();
+        wynik_ = &wynik;
+        wiersze_.clear();
+        for (std::size_t o = 0; o < wynik.opisy.size(); ++o) {
+            wiersze_.push_back({int(o), -1});
+            for (std::size_t u = 0; u < wynik.opisy[o].uwagi.size(); ++u)
+                wiersze_.push_back({int(o), int(u)});
+        }
+        endResetModel();
+    }
+    int rowCount(const QModelIndex& rodzic) const override {
+        return rodzic.isValid() ? 0 : int(wiersze_.size());
+    }
+    QVariant data(const QModelIndex& i, int rola) const override {
+        if (!i.isValid() || i.row() >= int(wiersze_.size()))
+            return {};
+        const auto [o, u] = wiersze_[std::size_t(i.row())];
+        const TUwagi_opisu& opis = wynik_->opisy[std::size_t(o)];
+        switch (rola) {
+        case Qt::DisplayRole:
+            return u < 0 ? nazwa_opisu(opis)
+                         : "    " + fromUtf8(opis.uwagi[std::size_t(u)].tekst);
+        case Qt::FontRole:
+            if (u < 0) {
+                QFont pogrubiona;
+                pogrubiona.setBold(true);
+                return pogrubiona;
+            }
+            return {};
+        case Qt::UserRole:
+            return opis.id_opisu;
+        default:
+            return {};
+        }
+    }
+
+private:
+    const TWynik_sprawdzenia* wynik_ = nullptr;
+    // Per line: its description, and its finding (-1: the description's line).
+    std::vector<std::pair<int, int>> wiersze_;
+};
+
 TForma_sprawdzenia::TForma_sprawdzenia(QWidget& okno, TModulDanych& modul,
                                        std::function<TFiltry_listy()> filtry)
     : QWidget(&okno, Qt::Window)
@@ -66,11 +125,12 @@ TForma_sprawdzenia::TForma_sprawdzenia(QWidget& okno, TModulDanych& modul,
     l_podsumowanie = new QLabel(this);
     l_podsumowanie->setObjectName("l_podsumowanie");
     l_podsumowanie->setWordWrap(true);
-    drzewo_uwag = new QTreeWidget(this);
-    drzewo_uwag->setObjectName("drzewo_uwag");
-    drzewo_uwag->setHeaderHidden(true);
-    drzewo_uwag->setColumnCount(1);
-    drzewo_uwag->setUniformRowHeights(true);
+    lista_uwag = new QListView(this);
+    lista_uwag->setObjectName("lista_uwag");
+    lista_uwag->setUniformItemSizes(true);
+    lista_uwag->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    model_ = new Model_uwag(lista_uwag);
+    lista_uwag->setModel(model_);
     b_sprawdz = new QPushButton("Sprawdź ponownie", this);
     b_sprawdz->setObjectName("b_sprawdz");
     b_zapisz_pdf = new QPushButton("Zapisz PDF...", this);
@@ -88,7 +148,7 @@ TForma_sprawdzenia::TForma_sprawdzenia(QWidget& okno, TModulDanych& modul,
     przyciski->addWidget(b_zamknij);
     auto* uklad = new QVBoxLayout(this);
     uklad->addWidget(l_podsumowanie);
-    uklad->addWidget(drzewo_uwag, 1);
+    uklad->addWidget(lista_uwag, 1);
     uklad->addLayout(przyciski);
 
     wybierz_plik = [this](const QString& tytul, const QString& filtr) {
@@ -113,8 +173,8 @@ TForma_sprawdzenia::TForma_sprawdzenia(QWidget& okno, TModulDanych& modul,
             zapisz_pdf(sciezka);
     });
     // A double click, or Enter, on a line.
-    onAction(drzewo_uwag, &QTreeWidget::itemActivated, this,
-             [this](QTreeWidgetItem* wiersz, int) { idz_do_opisu(wiersz); });
+    onAction(lista_uwag, &QListView::activated, this,
+             [this](const QModelIndex& wiersz) { idz_do_opisu(wiersz); });
 
     for (DataSource* zrodlo : {&modul.DS_ZT_ects_opis, &modul.DS_ZT_ects_wyst_lektury,
                                &modul.DS_ZT_ects_wyst_form_zalicz, &modul.DS_ZT_ects_wyst__jezyka})
@@ -135,41 +195,29 @@ void TForma_sprawdzenia::po_zapisie() {
 }
 
 void TForma_sprawdzenia::sprawdz() {
-    wynik_ = sprawdz_liste(modul_, zakres_listy(modul_, filtry_()));
     // The line the keeper stood on stays chosen when its description keeps it.
-    QTreeWidgetItem* byl = drzewo_uwag->currentItem();
-    const QVariant klucz = byl ? byl->data(0, Qt::UserRole) : QVariant();
-    const QString tekst = byl ? byl->text(0) : QString();
-    drzewo_uwag->clear();
+    const QModelIndex byl = lista_uwag->currentIndex();
+    const QVariant klucz = byl.data(Qt::UserRole);
+    const QString tekst = byl.data().toString();
+    // Nothing asks the model between the two: no event is handled there.
+    wynik_ = sprawdz_liste(modul_, zakres_listy(modul_, filtry_()));
+    model_->pokaz(wynik_);
     l_podsumowanie->setText(fromUtf8(podsumowanie(wynik_)));
-    QList<QTreeWidgetItem*> opisy;
-    QTreeWidgetItem* wybrany = nullptr;
-    for (const TUwagi_opisu& opis : wynik_.opisy) {
-        QString nazwa = "„" + fromUtf8(opis.nazwa) + "”";
-        if (!opis.kod_przedmiotu.empty())
-            nazwa += " (" + fromUtf8(opis.kod_przedmiotu) + ")";
-        auto* naglowek = new QTreeWidgetItem({nazwa});
-        naglowek->setData(0, Qt::UserRole, opis.id_opisu);
-        if (klucz == opis.id_opisu && tekst == nazwa)
-            wybrany = naglowek;
-        for (const TUwaga& uwaga : opis.uwagi) {
-            auto* linia = new QTreeWidgetItem(naglowek, {fromUtf8(uwaga.tekst)});
-            linia->setData(0, Qt::UserRole, opis.id_opisu);
-            if (klucz == opis.id_opisu && tekst == linia->text(0))
-                wybrany = linia;
+    if (!klucz.isValid())
+        return;
+    for (int w = 0; w < model_->rowCount({}); ++w) {
+        const QModelIndex i = model_->index(w);
+        if (i.data(Qt::UserRole) == klucz && i.data().toString() == tekst) {
+            lista_uwag->setCurrentIndex(i);
+            break;
         }
-        opisy << naglowek;
     }
-    drzewo_uwag->addTopLevelItems(opisy);
-    drzewo_uwag->expandAll();
-    if (wybrany)
-        drzewo_uwag->setCurrentItem(wybrany);
 }
 
-void TForma_sprawdzenia::idz_do_opisu(QTreeWidgetItem* wiersz) {
-    if (!wiersz)
+void TForma_sprawdzenia::idz_do_opisu(const QModelIndex& wiersz) {
+    if (!wiersz.isValid())
         return;
-    const int klucz = wiersz->data(0, Qt::UserRole).toInt();
+    const int klucz = wiersz.data(Qt::UserRole).toInt();
     QWidget* okno = parentWidget();
     if (!zapytaj_o_zmiany(okno->windowTitle(), modul_.tabele_opisu(), "Opis"))
         return;
@@ -196,10 +244,7 @@ QString TForma_sprawdzenia::html() const {
     QString h = "<h2>" + windowTitle().toHtmlEscaped() + "</h2><p>" +
                 fromUtf8(podsumowanie(wynik_)).toHtmlEscaped() + "</p>";
     for (const TUwagi_opisu& opis : wynik_.opisy) {
-        QString nazwa = "„" + fromUtf8(opis.nazwa) + "”";
-        if (!opis.kod_przedmiotu.empty())
-            nazwa += " (" + fromUtf8(opis.kod_przedmiotu) + ")";
-        h += "<p><b>" + nazwa.toHtmlEscaped() + "</b></p><ul>";
+        h += "<p><b>" + nazwa_opisu(opis).toHtmlEscaped() + "</b></p><ul>";
         for (const TUwaga& uwaga : opis.uwagi)
             h += "<li>" + fromUtf8(uwaga.tekst).toHtmlEscaped() + "</li>";
         h += "</ul>";

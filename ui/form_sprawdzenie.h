@@ -13,14 +13,14 @@ class QLabel;
 class QMenu;
 class QMenuBar;
 class QPushButton;
-class QTreeWidget;
-class QTreeWidgetItem;
+class QListView;
+class QModelIndex;
 class TModulDanych;
 struct TFiltry_listy;
 
 // "Sprawdź listę": what each listed description lacks or does not share
-// with its other-language version, one line a finding, under its
-// description. Stays open beside the catalogue window and checks again
+// with its other-language version, one line a finding, under a line naming
+// its description. Stays open beside the catalogue window and checks again
 // when a description or one of its detail rows is stored; a double click
 // or Enter on a line puts the list and the editor on its description.
 class TForma_sprawdzenia : public QWidget {
@@ -32,7 +32,9 @@ public:
     ~TForma_sprawdzenia() override;
 
     QLabel* l_podsumowanie;
-    QTreeWidget* drzewo_uwag;
+    // A flat list over the result, made no bigger by its lines: a check of
+    // the whole catalogue gives a few hundred thousand of them.
+    QListView* lista_uwag;
     QPushButton* b_sprawdz;
     QPushButton* b_zapisz_pdf;
     QPushButton* b_zapisz_csv;
@@ -45,12 +47,13 @@ public:
     const TWynik_sprawdzenia& wynik() const { return wynik_; }
     // The description of a line into the list and the editor, after the
     // question about typing not yet stored.
-    void idz_do_opisu(QTreeWidgetItem* wiersz);
+    void idz_do_opisu(const QModelIndex& wiersz);
     void zapisz_csv(const QString& sciezka);
     void zapisz_pdf(const QString& sciezka);
 
 private:
     class Nasluch;
+    class Model_uwag;
     // Checks again once the events of the store are over, when shown.
     void po_zapisie();
     QString html() const;
@@ -58,6 +61,7 @@ private:
     TModulDanych& modul_;
     std::function<TFiltry_listy()> filtry_;
     TWynik_sprawdzenia wynik_;
+    Model_uwag* model_;
     std::vector<std::unique_ptr<Nasluch>> nasluchy_;
     bool zaplanowane_ = false;
 };

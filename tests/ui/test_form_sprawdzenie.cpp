@@ -13,7 +13,7 @@
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTreeWidget>
+#include <QListView>
 
 #include <gtest/gtest.h>
 
@@ -70,20 +70,18 @@ protected:
     // Every line of the window: a description, its findings indented.
     std::vector<std::string> shown() const {
         std::vector<std::string> out;
-        for (int i = 0; i < s->drzewo_uwag->topLevelItemCount(); ++i) {
-            QTreeWidgetItem* opis = s->drzewo_uwag->topLevelItem(i);
-            out.push_back(opis->text(0).toStdString());
-            for (int j = 0; j < opis->childCount(); ++j)
-                out.push_back("  " + opis->child(j)->text(0).toStdString());
-        }
+        QAbstractItemModel* model = s->lista_uwag->model();
+        for (int i = 0; i < model->rowCount(); ++i)
+            out.push_back(model->index(i, 0).data().toString().toStdString());
         return out;
     }
-    void doubleClick(QTreeWidgetItem* line) {
-        QTreeWidget* t = s->drzewo_uwag;
+    QModelIndex line(int row) const { return s->lista_uwag->model()->index(row, 0); }
+    void doubleClick(const QModelIndex& line) {
+        QListView* t = s->lista_uwag;
         QApplication::processEvents();
-        ASSERT_FALSE(t->visualItemRect(line).isEmpty());
+        ASSERT_FALSE(t->visualRect(line).isEmpty());
         // A double click as a mouse sends it: the first click, then the second.
-        const QPoint at = t->visualItemRect(line).center();
+        const QPoint at = t->visualRect(line).center();
         QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseDClick(t->viewport(), Qt::LeftButton, {}, at);
         QApplication::processEvents();
@@ -102,12 +100,12 @@ TEST_F(Sprawdzenie, ListsTheFindingsBesideTheCatalogue) {
     EXPECT_TRUE(f->isEnabled());
     EXPECT_EQ(s->l_podsumowanie->text(),
               "Sprawdzono 3 opisy, uwagi do 1 opis. brak drugiej wersji: 1.");
-    EXPECT_EQ(shown(), (std::vector<std::string>{"„Algebra” (ALG)", "  Brak wersji angielskiej"}));
+    EXPECT_EQ(shown(), (std::vector<std::string>{"„Algebra” (ALG)", "    Brak wersji angielskiej"}));
 }
 
 TEST_F(Sprawdzenie, ADoubleClickedLineGoesToItsDescription) {
     ASSERT_EQ(editorKey(), 1);
-    doubleClick(s->drzewo_uwag->topLevelItem(0)->child(0));
+    doubleClick(line(1));
     EXPECT_EQ(editorKey(), 3);
     EXPECT_EQ(m->ZQ_ects_opis.field("id_opisu").asInteger(), 3) << "the list moves with it";
     EXPECT_EQ(f->DBEdit2->text(), "Algebra");
@@ -115,8 +113,8 @@ TEST_F(Sprawdzenie, ADoubleClickedLineGoesToItsDescription) {
 }
 
 TEST_F(Sprawdzenie, EnterOnALineGoesToo) {
-    QTreeWidget* t = s->drzewo_uwag;
-    t->setCurrentItem(t->topLevelItem(0));
+    QListView* t = s->lista_uwag;
+    t->setCurrentIndex(line(0));
     QTest::keyClick(t, Qt::Key_Return);
     EXPECT_EQ(editorKey(), 3);
 }
@@ -133,14 +131,14 @@ TEST_F(Sprawdzenie, TypingNotStoredIsAskedAboutFirst) {
     enter(f->DBEdit2, "Bazy danych II");
     ASSERT_TRUE(zmieniany(m->ZT_ects_opis));
     answer = Application::Button::Cancel;
-    doubleClick(s->drzewo_uwag->topLevelItem(0)->child(0));
+    doubleClick(line(1));
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].buttons, Application::Buttons::YesNoCancel);
     EXPECT_EQ(editorKey(), 1);
     EXPECT_EQ(f->DBEdit2->text(), "Bazy danych II");
 
     answer = Application::Button::No;
-    doubleClick(s->drzewo_uwag->topLevelItem(0)->child(0));
+    doubleClick(line(1));
     EXPECT_EQ(boxes.size(), 2u);
     EXPECT_EQ(editorKey(), 3);
     EXPECT_EQ(test_support::queryValue("SELECT nazwa FROM www.ects_opis WHERE id_opisu = 1"),
@@ -155,10 +153,10 @@ TEST_F(Sprawdzenie, ChecksAgainWhenADescriptionIsStored) {
     EXPECT_EQ(shown(),
               (std::vector<std::string>{
                   "„Bazy danych” (BD)",
-                  "  Pole „Punkty za przedmiot” różni się od wersji angielskiej: tu 6,5, tam 5,0",
+                  "    Pole „Punkty za przedmiot” różni się od wersji angielskiej: tu 6,5, tam 5,0",
                   "„Databases” (BD)",
-                  "  Pole „Punkty za przedmiot” różni się od wersji polskiej: tu 5,0, tam 6,5",
-                  "„Algebra” (ALG)", "  Brak wersji angielskiej"}));
+                  "    Pole „Punkty za przedmiot” różni się od wersji polskiej: tu 5,0, tam 6,5",
+                  "„Algebra” (ALG)", "    Brak wersji angielskiej"}));
 }
 
 TEST_F(Sprawdzenie, SavesTheFindingsAsCsv) {
