@@ -10,7 +10,8 @@
 #
 # RUNS (default 5) runs per action; RUNS_LARGE (default 3) at 100,000 and up.
 # ACTIONS="check list_all" measures those actions alone (and the login);
-# every action is still captured once.
+# every action is still captured once, and the figures go to
+# build/bench-run/speed.dat and .png instead.
 # RTT=MS (default 0) puts a network's round trip between every link of ours,
 # the client's and the floor's and the server (bench/delay_relay), prints
 # beside each time the exchanges it needed, and writes
@@ -48,6 +49,11 @@ mkdir -p "$work"
 export XDG_CONFIG_HOME=$work/config
 data=$root/docs/speed$suffix.dat
 plot=$root/docs/speed$suffix.png
+# Some actions alone leave the figures of every action in docs/ as they are.
+if [ -n "${ACTIONS:-}" ]; then
+    data=$work/speed.dat
+    plot=$work/speed.png
+fi
 results=$work/results
 : >"$results"
 
@@ -169,7 +175,7 @@ set xlabel "descriptions"
 set ylabel "ms"
 set key top left
 set grid
-do for [a in "startup login keystroke find title post insert list_all all_keystroke copy"] {
+do for [a in "$(awk '!/^#/ && $1 !~ /^memory/ && !seen[$1]++ { printf "%s ", $1 }' "$data")"] {
     set title a noenhanced
     plot "< grep '^".a." ' $data" using 2:3 with linespoints title "ours", \
          "" using 2:5 with linespoints title "floor", \
