@@ -317,16 +317,18 @@ std::string podsumowanie(const TWynik_sprawdzenia& wynik) {
     std::string tekst = "Sprawdzono " + liczba_opisow(wynik.sprawdzone);
     if (wynik.opisy.empty())
         return tekst + ": bez uwag.";
-    tekst += ", uwagi do " + liczba_opisow(static_cast<long long>(wynik.opisy.size())) + ".";
+    tekst += ", z uwagami: " + std::to_string(wynik.opisy.size()) + ".";
     const char* const nazwy[rodzaje_uwag] = {"puste pola", "brak szczegółów",
                                              "brak drugiej wersji", "różnice w parze",
                                              "ten sam kod"};
     std::string liczby;
     for (int r = 0; r < rodzaje_uwag; ++r)
         if (int n = wynik.liczba(TRodzaj_uwagi(r)))
-            liczby += std::string(liczby.empty() ? " " : ", ") + nazwy[r] + ": " +
+            liczby += (liczby.empty() ? "" : "; ") + std::string(nazwy[r]) + ": " +
                       std::to_string(n);
-    return tekst + liczby + ".";
+    // Every name begins with a letter of A-Z.
+    liczby[0] = char(liczby[0] - 'a' + 'A');
+    return tekst + " " + liczby + ".";
 }
 
 namespace {

@@ -180,8 +180,8 @@ TEST_F(SprawdzenieListy, CountsAndNamesAsTheListHoldsThem) {
     buduj_liste_opisow(*m, {});
     const TWynik_sprawdzenia wynik = sprawdz_liste(*m, zakres_listy(*m, {}));
     EXPECT_EQ(podsumowanie(wynik),
-              "Sprawdzono 12 opisów, uwagi do 9 opisów. puste pola: 10, brak szczegółów: 3, "
-              "brak drugiej wersji: 4, różnice w parze: 12, ten sam kod: 2.");
+              "Sprawdzono 12 opisów, z uwagami: 9. Puste pola: 10; brak szczegółów: 3; "
+              "brak drugiej wersji: 4; różnice w parze: 12; ten sam kod: 2.");
     ASSERT_FALSE(wynik.opisy.empty());
     EXPECT_EQ(wynik.opisy.front().id_opisu, 3);
     EXPECT_EQ(wynik.opisy.front().nazwa, "Algebra");

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QListView>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -99,7 +100,7 @@ TEST_F(Sprawdzenie, ListsTheFindingsBesideTheCatalogue) {
     EXPECT_FALSE(s->isModal());
     EXPECT_TRUE(f->isEnabled());
     EXPECT_EQ(s->l_podsumowanie->text(),
-              "Sprawdzono 3 opisy, uwagi do 1 opis. brak drugiej wersji: 1.");
+              "Sprawdzono 3 opisy, z uwagami: 1. Brak drugiej wersji: 1.");
     EXPECT_EQ(shown(), (std::vector<std::string>{"„Algebra” (ALG)", "    Brak wersji angielskiej"}));
 }
 
@@ -169,6 +170,21 @@ TEST_F(Sprawdzenie, SavesTheFindingsAsCsv) {
     EXPECT_EQ(file.readAll().toStdString(), "\xEF\xBB\xBF"
                                             "Id opisu;Nazwa przedmiotu;Kod przedmiotu;Uwaga\r\n"
                                             "3;Algebra;ALG;Brak wersji angielskiej\r\n");
+}
+
+// Through the print module, as the sheets are: the counts, each
+// description and its findings.
+TEST_F(Sprawdzenie, SavesTheFindingsAsPdf) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("uwagi.pdf");
+    s->wybierz_plik = [&](const QString&, const QString&) { return path; };
+    QTest::mouseClick(s->b_zapisz_pdf, Qt::LeftButton);
+    QProcess text;
+    text.start("pdftotext", {path, "-"});
+    ASSERT_TRUE(text.waitForFinished(60000));
+    EXPECT_EQ(QString::fromUtf8(text.readAllStandardOutput()).simplified(),
+              "Sprawdzenie listy opisów Sprawdzono 3 opisy, z uwagami: 1. Brak drugiej wersji: 1. "
+              "„Algebra” (ALG) Brak wersji angielskiej 1");
 }
 
 } // namespace
