@@ -204,7 +204,8 @@ std::string zapytanie_sprawdzenia(const TZakres_sprawdzenia& zakres) {
         std::string klucze;
         for (int klucz : *zakres.uprawnione)
             klucze.append(klucze.empty() ? "" : ",").append(std::to_string(klucz));
-        warunki += zakres.uprawnione->empty() ? " AND FALSE" : " AND o.id_instytutu IN (" + klucze + ")";
+        warunki +=
+            zakres.uprawnione->empty() ? " AND FALSE" : " AND o.id_instytutu IN (" + klucze + ")";
     }
     warunki += zakres.archiwalne ? " AND o.archiwalny >= 0" : " AND o.archiwalny = 0";
     // A text of spaces is empty too (the columns' collation pads); TRIM on
@@ -318,14 +319,13 @@ std::string podsumowanie(const TWynik_sprawdzenia& wynik) {
     if (wynik.opisy.empty())
         return tekst + ": bez uwag.";
     tekst += ", z uwagami: " + std::to_string(wynik.opisy.size()) + ".";
-    const char* const nazwy[rodzaje_uwag] = {"puste pola", "brak szczegółów",
-                                             "brak drugiej wersji", "różnice w parze",
-                                             "ten sam kod"};
+    const char* const nazwy[rodzaje_uwag] = {"puste pola", "brak szczegółów", "brak drugiej wersji",
+                                             "różnice w parze", "ten sam kod"};
     std::string liczby;
     for (int r = 0; r < rodzaje_uwag; ++r)
         if (int n = wynik.liczba(TRodzaj_uwagi(r)))
-            liczby += (liczby.empty() ? "" : "; ") + std::string(nazwy[r]) + ": " +
-                      std::to_string(n);
+            liczby +=
+                (liczby.empty() ? "" : "; ") + std::string(nazwy[r]) + ": " + std::to_string(n);
     // Every name begins with a letter of A-Z.
     liczby[0] = char(liczby[0] - 'a' + 'A');
     return tekst + " " + liczby + ".";

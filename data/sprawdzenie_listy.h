@@ -17,8 +17,7 @@ struct TOpis_do_sprawdzenia {
     bool pusta_nazwa = false, pusty_kod = false, pusty_typ = false, pusty_poziom = false,
          puste_cele = false, puste_tresci = false;
     // As the server writes them; nullopt: NULL.
-    std::optional<std::string> punkty_za_przedmiot, punkty, sem, lato_zima, forma_zajec,
-        wykladowca;
+    std::optional<std::string> punkty_za_przedmiot, punkty, sem, lato_zima, forma_zajec, wykladowca;
     bool ma_lektury = false, ma_formy_zaliczenia = false, ma_jezyki = false;
 };
 

@@ -91,8 +91,7 @@ public:
         const TUwagi_opisu& opis = wynik_->opisy[std::size_t(o)];
         switch (rola) {
         case Qt::DisplayRole:
-            return u < 0 ? nazwa_opisu(opis)
-                         : "    " + fromUtf8(opis.uwagi[std::size_t(u)].tekst);
+            return u < 0 ? nazwa_opisu(opis) : "    " + fromUtf8(opis.uwagi[std::size_t(u)].tekst);
         case Qt::FontRole:
             if (u < 0) {
                 QFont pogrubiona;
@@ -158,20 +157,20 @@ TForma_sprawdzenia::TForma_sprawdzenia(QWidget& okno, TModulDanych& modul,
     onAction(b_zamknij, &QPushButton::clicked, this, [this] { close(); });
     onAction(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this,
              [this] { close(); });
-    onAction(b_zapisz_csv, &QPushButton::clicked, this, [this] {
-        QString sciezka = wybierz_plik("Zapisz CSV", "CSV (*.csv)");
-        if (!sciezka.isEmpty() && QFileInfo(sciezka).suffix().isEmpty())
-            sciezka += ".csv";
-        if (!sciezka.isEmpty())
-            zapisz_csv(sciezka);
-    });
-    onAction(b_zapisz_pdf, &QPushButton::clicked, this, [this] {
-        QString sciezka = wybierz_plik("Zapisz PDF", "PDF (*.pdf)");
-        if (!sciezka.isEmpty() && QFileInfo(sciezka).suffix().isEmpty())
-            sciezka += ".pdf";
-        if (!sciezka.isEmpty())
-            zapisz_pdf(sciezka);
-    });
+    // The file the user picks, given the suffix when he typed none.
+    auto zapis = [this](QPushButton* przycisk, const QString& rodzaj,
+                        void (TForma_sprawdzenia::*zapisz)(const QString&)) {
+        onAction(przycisk, &QPushButton::clicked, this, [this, rodzaj, zapisz] {
+            QString sciezka =
+                wybierz_plik("Zapisz " + rodzaj, rodzaj + " (*." + rodzaj.toLower() + ")");
+            if (!sciezka.isEmpty() && QFileInfo(sciezka).suffix().isEmpty())
+                sciezka += "." + rodzaj.toLower();
+            if (!sciezka.isEmpty())
+                (this->*zapisz)(sciezka);
+        });
+    };
+    zapis(b_zapisz_csv, "CSV", &TForma_sprawdzenia::zapisz_csv);
+    zapis(b_zapisz_pdf, "PDF", &TForma_sprawdzenia::zapisz_pdf);
     // A double click, or Enter, on a line.
     onAction(lista_uwag, &QListView::activated, this,
              [this](const QModelIndex& wiersz) { idz_do_opisu(wiersz); });
@@ -222,10 +221,9 @@ void TForma_sprawdzenia::idz_do_opisu(const QModelIndex& wiersz) {
     if (!zapytaj_o_zmiany(okno->windowTitle(), modul_.tabele_opisu(), "Opis"))
         return;
     if (!modul_.ZQ_ects_opis.active() || !modul_.ZQ_ects_opis.locate("id_opisu", klucz)) {
-        Application::instance()->messageBox(windowTitle(),
-                                            "Tego opisu nie ma już na liście. Sprawdź listę ponownie.",
-                                            Application::Icon::Information,
-                                            Application::Buttons::Ok);
+        Application::instance()->messageBox(
+            windowTitle(), "Tego opisu nie ma już na liście. Sprawdź listę ponownie.",
+            Application::Icon::Information, Application::Buttons::Ok);
         return;
     }
     okno->raise();

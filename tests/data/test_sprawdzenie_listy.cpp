@@ -21,7 +21,8 @@ struct Course {
     int id, institute, language;
     seed::Value name, code;
     seed::Value points = 6.5, formPoints = 5, semester = 3, term = 1, form = 1, lecturer = 101;
-    seed::Value type = "obowiązkowy", level = "pierwszy stopień", aims = "Cele", contents = "Treści";
+    seed::Value type = "obowiązkowy", level = "pierwszy stopień", aims = "Cele",
+                contents = "Treści";
     int archival = 0;
     bool details = true;
 };
@@ -59,9 +60,9 @@ std::string catalogue() {
     seed::Rows opisy;
     seed::Rows details;
     for (const Course& k : courses) {
-        opisy.push_back({k.id, k.institute, k.language, k.name, k.code, k.type, k.level,
-                         k.semester, k.formPoints, k.points, k.lecturer, k.aims, k.contents,
-                         k.term, k.form, k.archival});
+        opisy.push_back({k.id, k.institute, k.language, k.name, k.code, k.type, k.level, k.semester,
+                         k.formPoints, k.points, k.lecturer, k.aims, k.contents, k.term, k.form,
+                         k.archival});
         if (k.details)
             details.push_back({k.id, "x"});
     }
@@ -191,9 +192,15 @@ TEST_F(SprawdzenieListy, CountsAndNamesAsTheListHoldsThem) {
 // Bytes as a Polish spreadsheet program opens them.
 TEST(CsvUwag, BomSemicolonsQuotesAndCrLf) {
     TWynik_sprawdzenia wynik;
-    wynik.opisy = {{4, "Analiza; część \"A\"", "AN-1", {{TRodzaj_uwagi::brak_wersji, "Brak wersji angielskiej"}}},
-                   {6, "Dwa\nwiersze", "", {{TRodzaj_uwagi::puste_pole, "Puste pole „Cele”"},
-                                           {TRodzaj_uwagi::puste_pole, "Puste pole „Treści”"}}}};
+    wynik.opisy = {{4,
+                    "Analiza; część \"A\"",
+                    "AN-1",
+                    {{TRodzaj_uwagi::brak_wersji, "Brak wersji angielskiej"}}},
+                   {6,
+                    "Dwa\nwiersze",
+                    "",
+                    {{TRodzaj_uwagi::puste_pole, "Puste pole „Cele”"},
+                     {TRodzaj_uwagi::puste_pole, "Puste pole „Treści”"}}}};
     EXPECT_EQ(csv_uwag(wynik), "\xEF\xBB\xBF"
                                "Id opisu;Nazwa przedmiotu;Kod przedmiotu;Uwaga\r\n"
                                "4;\"Analiza; część \"\"A\"\"\";AN-1;Brak wersji angielskiej\r\n"

@@ -31,14 +31,14 @@ std::string catalogue() {
     const struct {
         int id, language;
         const char *name, *code;
-    } courses[] = {{1, 1, "Bazy danych", "BD"}, {2, 2, "Databases", "BD"}, {3, 1, "Algebra", "ALG"}};
+    } courses[] = {
+        {1, 1, "Bazy danych", "BD"}, {2, 2, "Databases", "BD"}, {3, 1, "Algebra", "ALG"}};
     for (const auto& c : courses) {
         opisy.push_back({c.id, 3, c.language, c.name, c.code, "obowiązkowy", "pierwszy stopień", 3,
                          5, 6.5, 101, "Cele", "Treści", 1, 1, 0});
         details.push_back({c.id, "x"});
     }
-    return seed::jednostki({{3, "Instytut Matematyki"}}) +
-           seed::kadra({{101, "Nowak", "Jan"}}) +
+    return seed::jednostki({{3, "Instytut Matematyki"}}) + seed::kadra({{101, "Nowak", "Jan"}}) +
            seed::jezyki({{1, "Polski"}, {2, "Angielski"}}) +
            seed::ects_formy_zajec({{1, "wykład", "lecture"}}) +
            seed::ects_opis({"id_opisu", "id_instytutu", "id_jez", "nazwa", "kod_przedmiotu",
@@ -101,7 +101,8 @@ TEST_F(Sprawdzenie, ListsTheFindingsBesideTheCatalogue) {
     EXPECT_TRUE(f->isEnabled());
     EXPECT_EQ(s->l_podsumowanie->text(),
               "Sprawdzono 3 opisy, z uwagami: 1. Brak drugiej wersji: 1.");
-    EXPECT_EQ(shown(), (std::vector<std::string>{"„Algebra” (ALG)", "    Brak wersji angielskiej"}));
+    EXPECT_EQ(shown(),
+              (std::vector<std::string>{"„Algebra” (ALG)", "    Brak wersji angielskiej"}));
 }
 
 TEST_F(Sprawdzenie, ADoubleClickedLineGoesToItsDescription) {
