@@ -1,6 +1,5 @@
 #include "data/sprawdzenie_listy.h"
 
-#include "data/biblioteka_1.h"
 #include "data/liczebniki.h"
 #include "data/lista_opisow.h"
 #include "data/modul_danych.h"
@@ -11,6 +10,10 @@
 #include <unordered_map>
 
 using namespace platform::db;
+
+namespace {
+std::optional<long long> liczba(const RowStore::Cell& c);
+} // namespace
 
 int TWynik_sprawdzenia::liczba(TRodzaj_uwagi rodzaj) const {
     int n = 0;
@@ -188,11 +191,21 @@ TWynik_sprawdzenia sprawdz_opisy(const std::vector<int>& na_liscie,
 
 TZakres_sprawdzenia zakres_listy(TModulDanych& modul, const TFiltry_listy& filtry) {
     TZakres_sprawdzenia zakres{std::nullopt, modul.instytuty_uprawnione(), filtry.archiwalne};
-    // As the list's own build finds the institute, leaving the unit table as it does.
-    if (!filtry.instytut.empty()) {
-        zakres.instytut = znajdz_id(modul.ZT_jednostki, "nazwa", "id_j", filtry.instytut);
-        zostaw_tylko_z_wartoscia(modul.ZT_jednostki, "nazwa", filtry.instytut);
-    }
+    if (filtry.instytut.empty())
+        return zakres;
+    // The institute as the list's build found it, 0 when no unit has the
+    // name; read from the rows the unit table presents (the build left it
+    // filtered on the name), without moving it: its lookups in the editor
+    // stay as they are.
+    Table& jednostki = modul.ZT_jednostki;
+    const int nazwa = jednostki.field("nazwa").index();
+    const int klucz = jednostki.field("id_j").index();
+    zakres.instytut = 0;
+    for (int w = 0; w < jednostki.displayCount(); ++w)
+        if (jednostki.displayCell(w, nazwa).text == filtry.instytut) {
+            zakres.instytut = int(liczba(jednostki.displayCell(w, klucz)).value_or(0));
+            break;
+        }
     return zakres;
 }
 
