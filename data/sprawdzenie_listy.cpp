@@ -117,7 +117,8 @@ void rozne_w_parze(const TOpis_do_sprawdzenia& o, const TOpis_do_sprawdzenia& pa
     };
     for (const auto& l : liczby) {
         const auto &tu = o.*l.pole, &tam = para.*l.pole;
-        if (tu == tam)
+        // An empty lecturer or teaching form is the same empty, 0 or NULL.
+        if (tu == tam || (!l.pokaz && pusty_klucz(tu) && pusty_klucz(tam)))
             continue;
         std::string tekst = std::string("Pole „") + l.nazwa + "” różni się od wersji " + wersja;
         if (l.pokaz)
@@ -138,13 +139,11 @@ TWynik_sprawdzenia sprawdz_opisy(const std::vector<int>& na_liscie,
         po_miejscu;
     po_kluczu.reserve(opisy.size());
     po_miejscu.reserve(opisy.size());
-    std::vector<std::string> kody(opisy.size());
-    for (std::size_t i = 0; i < opisy.size(); ++i) {
-        const TOpis_do_sprawdzenia& o = opisy[i];
+    for (const TOpis_do_sprawdzenia& o : opisy) {
         po_kluczu.emplace(o.id_opisu, &o);
-        kody[i] = kod_do_porownania(o.kod_przedmiotu);
-        if (o.id_instytutu && o.id_jez && !kody[i].empty())
-            po_miejscu[{*o.id_instytutu, *o.id_jez, kody[i]}].push_back(&o);
+        std::string kod = kod_do_porownania(o.kod_przedmiotu);
+        if (o.id_instytutu && o.id_jez && !kod.empty())
+            po_miejscu[{*o.id_instytutu, *o.id_jez, std::move(kod)}].push_back(&o);
     }
     for (auto& [miejsce, lista] : po_miejscu)
         if (lista.size() > 1)
@@ -166,7 +165,7 @@ TWynik_sprawdzenia sprawdz_opisy(const std::vector<int>& na_liscie,
         const bool polski = o.id_jez && o.id_jez == jezyki.polski;
         const bool angielski = o.id_jez && o.id_jez == jezyki.angielski;
         if (o.id_instytutu && o.id_jez && !kod.empty()) {
-            const auto& ci_sami = po_miejscu[{*o.id_instytutu, *o.id_jez, kod}];
+            const auto& ci_sami = po_miejscu.at({*o.id_instytutu, *o.id_jez, kod});
             if (ci_sami.size() > 1)
                 dodaj(opis.uwagi, TRodzaj_uwagi::ten_sam_kod,
                       "Kod „" + o.kod_przedmiotu + "” ma jeszcze " +

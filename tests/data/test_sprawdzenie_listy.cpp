@@ -44,7 +44,12 @@ const std::vector<Course> courses = [] {
         {12, 7, 1, "Poetyka", "POE"},
         // Another institute's code is no version of it.
         {13, 3, 2, "Poetics", "POE"},
+        // No lecturer, as typed (NULL) and as Import copies it (0): no difference.
+        {14, 3, 1, "Etyka", "ETY"},
+        {15, 3, 2, "Ethics", "ETY"},
     };
+    c[13].lecturer = nullptr;
+    c[14].lecturer = 0;
     c[4].points = 5.0, c[4].formPoints = 4, c[4].semester = 2, c[4].term = 0, c[4].form = 2,
     c[4].lecturer = 102;
     Course& empty = c[5];
@@ -156,17 +161,19 @@ TEST_F(SprawdzenieListy, FindsEachKindOnTheListedDescriptions) {
         {11, {"Brak wersji angielskiej"}},
         {12, {"Brak wersji angielskiej"}},
         {13, {"Brak wersji polskiej"}},
+        {14, {"Puste pole „Wykładowca”"}},
+        {15, {"Puste pole „Wykładowca”"}},
     };
     std::map<int, Lines> withArchival = all;
     withArchival.erase(11); // its English version, archival, now counts
     std::map<int, Lines> polishOnly = all;
-    for (int english : {5, 13})
+    for (int english : {5, 13, 15})
         polishOnly.erase(english);
     const std::vector<Case> cases = {
-        {"archival left out", {}, 12, all},
-        {"archival listed", archival, 13, withArchival},
+        {"archival left out", {}, 14, all},
+        {"archival listed", archival, 15, withArchival},
         // The versions of the listed ones are found off the list too.
-        {"one language listed", polish, 8, polishOnly},
+        {"one language listed", polish, 9, polishOnly},
         {"one institute listed", institute, 1, {{12, {"Brak wersji angielskiej"}}}},
     };
     for (const Case& c : cases) {
@@ -181,7 +188,7 @@ TEST_F(SprawdzenieListy, CountsAndNamesAsTheListHoldsThem) {
     buduj_liste_opisow(*m, {});
     const TWynik_sprawdzenia wynik = sprawdz_liste(*m, zakres_listy(*m, {}));
     EXPECT_EQ(podsumowanie(wynik),
-              "Sprawdzono 12 opisów, z uwagami: 9. Puste pola: 10; brak szczegółów: 3; "
+              "Sprawdzono 14 opisów, z uwagami: 11. Puste pola: 12; brak szczegółów: 3; "
               "brak drugiej wersji: 4; różnice w parze: 12; ten sam kod: 2.");
     ASSERT_FALSE(wynik.opisy.empty());
     EXPECT_EQ(wynik.opisy.front().id_opisu, 3);
