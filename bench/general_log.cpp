@@ -15,7 +15,8 @@ bool contains(const std::string& s, const char* what) { return s.find(what) != s
 // their rights and the version, and reads the list and the first
 // description's details; a filter change or title click runs the list; a
 // post or insert writes the description and runs the list again; listing
-// every description, and a semester typed then, run the list.
+// every description, and a semester typed then, run the list; the check of
+// the list reads the languages and the descriptions with their detail lists.
 bool needed(const std::string& action, const std::string& sql) {
     // Rows picked by key are the program's own fetching, not the list.
     bool list = contains(sql, "FROM `ects_opis` WHERE") && !contains(sql, "`id_opisu` IN") &&
@@ -35,6 +36,8 @@ bool needed(const std::string& action, const std::string& sql) {
     if (action == "insert")
         return (list && contains(sql, "id_opisu > 0")) ||
                sql.rfind("INSERT INTO `ects_opis`", 0) == 0;
+    if (action == "check")
+        return contains(sql, "FROM `ects_opis` o");
     return false;
 }
 

@@ -9,6 +9,9 @@
 #   bench/run_all.sh [SIZES...]     (default 1000 10000 100000)
 #
 # RUNS (default 5) runs per action; RUNS_LARGE (default 3) at 100,000 and up.
+# ACTIONS="check list_all" measures those actions alone (and the login);
+# every action is still captured once, and the figures go to
+# build/bench-run/speed.dat and .png instead.
 # RTT=MS (default 0) puts a network's round trip between every link of ours,
 # the client's and the floor's and the server (bench/delay_relay), prints
 # beside each time the exchanges it needed, and writes
@@ -46,6 +49,11 @@ mkdir -p "$work"
 export XDG_CONFIG_HOME=$work/config
 data=$root/docs/speed$suffix.dat
 plot=$root/docs/speed$suffix.png
+# Some actions alone leave the figures of every action in docs/ as they are.
+if [ -n "${ACTIONS:-}" ]; then
+    data=$work/speed.dat
+    plot=$work/speed.png
+fi
 results=$work/results
 : >"$results"
 
@@ -130,7 +138,7 @@ awk '$1 == "memory" { printf "%-18s %8s %10.1f %10.1f\n", "after login", $2, $3 
                       if (!first) first = $4 }
      $1 == "memory_all" { printf "%-18s %8s %10.1f %10.1f\n", "after listing all", $2, $3 / 1024, $4 / 1024
                           last = $4 }
-     END { if (first) printf "now after listing all at the largest size / after login at the smallest: %.2f\n", last / first }' "$data"
+     END { if (first && last) printf "now after listing all at the largest size / after login at the smallest: %.2f\n", last / first }' "$data"
 echo "every run's figures: $work/SIZE/runs; the statements each action sent: $work/SIZE/ACTION.all.sql"
 
 if [ ${#sizes[@]} -eq 1 ]; then
@@ -167,7 +175,7 @@ set xlabel "descriptions"
 set ylabel "ms"
 set key top left
 set grid
-do for [a in "startup login keystroke find title post insert list_all all_keystroke copy"] {
+do for [a in "$(awk '!/^#/ && $1 !~ /^memory/ && !seen[$1]++ { printf "%s ", $1 }' "$data")"] {
     set title a noenhanced
     plot "< grep '^".a." ' $data" using 2:3 with linespoints title "ours", \
          "" using 2:5 with linespoints title "floor", \

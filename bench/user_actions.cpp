@@ -22,7 +22,8 @@
 //                                  counted by bench/delay_relay, "-" without),
 //                                  and "memory PEAK_KIB CURRENT_KIB" after login
 //                                  and "memory_all ..." after listing every
-//                                  description
+//                                  description; with ACTIONS="a b", only
+//                                  those actions and the login
 //
 // The client's time of an in-program action is measured inside its own
 // session, between two SYSDATE(6) readings, less the time between two such
@@ -52,8 +53,8 @@ using platform::ui::Application;
 
 namespace {
 
-const char* const actions[] = {"startup", "login",  "keystroke", "find",          "title",
-                               "post",    "insert", "list_all",  "all_keystroke", "copy"};
+const char* const actions[] = {"startup", "login",    "keystroke",     "find",  "title", "post",
+                               "insert",  "list_all", "all_keystroke", "check", "copy"};
 
 int scripts(const std::string& log_path, const std::string& dir) {
     auto by_action = statements_by_action(read_file(log_path));
@@ -109,6 +110,8 @@ int capture(int argc, char** argv) {
         a.list_all();
         next = "all_keystroke";
         a.all_keystroke();
+        next = "check";
+        a.check();
         next = "title";
         a.title();
         next = "post";
@@ -131,6 +134,15 @@ struct Runs {
     }
 };
 
+// ACTIONS (names between spaces) measures those alone; the login, which
+// every other action needs, is always measured.
+bool measured(const std::string& action) {
+    const char* only = std::getenv("ACTIONS");
+    if (!only || !*only || action == "login")
+        return true;
+    return (" " + std::string(only) + " ").find(" " + action + " ") != std::string::npos;
+}
+
 int measure(int argc, char** argv, int runs, const std::string& dir) {
     Client client;
     Floor floor;
@@ -149,7 +161,7 @@ int measure(int argc, char** argv, int runs, const std::string& dir) {
         floors[action].add(floor.timed(floor_file(action)));
     };
 
-    for (int run = 0; run < runs; ++run) {
+    for (int run = 0; run < runs && measured("startup"); ++run) {
         ours["startup"].add(our_startup());
         theirs["startup"].add(client.whole(scripts["startup"]));
         floors["startup"].add(floor.startup(floor_file("startup")));
@@ -171,7 +183,7 @@ int measure(int argc, char** argv, int runs, const std::string& dir) {
     }
     auto each = [&](const char* action, const std::function<void(int)>& ours_once,
                     const char* mark = "") {
-        for (int run = 0; run < runs; ++run) {
+        for (int run = 0; run < runs && measured(action); ++run) {
             ours_once(run);
             ours[action].add(our_run());
             client_run(action, mark, run);
@@ -186,6 +198,7 @@ int measure(int argc, char** argv, int runs, const std::string& dir) {
                 after_list_all = memory();
         });
         each("all_keystroke", [&](int) { a.all_keystroke(); });
+        each("check", [&](int) { a.check(); });
         each("title", [&](int) { a.title(); });
         each(
             "post", [&](int run) { a.post(run); }, changed_name);
@@ -203,6 +216,8 @@ int measure(int argc, char** argv, int runs, const std::string& dir) {
         return std::string(text);
     };
     for (const char* action : actions) {
+        if (!measured(action))
+            continue;
         const Runs &o = ours[action], &c = theirs[action], &f = floors[action];
         std::printf("%s %.1f %.1f %.1f %s %s %s\n", action, median(o.ms), median(c.ms),
                     median(f.ms), exchanges(o).c_str(), exchanges(c).c_str(), exchanges(f).c_str());
@@ -214,7 +229,8 @@ int measure(int argc, char** argv, int runs, const std::string& dir) {
                          f.exchanges[i]);
     }
     std::printf("memory %ld %ld\n", after_login.peak_kib, after_login.current_kib);
-    std::printf("memory_all %ld %ld\n", after_list_all.peak_kib, after_list_all.current_kib);
+    if (measured("list_all"))
+        std::printf("memory_all %ld %ld\n", after_list_all.peak_kib, after_list_all.current_kib);
     return 0;
 }
 

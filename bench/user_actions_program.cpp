@@ -10,10 +10,12 @@
 #include "platform/ui/find_box.h"
 #include "platform/ui/filter_combo_box.h"
 #include "ui/form_glowna.h"
+#include "ui/form_sprawdzenie.h"
 #include "ui/form_logowanie.h"
 #include "ui/program.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
@@ -252,6 +254,35 @@ void Actions::all_keystroke() {
     list_institute();
     if (typed != "3" || listed == 0 || listed >= all)
         throw std::runtime_error("the semester did not narrow the list");
+}
+
+void Actions::check() {
+    preparing();
+    clear_semester();
+    auto* combo = Forma_glowna->combo_instytut;
+    if (!combo->text().isEmpty()) {
+        combo->setFocus();
+        combo->lineEdit()->selectAll();
+        QTest::keyClick(combo, Qt::Key_Backspace);
+    }
+    // The key is the catalogue window's: it must be the active one again
+    // after the check's window of the run before.
+    QApplication::setActiveWindow(Forma_glowna);
+    auto* grid = Forma_glowna->grid_opisy;
+    grid->setFocus();
+    timed([&] {
+        QTest::keyClick(grid, Qt::Key_L, Qt::ControlModifier);
+        settle();
+    });
+    auto* window = Forma_glowna->findChild<TForma_sprawdzenia*>();
+    const bool whole = window && window->isVisible() &&
+                       window->wynik().sprawdzone == ModulDanych->ZQ_ects_opis.recordCount();
+    preparing();
+    if (window)
+        window->close();
+    list_institute();
+    if (!whole)
+        throw std::runtime_error("the check did not show every listed description");
 }
 
 void Actions::copy() {

@@ -37,6 +37,9 @@ public:
     void list_all();
     // A semester typed while every description is listed.
     void all_keystroke();
+    // "Sprawdź listę..." (Ctrl+L) while every description is listed, until
+    // its window shows every finding.
+    void check();
     void copy();
 
     // Called before an action's preparation, right before its timed part

@@ -4,9 +4,9 @@
 # xdotool as a person would: the progress window, the login window, the
 # message of the day, the catalogue window on each of its four pages, the
 # first page of the course sheet it saves as a PDF (of a Polish and of an
-# English description), an English version beside its Polish one and the
-# dialog that makes a missing one, the dictionary, the spelling's context
-# menu, the
+# English description), the check of the list, an English version beside
+# its Polish one and the dialog that makes a missing one, the dictionary,
+# the spelling's context menu, the
 # error box of a start whose server cannot be reached, and the login window
 # over an encrypted link, unchecked and checked.
 set -euo pipefail
@@ -145,6 +145,12 @@ sleep 1
 sheet sheet-en
 xdotool key Escape
 
+# "Sprawdzanie" > "Sprawdź listę..." (Ctrl+L) beside the catalogue window.
+xdotool key ctrl+l
+check=$(wait_window '^Sprawdzenie listy opisów$')
+shot "$check" check-list.png
+xdotool key Escape
+xdotool windowactivate --sync "$id"
 # The English version beside the Polish "Wstęp do programowania", both on
 # their aims (Ctrl+J, "Wersja językowa" > "Wersja angielska"); then the
 # dialog that makes the missing English version of "Analiza matematyczna

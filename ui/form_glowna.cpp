@@ -30,6 +30,7 @@
 #include "ui/pomocnicze/podpowiedzi.h"
 #include "ui/pomocnicze/srodek_ekranu.h"
 #include "ui/pomocnicze/zawijanie_wierszy.h"
+#include "ui/form_sprawdzenie.h"
 #include "ui/wydruk.h"
 
 #include <QCheckBox>
@@ -241,6 +242,7 @@ TForma_glowna::TForma_glowna(TModulDanych& modul) : modul_(modul) {
     // The "Wydruk" menu, after the items above, with its own handlers.
     new TWydruk(*this, *MainMenu1, m);
     new TPisownia_opisu(*this, m);
+    new TSprawdzanie_listy(*this, *MainMenu1, m, [this] { return filtry_listy(); });
     // The other-language version beside the editor, and its menu after those.
     Forma_druga_wersja = new TForma_druga_wersja(*this, m);
     m.zmiana_opisu_w_oknie = [this] { DS_ZT_ects_opisDataChange(); };
@@ -564,7 +566,7 @@ void TForma_glowna::wypelnij_filtry() {
         Combo_jezyk->addItem(QString::fromStdString(nazwa));
 }
 
-void TForma_glowna::buduj_zapytanie() {
+TFiltry_listy TForma_glowna::filtry_listy() const {
     TFiltry_listy filtry;
     filtry.instytut = combo_instytut->text().toStdString();
     filtry.jezyk = Combo_jezyk->text().toStdString();
@@ -572,6 +574,11 @@ void TForma_glowna::buduj_zapytanie() {
     filtry.archiwalne = check_pokaz_archiwalne->isChecked();
     filtry.pole_sortowania = pole_sortowania;
     filtry.szukane = e_szukaj->text().toStdString();
+    return filtry;
+}
+
+void TForma_glowna::buduj_zapytanie() {
+    const TFiltry_listy filtry = filtry_listy();
     // The list built anew cannot go back to its former rows: when another
     // keeper's change keeps a pending edit from being stored, the editor
     // stays behind, and follows once the answer has stored or dropped it.

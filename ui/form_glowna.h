@@ -18,6 +18,7 @@ class QSplitter;
 class QTabWidget;
 class TForma_druga_wersja;
 class TModulDanych;
+struct TFiltry_listy;
 enum class TRodzaj_szczegolow;
 
 namespace platform::db {
@@ -130,6 +131,8 @@ public:
     void FormCreate();
     void FormShow();
     void buduj_zapytanie();
+    // What the list is built from: the filters' texts, the sort, the find box.
+    TFiltry_listy filtry_listy() const;
     void wypelnij_filtry();
     void combo_instytutChange();
     void Combo_jezykChange();

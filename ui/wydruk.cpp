@@ -318,3 +318,14 @@ bool TWydruk::zapisz_liste_pdf(const QString& sciezka) {
                   pominiete.join(", ") + ".");
     return true;
 }
+
+void zapisz_dokument_pdf(const QString& sciezka, const QString& tytul, const QString& html) {
+    TPlik_pdf plik(sciezka, tytul);
+    QTextDocument dokument;
+    dokument.documentLayout()->setPaintDevice(&plik.urzadzenie());
+    dokument.setDefaultFont(QFont("DejaVu Sans", 10));
+    dokument.setHtml(html);
+    // Paged and numbered by the document itself, on the sheets' A4 layout.
+    dokument.print(&plik.urzadzenie());
+    plik.zatwierdz();
+}

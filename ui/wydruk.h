@@ -76,3 +76,7 @@ private:
     QPagedPaintDevice& urzadzenie_;
     std::unique_ptr<Stan> stan_;
 };
+
+// A report in HTML into the PDF `sciezka` (the same A4 pages as the
+// sheets, numbered), put in place only when whole.
+void zapisz_dokument_pdf(const QString& sciezka, const QString& tytul, const QString& html);
