@@ -345,12 +345,16 @@ std::string podsumowanie(const TWynik_sprawdzenia& wynik) {
 
 namespace {
 
+// A keeper's text that a spreadsheet would take for a formula (a name
+// typed "=HYPERLINK(...)") is opened as the text it is.
 void pole_csv(std::string& csv, std::string_view pole) {
-    if (pole.find_first_of(";\"\r\n") == std::string_view::npos) {
+    const bool formula = !pole.empty() && std::string_view("=+-@\t\r").find(pole[0]) !=
+                                              std::string_view::npos;
+    if (!formula && pole.find_first_of(";\"\r\n") == std::string_view::npos) {
         csv += pole;
         return;
     }
-    csv += '"';
+    csv += formula ? "\"'" : "\"";
     for (char c : pole)
         csv.append(c == '"' ? 2 : 1, c);
     csv += '"';

@@ -145,7 +145,7 @@ sleep 1
 sheet sheet-en
 xdotool key Escape
 
-# "Sprawdzanie" > "Sprawdź listę..." (Ctrl+L) beside the catalogue window.
+# "Publikacja" > "Sprawdź listę..." (Ctrl+L) beside the catalogue window.
 xdotool key ctrl+l
 check=$(wait_window '^Sprawdzenie listy opisów$')
 shot "$check" check-list.png

@@ -242,9 +242,13 @@ TForma_glowna::TForma_glowna(TModulDanych& modul) : modul_(modul) {
     // The "Wydruk" menu, after the items above, with its own handlers.
     new TWydruk(*this, *MainMenu1, m);
     new TPisownia_opisu(*this, m);
-    new TSprawdzanie_listy(*this, *MainMenu1, m, [this] { return filtry_listy(); });
-    // The other-language version beside the editor, and its menu after those.
-    Forma_druga_wersja = new TForma_druga_wersja(*this, m);
+    // "Publikacja": the check of the list, then the other-language version
+    // beside the editor.
+    Publikacja1 = MainMenu1->addMenu("&Publikacja");
+    Publikacja1->setObjectName("Publikacja1");
+    new TSprawdzanie_listy(*this, *Publikacja1, m, [this] { return filtry_listy(); });
+    Publikacja1->addSeparator();
+    Forma_druga_wersja = new TForma_druga_wersja(*this, *Publikacja1, m);
     m.zmiana_opisu_w_oknie = [this] { DS_ZT_ects_opisDataChange(); };
     FormCreate();
 }

@@ -13,6 +13,7 @@ class QCheckBox;
 class QFrame;
 class QGroupBox;
 class QLabel;
+class QMenu;
 class QMenuBar;
 class QSplitter;
 class QTabWidget;
@@ -54,6 +55,7 @@ public:
     QMenuBar* MainMenu1;
     QAction* Sowniki1;
     QAction* Import1;
+    QMenu* Publikacja1;
     // Narrows the list to names and course codes containing its text.
     platform::ui::FindBox* e_szukaj;
     // Beside the find box: how the link to the server is protected, where
@@ -122,7 +124,7 @@ public:
     QFrame* Panel4;
     QCheckBox* check_pokaz_archiwalne;
 
-    // Its own window, with the menu "Wersja językowa".
+    // Its own window, with its items in the menu "Publikacja".
     TForma_druga_wersja* Forma_druga_wersja;
 
     // The column the list is sorted by; empty: unsorted.

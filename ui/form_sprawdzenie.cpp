@@ -254,16 +254,14 @@ void TForma_sprawdzenia::zapisz_pdf(const QString& sciezka) {
     zapisz_dokument_pdf(sciezka, windowTitle(), html());
 }
 
-TSprawdzanie_listy::TSprawdzanie_listy(QWidget& okno, QMenuBar& pasek, TModulDanych& modul,
+TSprawdzanie_listy::TSprawdzanie_listy(QWidget& okno, QMenu& menu, TModulDanych& modul,
                                        std::function<TFiltry_listy()> filtry)
     : QObject(&okno)
     , okno_(okno)
     , modul_(modul)
     , filtry_(std::move(filtry)) {
     setObjectName("Sprawdzanie");
-    Sprawdzanie1 = pasek.addMenu("Spr&awdzanie");
-    Sprawdzanie1->setObjectName("Sprawdzanie1");
-    SprawdzListe1 = Sprawdzanie1->addAction("Sprawdź listę...");
+    SprawdzListe1 = menu.addAction("Sprawdź listę...");
     SprawdzListe1->setObjectName("SprawdzListe1");
     SprawdzListe1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
     SprawdzListe1->setShortcutContext(Qt::WindowShortcut);

@@ -11,7 +11,6 @@
 class QAction;
 class QLabel;
 class QMenu;
-class QMenuBar;
 class QPushButton;
 class QListView;
 class QModelIndex;
@@ -66,16 +65,16 @@ private:
     bool zaplanowane_ = false;
 };
 
-// The catalogue window's menu "Sprawdzanie" with "Sprawdź listę..."
+// The item "Sprawdź listę..." of the catalogue window's menu "Publikacja"
 // (Ctrl+L), which opens the window, or brings it up and checks again.
 class TSprawdzanie_listy : public QObject {
     Q_OBJECT
 
 public:
-    TSprawdzanie_listy(QWidget& okno, QMenuBar& pasek, TModulDanych& modul,
+    // Adds its item to `menu`.
+    TSprawdzanie_listy(QWidget& okno, QMenu& menu, TModulDanych& modul,
                        std::function<TFiltry_listy()> filtry);
 
-    QMenu* Sprawdzanie1;
     QAction* SprawdzListe1;
     void SprawdzListe1Click();
     TForma_sprawdzenia* okno_sprawdzenia() const { return forma_; }

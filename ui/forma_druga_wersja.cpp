@@ -147,7 +147,7 @@ private:
     TForma_druga_wersja& okno_;
 };
 
-TForma_druga_wersja::TForma_druga_wersja(TForma_glowna& okno, TModulDanych& modul)
+TForma_druga_wersja::TForma_druga_wersja(TForma_glowna& okno, QMenu& menu, TModulDanych& modul)
     // Kept above the catalogue window, which a click in it would raise.
     : QWidget(&okno, Qt::Tool)
     , okno_(okno)
@@ -155,13 +155,11 @@ TForma_druga_wersja::TForma_druga_wersja(TForma_glowna& okno, TModulDanych& modu
     setObjectName("Forma_druga_wersja");
     setAttribute(Qt::WA_QuitOnClose, false);
 
-    Wersja1 = okno.MainMenu1->addMenu("Wersja &językowa");
-    Wersja1->setObjectName("Wersja1");
-    Pokaz1 = Wersja1->addAction(wersja(true));
+    Pokaz1 = menu.addAction(wersja(true));
     Pokaz1->setObjectName("Pokaz1");
     Pokaz1->setCheckable(true);
     Pokaz1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_J));
-    Utworz1 = Wersja1->addAction("Utwórz " + wersje(true) + "...");
+    Utworz1 = menu.addAction("Utwórz " + wersje(true) + "...");
     Utworz1->setObjectName("Utworz1");
     Utworz1->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_J));
     // The keys work in this window too.

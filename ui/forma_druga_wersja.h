@@ -27,17 +27,15 @@ enum class TRodzaj_szczegolow;
 // the catalogue window, on the editor's four pages and showing the page the
 // editor shows, so that the keeper translates with both in view; it follows
 // the editor from description to description. When there is none, it
-// offers to make it. With the menu "Wersja językowa" that opens it.
+// offers to make it. With the items of the menu "Publikacja" that open it.
 class TForma_druga_wersja : public QWidget {
     Q_OBJECT
 
 public:
-    // Adds the menu at the end of the window's menu bar; the window is
-    // `okno`'s.
-    TForma_druga_wersja(TForma_glowna& okno, TModulDanych& modul);
+    // Adds its items to `menu`; the window is `okno`'s.
+    TForma_druga_wersja(TForma_glowna& okno, QMenu& menu, TModulDanych& modul);
     ~TForma_druga_wersja() override;
 
-    QMenu* Wersja1;
     // "Wersja angielska" or "Wersja polska": shows or hides this window.
     QAction* Pokaz1;
     // "Utwórz wersję angielską..." or "Utwórz wersję polską...".

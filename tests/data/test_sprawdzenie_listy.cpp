@@ -207,12 +207,18 @@ TEST(CsvUwag, BomSemicolonsQuotesAndCrLf) {
                     "Dwa\nwiersze",
                     "",
                     {{TRodzaj_uwagi::puste_pole, "Puste pole „Cele”"},
-                     {TRodzaj_uwagi::puste_pole, "Puste pole „Treści”"}}}};
+                     {TRodzaj_uwagi::puste_pole, "Puste pole „Treści”"}}},
+                   // What a spreadsheet would run is opened as text.
+                   {7,
+                    "=HYPERLINK(\"http://x\";\"y\")",
+                    "-1+1",
+                    {{TRodzaj_uwagi::ten_sam_kod, "@SUM(A1)"}}}};
     EXPECT_EQ(csv_uwag(wynik), "\xEF\xBB\xBF"
                                "Id opisu;Nazwa przedmiotu;Kod przedmiotu;Uwaga\r\n"
                                "4;\"Analiza; część \"\"A\"\"\";AN-1;Brak wersji angielskiej\r\n"
                                "6;\"Dwa\nwiersze\";;Puste pole „Cele”\r\n"
-                               "6;\"Dwa\nwiersze\";;Puste pole „Treści”\r\n");
+                               "6;\"Dwa\nwiersze\";;Puste pole „Treści”\r\n"
+                               "7;\"'=HYPERLINK(\"\"http://x\"\";\"\"y\"\")\";\"'-1+1\";\"'@SUM(A1)\"\r\n");
 }
 
 } // namespace
