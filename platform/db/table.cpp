@@ -784,8 +784,13 @@ void Table::writeUpdate(const RowValues& read, RowValues& values,
         where = withCondition(where, limitCondition(named, parameters));
     }
     // An update commits itself when what it sends is stored as it is, and
-    // its row can be found again by its key should its answer be lost.
-    const bool alone = hasPrimaryKey(columns()) && sentAsStored(values, changed);
+    // its row can be found again by its key should its answer be lost, and
+    // then tell: a row that already held what is sent could not say
+    // whether it was written or refused.
+    bool tells = false;
+    for (std::size_t i = 0; i < columns().size(); ++i)
+        tells = tells || (changed[i] && values[i] != original[i]);
+    const bool alone = hasPrimaryKey(columns()) && sentAsStored(values, changed) && tells;
     RowValues stored = values;
     try {
         writeUnit(

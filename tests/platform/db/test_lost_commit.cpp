@@ -117,6 +117,25 @@ TEST_F(LostCommit, ACommitThatLandedIsReportedStored) {
     }
 }
 
+// A change that sends what the row holds already, to a row the keeper may
+// not write: its lost answer cannot be told from the row, so the change
+// goes in a transaction and is refused, not taken for stored.
+TEST_F(LostCommit, AnUnchangedValueToARowOutOfReachIsNotTakenForStored) {
+    runAsAdmin(seed::course({"course_id", "owner", "name"}, {{1, 5, "A"}}));
+    Table courses;
+    courses.setConnection(&db);
+    courses.setTableName("course");
+    courses.open();
+    courses.setWriteLimit(Table::WriteLimit{"owner", std::nullopt, {3}, "kept out"});
+    courses.edit();
+    courses.field("name").setText("B");
+    courses.field("name").setText("A");
+    relay.loseCommitAnswer();
+    EXPECT_NE(errorOf([&] { courses.post(); }), "no error");
+    EXPECT_EQ(courses.state(), DataSetState::Edit) << "the typing is kept";
+    EXPECT_EQ(queryValue("SELECT CONCAT(owner, name) FROM platform.course"), "5A");
+}
+
 // The commit reaches the server only after the program has looked for its
 // work on a new link: whatever the program reports must still hold once
 // the late commit has had its chance, and a repeated post stores once.
