@@ -12,6 +12,7 @@ packages=(
     xvfb xauth x11-utils imagemagick fonts-dejavu-core
     time bc
     poppler-utils
+    galera-4 rsync
     "$@"
 )
 
