@@ -223,6 +223,30 @@ TEST_F(Klaster, AnEditPendingWhenItsNodeDiesIsStoredThroughTheNext) {
     EXPECT_EQ(value(2, "SELECT GROUP_CONCAT(nazwa) FROM www.ects_opis"), "Po awarii");
 }
 
+// A session's number names it on its own server only: after a failover, a
+// session of the dead node is not ended on the next one, where the same
+// number may be another keeper's session.
+TEST_F(Klaster, ASessionOfAnotherNodeIsNeverEndedOnTheNext) {
+    Connection c;
+    std::vector<Connection::Server> servers;
+    for (unsigned port : cluster().ports)
+        servers.push_back({"127.0.0.1", port});
+    c.setServers(servers);
+    c.setUser(cluster().adminUser);
+    c.setPassword(cluster().adminPassword);
+    c.setTlsMode(Connection::TlsMode::Off);
+    c.connect();
+    ASSERT_EQ(c.serverInUse(), 0u);
+    const unsigned long before = c.sessionId();
+    killNode(0);
+    c.handle();
+    ASSERT_EQ(c.serverInUse(), 1u);
+    EXPECT_FALSE(c.sessionOnServerInUse(before));
+    EXPECT_TRUE(c.sessionOnServerInUse(c.sessionId()));
+    EXPECT_EQ(test_support::errorOf([&] { endSession(c, before); }),
+              "Sesja, która zatwierdzała zmiany, była na innym serwerze");
+}
+
 // A node that cannot do the work is passed over at connect; one that
 // turns read-only under a link refuses the write, which is not repeated:
 // the edit stays, and the next post goes to the next node.
