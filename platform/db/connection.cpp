@@ -147,10 +147,7 @@ void Connection::connect() {
                 if (reason.rfind("SQL Error: ", 0) == 0)
                     reason.erase(0, 11);
                 reasons += (reasons.empty() ? "" : "; ") + servers[i].host + ":" +
-                           std::to_string(servers[i].port ? servers[i].port
-                                          : settings_.port ? settings_.port
-                                                           : defaultPort) +
-                           " - " + reason;
+                           std::to_string(portOf(servers[i])) + " - " + reason;
                 lastCode = e.serverCode();
             }
         }
@@ -169,9 +166,12 @@ namespace {
 // ready (joining, or cut off from the others' majority) refuses every
 // statement. One exchange.
 std::string unusableReason(MYSQL* m) {
+    // A server that is no cluster's node tells its readiness as OFF too.
     static const std::string check =
         "SELECT @@read_only, (SELECT VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS "
-        "WHERE VARIABLE_NAME = 'WSREP_READY')";
+        "WHERE VARIABLE_NAME = 'WSREP_READY' AND EXISTS (SELECT 1 FROM "
+        "information_schema.GLOBAL_VARIABLES WHERE VARIABLE_NAME = 'WSREP_ON' AND "
+        "VARIABLE_VALUE = 'ON'))";
     if (mysql_real_query(m, check.data(), check.size()) != 0)
         raiseClientError(m);
     std::unique_ptr<MYSQL_RES, decltype(&mysql_free_result)> result(mysql_store_result(m),
@@ -219,11 +219,11 @@ st_mysql* Connection::connectTo(const Server& server, unsigned timeout) {
     unsigned long flags = CLIENT_FOUND_ROWS;
     if (settings_.groupedReads)
         flags |= CLIENT_MULTI_STATEMENTS;
-    const unsigned port = server.port ? server.port : settings_.port ? settings_.port : defaultPort;
     // The name goes to the library as one name: it would read commas and
     // colons in it as a list of its own.
     if (!mysql_real_connect(m, server.host.c_str(), settings_.user.c_str(),
-                            settings_.password.c_str(), database, port, nullptr, flags)) {
+                            settings_.password.c_str(), database, portOf(server), nullptr,
+                            flags)) {
         // The library's own text names a garbled plugin.
         if (mysql_errno(m) == CR_PLUGIN_NOT_ALLOWED)
             throw DatabaseError(refusedAuthText, CR_PLUGIN_NOT_ALLOWED);
@@ -274,6 +274,9 @@ void Connection::disconnect() {
     for (auto& [sql, statement] : kept_)
         mysql_stmt_close(statement);
     kept_.clear();
+    // Enough for the sessions whose outcome is still to be decided.
+    if (closedSessions_.size() >= 16)
+        closedSessions_.erase(closedSessions_.begin());
     closedSessions_.emplace_back(sessionId(), server_);
     mysql_close(handle_);
     handle_ = nullptr;

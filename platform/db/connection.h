@@ -46,7 +46,6 @@ public:
     struct Server {
         std::string host;
         unsigned port = 0;
-        bool operator==(const Server&) const = default;
     };
 
     // Kept for the data module, which names the protocol as its links are
@@ -187,6 +186,9 @@ public:
 private:
     [[noreturn]] void raiseLastError();
     st_mysql* connectTo(const Server& server, unsigned timeout);
+    unsigned portOf(const Server& server) const {
+        return server.port ? server.port : settings_.port ? settings_.port : defaultPort;
+    }
 
     // Every setting, so that copySettings takes each one, also one added later.
     struct Settings {
@@ -215,7 +217,7 @@ private:
     bool sessionPending_ = false;
     st_mysql* handle_ = nullptr;
     std::size_t server_ = 0;
-    // The sessions this connection has closed, each with its server's place.
+    // The last sessions this connection closed, each with its server's place.
     std::vector<std::pair<unsigned long, std::size_t>> closedSessions_;
     std::vector<std::pair<std::string, st_mysql_stmt*>> kept_;
 };
