@@ -19,13 +19,7 @@ provider=/usr/lib/galera/libgalera_smm.so
 
 # Below the range the system takes its clients' ports from: a port picked
 # free must stay free while the other nodes connect and copy.
-pick_port() {
-    local port
-    while :; do
-        port=$((10000 + RANDOM % 20000))
-        mdb_port_in_use "$port" || { echo "$port"; return; }
-    done
-}
+pick_port() { mdb_pick_port 10000 20000; }
 
 node_dir() { echo "$(cat "$state/dir")/node-$1"; }
 
