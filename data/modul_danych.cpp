@@ -151,7 +151,7 @@ void TModulDanych::otworz_dane() {
 
     auto polacz = [this](Connection& polaczenie) {
         polaczenie.disconnect();
-        polaczenie.setHost(host_serwera);
+        polaczenie.setServers(serwery_z_hosta(host_serwera));
         polaczenie.connect();
     };
     const std::function<void()> kroki[liczba_krokow] = {

@@ -131,3 +131,8 @@ CREATE TABLE IF NOT EXISTS `www`.`ects_users_upr` (
     `id_j`    INT NULL,
     KEY `ects_users_upr_id_user` (`id_user`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_polish_ci;
+-- A key of its own, which a Galera cluster wants of every table it copies
+-- between its nodes; invisible, so that nothing that reads the table sees
+-- it. Added also to a table made before it.
+ALTER TABLE `www`.`ects_users_upr` ADD COLUMN IF NOT EXISTS
+    `id_upr` INT NOT NULL AUTO_INCREMENT PRIMARY KEY INVISIBLE FIRST;

@@ -59,13 +59,72 @@ Connection::TlsMode tryb_tls(const std::string& tekst, const std::string& ca) {
                         "' nie jest żadną z wartości preferred, required, verify, off");
 }
 
+// "name", "name:port", "[address]" or "[address]:port"; an IPv6 address
+// with no brackets is a name without a port.
+Connection::Server serwer_z_nazwy(const std::string& nazwa, const std::string& host) {
+    auto blad = [&](const std::string& co) {
+        return DatabaseError("dorv.ini: host '" + host + "': " + co);
+    };
+    if (nazwa.empty())
+        throw blad("brak nazwy serwera między przecinkami");
+    std::string::size_type dwukropek = std::string::npos;
+    Connection::Server serwer;
+    if (nazwa.front() == '[') {
+        const auto koniec = nazwa.find(']');
+        if (koniec == std::string::npos || koniec == 1 ||
+            (koniec + 1 < nazwa.size() && nazwa[koniec + 1] != ':'))
+            throw blad("'" + nazwa + "' nie jest adresem w nawiasach [ ]");
+        serwer.host = nazwa.substr(1, koniec - 1);
+        if (koniec + 1 < nazwa.size())
+            dwukropek = koniec + 1;
+    } else {
+        dwukropek = nazwa.find(':');
+        if (dwukropek != std::string::npos && nazwa.find(':', dwukropek + 1) != std::string::npos)
+            dwukropek = std::string::npos;
+        serwer.host = nazwa.substr(0, dwukropek);
+        if (serwer.host.empty())
+            throw blad("brak nazwy serwera przed dwukropkiem");
+    }
+    if (dwukropek != std::string::npos) {
+        const std::string port = nazwa.substr(dwukropek + 1);
+        unsigned numer = 0;
+        auto [koniec, wynik] = std::from_chars(port.data(), port.data() + port.size(), numer);
+        if (port.empty() || wynik != std::errc() || koniec != port.data() + port.size() ||
+            numer == 0 || numer > 65535)
+            throw blad("'" + port + "' nie jest numerem portu");
+        serwer.port = numer;
+    }
+    return serwer;
+}
+
 } // namespace
+
+std::vector<Connection::Server> serwery_z_hosta(const std::string& host) {
+    std::vector<Connection::Server> serwery;
+    std::string::size_type poczatek = 0;
+    for (;;) {
+        const auto przecinek = host.find(',', poczatek);
+        std::string nazwa = host.substr(poczatek, przecinek - poczatek);
+        const auto pierwszy = nazwa.find_first_not_of(" \t");
+        nazwa = pierwszy == std::string::npos
+                    ? std::string()
+                    : nazwa.substr(pierwszy, nazwa.find_last_not_of(" \t") - pierwszy + 1);
+        // One name keeps meaning what it always did, also an empty one.
+        if (przecinek == std::string::npos && serwery.empty() && nazwa.empty())
+            return {Connection::Server{host, 0}};
+        serwery.push_back(serwer_z_nazwy(nazwa, host));
+        if (przecinek == std::string::npos)
+            return serwery;
+        poczatek = przecinek + 1;
+    }
+}
 
 TUstawienia_polaczenia czytaj_ustawienia(const std::optional<std::string>& tresc) {
     auto tekst = [&](const char* klucz) { return wartosc_ini_tekst(tresc, sekcja, klucz); };
     auto bajty = [&](const char* klucz) { return wartosc_ini(tresc, sekcja, klucz); };
     TUstawienia_polaczenia u;
     u.host = tekst("host");
+    u.serwery = serwery_z_hosta(u.host);
     u.uzytkownik = tekst("uzytkownik");
     u.haslo = bajty("haslo");
     u.port = liczba_z_ustawien(tekst("port"), 0, 65535, "port");

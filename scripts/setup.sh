@@ -13,6 +13,7 @@ packages=(
     time bc
     poppler-utils
     libhunspell-dev hunspell-pl hunspell-en-us
+    galera-4 rsync
     "$@"
 )
 

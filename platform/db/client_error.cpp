@@ -3,6 +3,7 @@
 #include "platform/db/database_error.h"
 
 #include <mysql.h>
+#include <mysqld_error.h>
 
 #include <string>
 
@@ -11,6 +12,11 @@ namespace platform::db {
 namespace {
 
 [[noreturn]] void raiseText(const char* text, unsigned code) {
+    // The server rolled the whole transaction back because another one
+    // changed the same rows at the same time: on a Galera cluster, another
+    // node's commit that won its certification; on one server, a deadlock.
+    if (code == ER_LOCK_DEADLOCK)
+        throw RowChangedError(false, code);
     if (text == nullptr || *text == '\0')
         throw DatabaseError(noServerText, code);
     throw DatabaseError(std::string("SQL Error: ") + text, code);

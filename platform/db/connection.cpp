@@ -37,7 +37,6 @@ void aboutToExchange() {
 constexpr const char* lostWorkText =
     "SQL Error: Połączenie z serwerem zostało zerwane przed zatwierdzeniem zmian; zmiany nie "
     "zostały zapisane";
-constexpr unsigned connectTimeoutSeconds = 15;
 // The library's own words for a server without TLS where TLS is demanded.
 constexpr const char* noTlsText =
     "SQL Error: TLS/SSL error: SSL is required, but the server does not support it";
@@ -131,6 +130,65 @@ void Connection::connect() {
         throw DatabaseError(lostWorkText, CR_SERVER_LOST);
     if (!settings_.hostGiven)
         throw DatabaseError(noServerText);
+    const std::vector<Server>& servers = settings_.servers;
+    if (servers.size() == 1) {
+        handle_ = connectTo(servers.front(), connectTimeoutAlone);
+        server_ = 0;
+    } else {
+        // Each server's reason, told when none is usable.
+        std::string reasons;
+        unsigned lastCode = 0;
+        for (std::size_t i = 0; i < servers.size() && !handle_; ++i) {
+            try {
+                handle_ = connectTo(servers[i], connectTimeoutEach);
+                server_ = i;
+            } catch (const DatabaseError& e) {
+                std::string reason = e.message();
+                if (reason.rfind("SQL Error: ", 0) == 0)
+                    reason.erase(0, 11);
+                reasons += (reasons.empty() ? "" : "; ") + servers[i].host + ":" +
+                           std::to_string(portOf(servers[i])) + " - " + reason;
+                lastCode = e.serverCode();
+            }
+        }
+        if (!handle_)
+            throw DatabaseError("SQL Error: Żaden z serwerów nie przyjął połączenia: " + reasons,
+                                lastCode);
+    }
+    inTransaction_ = false;
+    lastUsed_ = std::chrono::steady_clock::now();
+}
+
+namespace {
+
+// Why a server of several is of no use for the program's work, or nothing:
+// a read-only one (a replica) cannot store, and a cluster node that is not
+// ready (joining, or cut off from the others' majority) refuses every
+// statement. One exchange.
+std::string unusableReason(MYSQL* m) {
+    // A server that is no cluster's node tells its readiness as OFF too.
+    static const std::string check =
+        "SELECT @@read_only, (SELECT VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS "
+        "WHERE VARIABLE_NAME = 'WSREP_READY' AND EXISTS (SELECT 1 FROM "
+        "information_schema.GLOBAL_VARIABLES WHERE VARIABLE_NAME = 'WSREP_ON' AND "
+        "VARIABLE_VALUE = 'ON'))";
+    if (mysql_real_query(m, check.data(), check.size()) != 0)
+        raiseClientError(m);
+    std::unique_ptr<MYSQL_RES, decltype(&mysql_free_result)> result(mysql_store_result(m),
+                                                                    &mysql_free_result);
+    MYSQL_ROW row = result ? mysql_fetch_row(result.get()) : nullptr;
+    if (!row)
+        raiseClientError(m);
+    if (row[0] && std::string(row[0]) == "1")
+        return "serwer jest tylko do odczytu (read_only)";
+    if (row[1] && std::string(row[1]) != "ON")
+        return "węzeł klastra nie jest gotowy do pracy (wsrep_ready " + std::string(row[1]) + ")";
+    return {};
+}
+
+} // namespace
+
+st_mysql* Connection::connectTo(const Server& server, unsigned timeout) {
     MYSQL* m = mysql_init(nullptr);
     if (!m)
         throw DatabaseError(noServerText);
@@ -142,7 +200,6 @@ void Connection::connect() {
     // which the library would otherwise take as its default Unix socket.
     unsigned protocol = MYSQL_PROTOCOL_TCP;
     SET_OPTION(m, MYSQL_OPT_PROTOCOL, &protocol);
-    unsigned timeout = connectTimeoutSeconds;
     SET_OPTION(m, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
     // A network that silently drops packets must not freeze the window.
     unsigned readTimeout = settings_.readTimeout, writeTimeout = settings_.writeTimeout;
@@ -162,9 +219,11 @@ void Connection::connect() {
     unsigned long flags = CLIENT_FOUND_ROWS;
     if (settings_.groupedReads)
         flags |= CLIENT_MULTI_STATEMENTS;
-    if (!mysql_real_connect(m, settings_.host.c_str(), settings_.user.c_str(),
-                            settings_.password.c_str(), database,
-                            settings_.port ? settings_.port : defaultPort, nullptr, flags)) {
+    // The name goes to the library as one name: it would read commas and
+    // colons in it as a list of its own.
+    if (!mysql_real_connect(m, server.host.c_str(), settings_.user.c_str(),
+                            settings_.password.c_str(), database, portOf(server), nullptr,
+                            flags)) {
         // The library's own text names a garbled plugin.
         if (mysql_errno(m) == CR_PLUGIN_NOT_ALLOWED)
             throw DatabaseError(refusedAuthText, CR_PLUGIN_NOT_ALLOWED);
@@ -175,6 +234,12 @@ void Connection::connect() {
     if (settings_.tlsMode != TlsMode::Preferred && settings_.tlsMode != TlsMode::Off &&
         !mysql_get_ssl_cipher(m))
         throw DatabaseError(noTlsText, CR_SSL_CONNECTION_ERROR);
+    // Of several servers, one that cannot do the work is passed over; a
+    // server alone says so itself, with the first statement it refuses.
+    if (settings_.servers.size() > 1) {
+        if (std::string reason = unusableReason(m); !reason.empty())
+            throw DatabaseError("SQL Error: " + reason, ER_OPTION_PREVENTS_STATEMENT);
+    }
     // A link that sends several statements as one text takes its session's
     // settings ahead of its first read.
     sessionPending_ = settings_.groupedReads;
@@ -185,14 +250,23 @@ void Connection::connect() {
     }
     // MariaDB gives an insert's row back with the insert itself from 10.5 on.
     returning_ = mariadb_connection(m) && mysql_get_server_version(m) >= 100500;
-    handle_ = guard.release();
-    inTransaction_ = false;
-    lastUsed_ = std::chrono::steady_clock::now();
+    return guard.release();
 }
 
 bool Connection::isEncrypted() const { return handle_ && mysql_get_ssl_cipher(handle_) != nullptr; }
 
 unsigned long Connection::sessionId() const { return handle_ ? mysql_thread_id(handle_) : 0; }
+
+bool Connection::sessionOnServerInUse(unsigned long session) const {
+    if (settings_.servers.size() <= 1)
+        return true;
+    if (handle_ && session == sessionId())
+        return true;
+    for (auto it = closedSessions_.rbegin(); it != closedSessions_.rend(); ++it)
+        if (it->first == session)
+            return handle_ && it->second == server_;
+    return false;
+}
 
 void Connection::disconnect() {
     if (!handle_)
@@ -200,6 +274,10 @@ void Connection::disconnect() {
     for (auto& [sql, statement] : kept_)
         mysql_stmt_close(statement);
     kept_.clear();
+    // Enough for the sessions whose outcome is still to be decided.
+    if (closedSessions_.size() >= 16)
+        closedSessions_.erase(closedSessions_.begin());
+    closedSessions_.emplace_back(sessionId(), server_);
     mysql_close(handle_);
     handle_ = nullptr;
     inTransaction_ = false;
@@ -231,7 +309,7 @@ void Connection::begin() {
             execute("START TRANSACTION");
             break;
         } catch (const DatabaseError& e) {
-            if (attempt > 0 || !isLostLink(e.serverCode()))
+            if (attempt > 0 || !isUnusableLink(e.serverCode()))
                 throw;
         }
     }
@@ -358,8 +436,21 @@ bool Connection::isLostLink(unsigned serverCode) {
     }
 }
 
+bool Connection::isRefusedByServer(unsigned serverCode) {
+    switch (serverCode) {
+    // Galera's "WSREP has not yet prepared node for application use".
+    case ER_UNKNOWN_COM_ERROR:
+    // A read-only server: --read-only, and the read-only transaction mode.
+    case ER_OPTION_PREVENTS_STATEMENT:
+    case ER_READ_ONLY_MODE:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void Connection::noteFailure(unsigned serverCode) {
-    if (!isLostLink(serverCode) || !handle_)
+    if (!isUnusableLink(serverCode) || !handle_)
         return;
     bool unfinished = inTransaction_;
     disconnect();

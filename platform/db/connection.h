@@ -41,14 +41,34 @@ public:
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
+    // One server of several that hold the same databases (a cluster's
+    // nodes, a primary and its stand-in); port 0 stands for port().
+    struct Server {
+        std::string host;
+        unsigned port = 0;
+    };
+
     // Kept for the data module, which names the protocol as its links are
     // described; the link speaks MySQL's over TCP whatever the name.
     void setProtocol(std::string_view) {}
     const std::string& host() const { return settings_.host; }
+    // One server, at port().
     void setHost(std::string host) {
+        settings_.servers = {Server{host, 0}};
         settings_.host = std::move(host);
         settings_.hostGiven = true;
     }
+    // Several: every connect tries them in this order and takes the first
+    // that answers and is usable, that is neither read-only nor a cluster
+    // node not ready for work; each gets a short time to answer.
+    void setServers(std::vector<Server> servers) {
+        settings_.host = servers.empty() ? std::string() : servers.front().host;
+        settings_.servers = std::move(servers);
+        settings_.hostGiven = !settings_.servers.empty();
+    }
+    const std::vector<Server>& servers() const { return settings_.servers; }
+    // The place in servers() of the open link's server.
+    std::size_t serverInUse() const { return server_; }
     // 0 stands for the default port, 3306.
     unsigned port() const { return settings_.port; }
     void setPort(unsigned port) { settings_.port = port; }
@@ -96,6 +116,10 @@ public:
     // The server's number for the open link's session, 0 when closed. Asks
     // the server nothing.
     unsigned long sessionId() const;
+    // Whether `session`, a session of this connection's, lived on the
+    // server of the open link: a number on another server names another
+    // session. Asks the server nothing.
+    bool sessionOnServerInUse(unsigned long session) const;
     // Whether an inserted row comes back with the insert (INSERT ...
     // RETURNING): where the server has it, known from its version at the
     // last connect, and unless switched off; else it is read back after.
@@ -127,6 +151,16 @@ public:
     // repeated here: the statement that failed stays failed.
     void noteFailure(unsigned serverCode);
     static bool isLostLink(unsigned serverCode);
+    // The server refused the statement, undone, because it cannot do work
+    // now: a cluster node not ready or cut off from the others, a
+    // read-only server. The link is dropped as a lost one, so that the next
+    // use tries the servers again, but nothing was done.
+    static bool isRefusedByServer(unsigned serverCode);
+    // Either: a read that met it outside a transaction may be run again on
+    // a new link.
+    static bool isUnusableLink(unsigned serverCode) {
+        return isLostLink(serverCode) || isRefusedByServer(serverCode);
+    }
 
     // Reads prepared on this link and kept for their next use, which then
     // costs one exchange with the server instead of two; the link's end
@@ -143,14 +177,23 @@ public:
 
     static constexpr unsigned defaultPort = 3306;
     static constexpr unsigned defaultTimeout = 30;
+    // How long, in seconds, a connect waits for one server's answer: for a
+    // server alone, and for each of several (where a dead one must not hold
+    // the window long before the next is tried).
+    static constexpr unsigned connectTimeoutAlone = 15;
+    static constexpr unsigned connectTimeoutEach = 3;
 
 private:
     [[noreturn]] void raiseLastError();
-    void prepareSession();
+    st_mysql* connectTo(const Server& server, unsigned timeout);
+    unsigned portOf(const Server& server) const {
+        return server.port ? server.port : settings_.port ? settings_.port : defaultPort;
+    }
 
     // Every setting, so that copySettings takes each one, also one added later.
     struct Settings {
         std::string host;
+        std::vector<Server> servers;
         bool hostGiven = false;
         unsigned port = 0;
         std::string database;
@@ -173,6 +216,9 @@ private:
     // The session's settings are still to be sent (see handleForText).
     bool sessionPending_ = false;
     st_mysql* handle_ = nullptr;
+    std::size_t server_ = 0;
+    // The last sessions this connection closed, each with its server's place.
+    std::vector<std::pair<unsigned long, std::size_t>> closedSessions_;
     std::vector<std::pair<std::string, st_mysql_stmt*>> kept_;
 };
 

@@ -647,10 +647,11 @@ void DataSet::remove() {
     completeOnRead(rows_, view_, cursor_ + 1 < recordCount() ? cursor_ + 1 : cursor_ - 1);
     try {
         writeDelete(rows_.values(view_.storeRow(cursor_)));
-    } catch (const RowChangedError&) {
+    } catch (const RowChangedError& e) {
         // Found by its key alone, the row can only have been deleted
-        // already, by another user: what was asked is done.
-        if (!hasPrimaryKey(columns_))
+        // already, by another user: what was asked is done. Unless the
+        // server rolled the delete back for another change.
+        if (!hasPrimaryKey(columns_) || e.serverCode() != 0)
             throw;
     }
     rows_.erase(view_.erase(cursor_));

@@ -34,14 +34,18 @@ class DataSet;
 
 // A change whose row another user changed or deleted since it was read.
 // The dataset whose post it refused names itself on the way out, so that
-// the keeper can be asked what to do with the edit it keeps.
+// the keeper can be asked what to do with the edit it keeps. With a server
+// code, the server itself rolled the change back for another one made at
+// the same time (a cluster's certification, a deadlock): the row may still
+// be there.
 class RowChangedError : public DatabaseError {
 public:
-    explicit RowChangedError(bool deleted = false)
+    explicit RowChangedError(bool deleted = false, unsigned serverCode = 0)
         : DatabaseError(deleted ? "Ten wpis usunął w międzyczasie inny użytkownik - Twoje "
                                   "zmiany nie zostały zapisane"
                                 : "Ten wpis zmienił w międzyczasie inny użytkownik - Twoje "
-                                  "zmiany nie zostały zapisane")
+                                  "zmiany nie zostały zapisane",
+                        serverCode)
         , deleted_(deleted) {}
     bool deleted() const { return deleted_; }
     DataSet* dataSet() const { return dataSet_; }

@@ -387,7 +387,7 @@ void fetchAll(Connection& connection, const std::string& sql, const RowValues& p
             });
             return;
         } catch (const DatabaseError& e) {
-            if (attempt > 0 || unfinishedWork || !Connection::isLostLink(e.serverCode()))
+            if (attempt > 0 || unfinishedWork || !Connection::isUnusableLink(e.serverCode()))
                 throw;
         }
     }
@@ -409,7 +409,7 @@ void fetchGroup(Connection& connection, const std::vector<std::string>& statemen
             noted(connection, [&] { fetchTexts(connection, statements, results); });
             return;
         } catch (const DatabaseError& e) {
-            if (attempt > 0 || unfinishedWork || !Connection::isLostLink(e.serverCode()))
+            if (attempt > 0 || unfinishedWork || !Connection::isUnusableLink(e.serverCode()))
                 throw;
         }
     }
@@ -488,6 +488,10 @@ void endSession(Connection& connection, unsigned long id) {
     // here (outside a transaction) is replaced once, as for a read.
     for (int attempt = 0;; ++attempt) {
         try {
+            // The same number on another server names another session.
+            connection.handle();
+            if (!connection.sessionOnServerInUse(id))
+                throw DatabaseError("Sesja, która zatwierdzała zmiany, była na innym serwerze");
             connection.execute("KILL CONNECTION " + number);
             break;
         } catch (const DatabaseError& e) {

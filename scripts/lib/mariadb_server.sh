@@ -68,10 +68,11 @@ mdb_port_in_use() {
     (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null
 }
 
+# A free port, from LOW (20000) on, among SPAN (40000).
 mdb_pick_port() {
-    local port
+    local port low=${1:-20000} span=${2:-40000}
     while :; do
-        port=$((20000 + RANDOM % 40000))
+        port=$((low + RANDOM % span))
         mdb_port_in_use "$port" || { echo "$port"; return; }
     done
 }

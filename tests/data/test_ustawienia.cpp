@@ -89,6 +89,55 @@ TEST(Ustawienia, EachKeyReadOrDefaultedOrRefused) {
         EXPECT_EQ(czytane(c.tresc), c.expected) << c.name;
 }
 
+// The servers a host text names, as "host:port" in their order (0: the
+// key port), or the error.
+std::string serwery(const std::string& host) {
+    std::string wynik;
+    std::string blad = test_support::errorOf([&] {
+        for (const auto& s : czytaj_ustawienia("[polaczenie]\nhost=" + host + "\n").serwery)
+            wynik += (wynik.empty() ? "" : " ") + s.host + "@" + std::to_string(s.port);
+    });
+    return blad == "no error" ? wynik : "błąd: " + blad;
+}
+
+TEST(Ustawienia, HostNamesOneServerOrSeveralInOrder) {
+    struct Case {
+        const char* name;
+        std::string host, expected;
+    } cases[] = {
+        {"one name, as always", "db.uczelnia.pl", "db.uczelnia.pl@0"},
+        {"one name with its port", "db.uczelnia.pl:3307", "db.uczelnia.pl@3307"},
+        {"nothing named: the one empty name, as always", "", "@0"},
+        {"three nodes, in the order written, ports where given",
+         "wezel1:3306, wezel2 ,10.0.0.3:4407", "wezel1@3306 wezel2@0 10.0.0.3@4407"},
+        {"IPv6 in brackets, with a port and without", "[::1]:3307,[fe80::1]",
+         "::1@3307 fe80::1@0"},
+        {"IPv6 without brackets has no port", "::1", "::1@0"},
+        {"tabs around names", "\ta\t,\tb", "a@0 b@0"},
+        {"an empty name between commas", "a,,b",
+         "błąd: dorv.ini: host 'a,,b': brak nazwy serwera między przecinkami"},
+        {"a comma at the end", "a,b,",
+         "błąd: dorv.ini: host 'a,b,': brak nazwy serwera między przecinkami"},
+        {"a port that is no number", "a,b:x",
+         "błąd: dorv.ini: host 'a,b:x': 'x' nie jest numerem portu"},
+        {"an empty port", "a:", "błąd: dorv.ini: host 'a:': '' nie jest numerem portu"},
+        {"port 0", "a:0", "błąd: dorv.ini: host 'a:0': '0' nie jest numerem portu"},
+        {"a port too large", "a:65536",
+         "błąd: dorv.ini: host 'a:65536': '65536' nie jest numerem portu"},
+        {"a port without a name", ":3306",
+         "błąd: dorv.ini: host ':3306': brak nazwy serwera przed dwukropkiem"},
+        {"an unclosed bracket", "[::1:3306",
+         "błąd: dorv.ini: host '[::1:3306': '[::1:3306' nie jest adresem w nawiasach [ ]"},
+        {"text after the bracket", "[::1]x",
+         "błąd: dorv.ini: host '[::1]x': '[::1]x' nie jest adresem w nawiasach [ ]"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(serwery(c.host), c.expected) << c.name;
+    // Missing, the name the program has always tried.
+    EXPECT_EQ(czytaj_ustawienia(std::nullopt).serwery.size(), 1u);
+    EXPECT_EQ(czytaj_ustawienia(std::nullopt).serwery[0].host, "Brak");
+}
+
 TEST(Ustawienia, NoErrorNamesThePassword) {
     for (const char* zle : {"port=x\n", "czas_odczytu=x\n", "tls=x\n"}) {
         std::string blad = test_support::errorOf(

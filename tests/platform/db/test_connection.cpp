@@ -96,6 +96,35 @@ TEST(Connection, CopySettingsTakesEverySettingAndNoLink) {
         << "the settings take effect on the copy's own link";
 }
 
+// Several servers: the first that answers, in the order given, each at its
+// own port or the connection's; none answering names each and its reason.
+TEST(Connection, SeveralServersAreTriedInOrderAndNoneAnsweringNamesEach) {
+    const test_support::TestServer& server = test_support::testServer();
+    const unsigned dead = closedPort();
+    Connection c;
+    test_support::configure(c, test_support::platformDatabase);
+    c.setPort(server.port);
+    c.setServers({{"127.0.0.1", dead}, {server.host, 0}, {"127.0.0.1", closedPort()}});
+    c.connect();
+    EXPECT_EQ(c.serverInUse(), 1u);
+    EXPECT_EQ(serverValue(c, "SELECT @@port"), std::to_string(server.port));
+    const unsigned long first = c.sessionId();
+    EXPECT_TRUE(c.sessionOnServerInUse(first));
+    c.disconnect();
+    c.setServers({{"127.0.0.1", dead}, {"127.0.0.1", dead + 1}});
+    const std::string error = test_support::errorOf([&] { c.connect(); });
+    EXPECT_EQ(error.rfind("SQL Error: Żaden z serwerów nie przyjął połączenia: 127.0.0.1:" +
+                              std::to_string(dead) + " - Can't connect to server on '127.0.0.1'",
+                          0),
+              0u)
+        << error;
+    EXPECT_NE(error.find("; 127.0.0.1:" + std::to_string(dead + 1) +
+                         " - Can't connect to server on '127.0.0.1'"),
+              std::string::npos)
+        << error;
+    EXPECT_FALSE(c.sessionOnServerInUse(first)) << "no link, no server in use";
+}
+
 TEST(Connection, AutoCommitOffIsHonoured) {
     Connection c;
     test_support::configure(c, test_support::platformDatabase);
