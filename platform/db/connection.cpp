@@ -139,6 +139,9 @@ void Connection::connect() {
         std::string reasons;
         unsigned lastCode = 0;
         for (std::size_t i = 0; i < servers.size() && !handle_; ++i) {
+            // The next server is another wait: a window may show it by now.
+            if (i > 0)
+                aboutToExchange();
             try {
                 handle_ = connectTo(servers[i], connectTimeoutEach);
                 server_ = i;
