@@ -184,6 +184,9 @@ std::string Oracle::checkLookups() const {
                 const auto& typing = pending_.at("ects_formy_zajec");
                 for (const char* name : {"forma", "forma_a"}) {
                     ok = ok || catalogue_.showable("ects_formy_zajec", *k, name, Value(shown));
+                    // A name that was empty shows as nothing.
+                    ok = ok || (shown.empty() &&
+                                catalogue_.showable("ects_formy_zajec", *k, name, Value()));
                     ok = ok || (typing && typing->key == *k && typing->typed.count(name) &&
                                 typing->typed.at(name).value == Value(shown));
                 }
