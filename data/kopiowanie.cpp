@@ -67,10 +67,14 @@ struct TKopia {
 
 // The listed row `wiersz` as a description of `instytut`, with the detail
 // rows `szczegoly` holds for it; `pola` are the list's fields of
-// kolumny_opisu.
+// kolumny_opisu, `klucz` that of its key. The values start with the key of
+// the source.
 TKopia kopia(TModulDanych& modul, int instytut, int wiersz, const std::vector<int>& pola,
-             const TSzczegoly_opisow& szczegoly) {
-    TKopia k{wiersz, {std::to_string(instytut)}, {}};
+             int klucz, const TSzczegoly_opisow& szczegoly) {
+    TKopia k{wiersz,
+             {std::string(modul.ZQ_ects_opis.displayCell(wiersz, klucz).text),
+              std::to_string(instytut)},
+             {}};
     for (std::size_t i = 0; i < std::size(kolumny_opisu); ++i)
         k.opis.push_back(wartosc(modul.ZQ_ects_opis, wiersz, pola[i], kolumny_opisu[i]));
     k.bajty = bajty(k.opis);
@@ -101,6 +105,10 @@ public:
             kolumny.push_back(k.nazwa);
         opisy_ = std::make_unique<BulkInsert>(polaczenie, modul.ZT_ects_opis.tableName(), kolumny,
                                               "id_opisu");
+        // The history's triggers name each copy's source: the row's own
+        // statement notes it in the session as its values are taken, before
+        // the row's trigger runs, at no cost of an exchange.
+        opisy_->setValueExpression("id_instytutu", "IF((@dorv_zrodlo := ?) IS NULL, NULL, ?)", 2);
         for (const TTabela_szczegolow* t : tabele_w_kolejnosci_kopiowania()) {
             std::vector<std::string> nazwy{"id_opisu"};
             for (const TKolumna& k : t->kolumny)
@@ -182,6 +190,7 @@ bool kopiuj_od(TPrzebieg& p, Connection& polaczenie) {
     std::vector<int> pola;
     for (const TKolumna& k : kolumny_opisu)
         pola.push_back(lista.field(k.nazwa).index());
+    const int klucz = lista.field("id_opisu").index();
     TPartia partia;
     std::size_t wielkosc = 1;
     // The batch gathered so far, up to before the row `do_`; an error
@@ -216,7 +225,7 @@ bool kopiuj_od(TPrzebieg& p, Connection& polaczenie) {
                 zapisz(w + 1);
             continue;
         }
-        TKopia k = kopia(p.modul, p.instytut, w, pola, szczegoly);
+        TKopia k = kopia(p.modul, p.instytut, w, pola, klucz, szczegoly);
         if (!partia.kopie.empty() && partia.bajty + k.bajty > bajty_partii)
             zapisz(w);
         partia.bajty += k.bajty;
