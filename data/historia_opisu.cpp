@@ -1,5 +1,8 @@
 #include "data/historia_opisu.h"
 
+#include "data/modul_danych.h"
+#include "data/tabele_szczegolow.h"
+#include "platform/db/database_error.h"
 #include "platform/db/server_call.h"
 #include "platform/db/sql_text.h"
 #include "platform/text/utf8.h"
@@ -177,4 +180,87 @@ std::vector<TZmiana_opisu> czytaj_historie(Connection& polaczenie, long long id_
         zmiany.push_back(std::move(z));
     }
     return zmiany;
+}
+
+namespace {
+
+void ustaw(Field& pole, const Value& wartosc) {
+    if (wartosc)
+        pole.setText(*wartosc);
+    else
+        pole.clear();
+}
+
+// The editor on the description, ready to take values.
+void do_edycji(Table& tabela) {
+    if (tabela.state() == DataSetState::Browse)
+        tabela.edit();
+}
+
+Table& tabela_wiersza(TModulDanych& modul, const std::string& nazwa) {
+    for (const TTabela_szczegolow& t : tabele_szczegolow())
+        if (nazwa == t.nazwa)
+            return modul.*t.tabela;
+    throw DatabaseError("Historia nie zna tabeli " + nazwa);
+}
+
+void sprawdz_opis(TModulDanych& modul, long long id_opisu) {
+    Table& opis = modul.ZT_ects_opis;
+    if (!opis.active() || opis.state() == DataSetState::Insert ||
+        opis.field("id_opisu").asInteger() != id_opisu)
+        throw DatabaseError("Edytor nie pokazuje już tego opisu - zmiany nie przywrócono.");
+}
+
+} // namespace
+
+void przywroc_pole(TModulDanych& modul, const TZmiana_opisu& zmiana, const std::string& pole) {
+    sprawdz_opis(modul, zmiana.id_opisu);
+    const Value* stara = TZmiana_opisu::wartosc(zmiana.stare, pole);
+    if (!stara)
+        return;
+    do_edycji(modul.ZT_ects_opis);
+    ustaw(modul.ZT_ects_opis.field(pole), *stara);
+}
+
+bool przywroc_wiersz(TModulDanych& modul, const TZmiana_opisu& zmiana) {
+    sprawdz_opis(modul, zmiana.id_opisu);
+    if (zmiana.stare.empty() || !zmiana.id_wiersza)
+        return false;
+    Table& tabela = tabela_wiersza(modul, zmiana.tabela);
+    tabela.checkBrowseMode();
+    if (tabela.locate("id", int(*zmiana.id_wiersza)))
+        tabela.edit();
+    else
+        tabela.insert();
+    // The row's description is the editor's, whatever the change says.
+    for (const auto& [kolumna, wartosc] : zmiana.stare)
+        if (kolumna != "id_opisu")
+            ustaw(tabela.field(kolumna), wartosc);
+    return true;
+}
+
+void przywroc_opis(TModulDanych& modul, const std::vector<TZmiana_opisu>& zmiany,
+                   std::size_t ktora) {
+    sprawdz_opis(modul, zmiany.at(ktora).id_opisu);
+    Table& opis = modul.ZT_ects_opis;
+    // From the description as it is now, each change undone, newest first.
+    std::vector<std::pair<std::string, Value>> stan;
+    for (std::size_t i = 0; i <= ktora; ++i) {
+        const TZmiana_opisu& z = zmiany[i];
+        if (z.tabela != "ects_opis" || z.rodzaj != "update")
+            continue;
+        for (const auto& [kolumna, wartosc] : z.stare) {
+            auto jest = std::find_if(stan.begin(), stan.end(),
+                                     [&](const auto& s) { return s.first == kolumna; });
+            if (jest == stan.end())
+                stan.emplace_back(kolumna, wartosc);
+            else
+                jest->second = wartosc;
+        }
+    }
+    if (stan.empty())
+        return;
+    do_edycji(opis);
+    for (const auto& [kolumna, wartosc] : stan)
+        ustaw(opis.field(kolumna), wartosc);
 }

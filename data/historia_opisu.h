@@ -49,3 +49,22 @@ std::optional<TWartosci> czytaj_wartosci(std::string_view json);
 // Every change of the description `id_opisu`, newest first, in one exchange.
 std::vector<TZmiana_opisu> czytaj_historie(platform::db::Connection& polaczenie,
                                            long long id_opisu);
+
+class TModulDanych;
+
+// The restores of the "Historia..." window. Each puts earlier values into
+// the editor as an ordinary pending edit, which the keeper then stores (a
+// change of its own in the history) or drops; nothing is stored here. The
+// editor must stand on the change's description.
+
+// One column of the description, as it was before `zmiana`.
+void przywroc_pole(TModulDanych& modul, const TZmiana_opisu& zmiana, const std::string& pole);
+// The detail row of `zmiana` as it was before it: edited back when it is
+// still there, added anew when it was deleted. False for a row that did not
+// exist before the change (an insert or a copy): there is nothing to put back.
+bool przywroc_wiersz(TModulDanych& modul, const TZmiana_opisu& zmiana);
+// Every column of the description as it was before `zmiany[ktora]`, undoing
+// it and every later one (`zmiany` newest first, as czytaj_historie gives
+// them); its detail lists stay as they are.
+void przywroc_opis(TModulDanych& modul, const std::vector<TZmiana_opisu>& zmiany,
+                   std::size_t ktora);
