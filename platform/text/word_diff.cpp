@@ -9,28 +9,19 @@ namespace {
 
 bool space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-// Leading spaces are a word of their own, so that the words give the text
-// back exactly.
+// Words and the runs of spaces between them, each a part of its own, so
+// that the parts give each text back exactly.
 std::vector<std::string_view> words(std::string_view text) {
     std::vector<std::string_view> out;
     std::size_t i = 0;
     while (i < text.size()) {
         const std::size_t start = i;
-        while (i < text.size() && !space(text[i]))
-            ++i;
-        while (i < text.size() && space(text[i]))
+        const bool spaces = space(text[i]);
+        while (i < text.size() && space(text[i]) == spaces)
             ++i;
         out.push_back(text.substr(start, i - start));
     }
     return out;
-}
-
-// The word without the spaces after it: "a " and "a\n" are the same word.
-std::string_view bare(std::string_view word) {
-    std::size_t end = word.size();
-    while (end > 0 && space(word[end - 1]))
-        --end;
-    return end == 0 ? word : word.substr(0, end);
 }
 
 void add(std::vector<DiffPart>& parts, DiffPart::Kind kind, std::string_view text) {
@@ -58,7 +49,7 @@ std::vector<DiffPart> wordDiff(std::string_view before, std::string_view after) 
     auto at = [&](std::size_t i, std::size_t j) -> std::uint32_t& { return lcs[i * (m + 1) + j]; };
     for (std::size_t i = n; i-- > 0;)
         for (std::size_t j = m; j-- > 0;)
-            at(i, j) = bare(a[head + i]) == bare(b[head + j])
+            at(i, j) = a[head + i] == b[head + j]
                            ? at(i + 1, j + 1) + 1
                            : std::max(at(i + 1, j), at(i, j + 1));
     std::vector<DiffPart> parts;
@@ -66,13 +57,14 @@ std::vector<DiffPart> wordDiff(std::string_view before, std::string_view after) 
         add(parts, DiffPart::Kind::Same, a[k]);
     std::size_t i = 0, j = 0;
     while (i < n || j < m) {
-        if (i < n && j < m && bare(a[head + i]) == bare(b[head + j])) {
+        if (i < n && j < m && a[head + i] == b[head + j]) {
             add(parts, DiffPart::Kind::Same, b[head + j]);
             ++i, ++j;
-        } else if (j < m && (i == n || at(i, j + 1) >= at(i + 1, j))) {
-            add(parts, DiffPart::Kind::Added, b[head + j++]);
-        } else {
+        } else if (i < n && (j == m || at(i + 1, j) >= at(i, j + 1))) {
+            // What went comes before what came in its place.
             add(parts, DiffPart::Kind::Removed, a[head + i++]);
+        } else {
+            add(parts, DiffPart::Kind::Added, b[head + j++]);
         }
     }
     for (std::size_t k = b.size() - tail; k < b.size(); ++k)

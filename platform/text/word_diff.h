@@ -15,8 +15,10 @@ struct DiffPart {
 };
 
 // How `after` differs from `before`, word by word (a word is a run of
-// non-space characters; the spaces and line breaks after it go with it),
-// as the fewest words removed and added. Runs of one kind are joined.
+// non-space characters, and so is each run of spaces and line breaks), as
+// the fewest words removed and added, the removed ones first. Runs of one
+// kind are joined; what was kept and removed gives `before` back exactly,
+// what was kept and added `after`.
 std::vector<DiffPart> wordDiff(std::string_view before, std::string_view after);
 
 } // namespace platform::text
