@@ -94,8 +94,8 @@ public:
         Connection_www.setSessionVariable("dorv_uzytkownik", id_user);
     }
     // Whether the catalogue keeps a history the account may read; known
-    // once a keeper has logged in.
-    bool historia_wlaczona = false;
+    // once a keeper has logged in (the catalogue's switches were read).
+    std::optional<bool> historia_wlaczona;
 
     // Filled by the catalogue window when it is created; empty until then.
     std::function<void()> zmiana_opisu_w_oknie;

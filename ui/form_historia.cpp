@@ -115,8 +115,8 @@ QString roznice_html(const std::string& przed, const std::string& po, bool stron
     return html + "</div>";
 }
 
-void pokaz_stan_historii(QLabel& znak, bool historia_wlaczona) {
-    if (historia_wlaczona || znak.isHidden())
+void pokaz_stan_historii(QLabel& znak, std::optional<bool> historia_wlaczona) {
+    if (historia_wlaczona != false || znak.isHidden())
         return;
     znak.setText(znak.text() + ", bez historii");
     znak.setToolTip(znak.toolTip() +
@@ -131,6 +131,9 @@ TForma_historia::TForma_historia(QWidget* rodzic, TModulDanych& modul)
     , modul_(modul) {
     setObjectName("Forma_historia");
     setWindowTitle("Historia zmian opisu");
+    // The editor waits while it is open: what it restores goes to the
+    // description it was opened for.
+    setWindowModality(Qt::WindowModal);
     resize(760, 560);
 
     l_opis = new QLabel(this);
@@ -284,7 +287,7 @@ THistoria_menu::THistoria_menu(QWidget& okno, QMenuBar& pasek, TModulDanych& mod
 void THistoria_menu::Historia1Click() {
     platform::db::Table& opis = modul_.ZT_ects_opis;
     QString powod;
-    if (!modul_.historia_wlaczona)
+    if (modul_.historia_wlaczona == false)
         powod = "Historia zmian opisów nie jest prowadzona w tym katalogu.";
     else if (!opis.active() || opis.state() == platform::db::DataSetState::Insert ||
              opis.recordCount() == 0)

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -76,4 +77,4 @@ QString nazwa_zmiany(const TZmiana_opisu& zmiana);
 QString roznice_html(const std::string& przed, const std::string& po, bool strona_po);
 
 // Adds to the catalogue window's link mark that the history is off, when it is.
-void pokaz_stan_historii(QLabel& znak, bool historia_wlaczona);
+void pokaz_stan_historii(QLabel& znak, std::optional<bool> historia_wlaczona);

@@ -127,10 +127,8 @@ void TForma_logowanie::polacz_zapytania() {
 bool TForma_logowanie::sprawdz_uzytkownika() {
     polacz_zapytania();
     if (!sprawdz_dane_logowania(Zq_logowanie, ZQ_uprawnienia, e_login->text().toStdString(),
-                                e_haslo->text().toStdString())) {
-        modul_->ustaw_uzytkownika(std::nullopt);
+                                e_haslo->text().toStdString()))
         return false;
-    }
     modul_->ustaw_uzytkownika(Zq_logowanie.field("id_user").asInteger());
     modul_->ustaw_uprawnienia(instytuty_z_uprawnien(ZQ_uprawnienia));
     return true;

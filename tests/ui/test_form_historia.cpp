@@ -115,7 +115,8 @@ TEST_F(FormHistoria, ListsChangesMarksWordsAndPutsAnEarlierValueBack) {
     EXPECT_EQ(h->m_przed->toPlainText(), "Algebra liniowa");
 
     // The whole description as it was before its first change.
-    h->lista_zmian->setCurrentItem(h->lista_zmian->topLevelItem(2));
+    QTest::mouseClick(h->b_zamknij, Qt::LeftButton);
+    EXPECT_FALSE(h->isVisible());
     store("nazwa", "Algebra abstrakcyjna");
     h = open();
     h->lista_zmian->setCurrentItem(h->lista_zmian->topLevelItem(3));
