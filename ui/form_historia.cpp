@@ -1,5 +1,6 @@
 #include "ui/form_historia.h"
 
+#include "data/liczebniki.h"
 #include "data/modul_danych.h"
 #include "platform/text/word_diff.h"
 #include "platform/ui/application.h"
@@ -207,9 +208,12 @@ void TForma_historia::pokaz_historie() {
     platform::db::Table& opis = modul_.ZT_ects_opis;
     const long long id = opis.field("id_opisu").asInteger();
     zmiany_ = czytaj_historie(modul_.Connection_www, id);
+    const TForma_liczby forma = forma_liczby((long long)zmiany_.size());
     l_opis->setText("„" + fromUtf8(opis.field("nazwa").asText()) + "” (" +
                     QString::number(id) + "): " + QString::number(zmiany_.size()) +
-                    (zmiany_.size() == 1 ? " zmiana" : " zmian"));
+                    (forma == TForma_liczby::jeden   ? " zmiana"
+                     : forma == TForma_liczby::kilka ? " zmiany"
+                                                     : " zmian"));
     lista_zmian->clear();
     for (const TZmiana_opisu& z : zmiany_)
         lista_zmian->addTopLevelItem(new QTreeWidgetItem(

@@ -84,6 +84,7 @@ TEST_F(FormHistoria, ListsChangesMarksWordsAndPutsAnEarlierValueBack) {
     ASSERT_NE(h, nullptr);
     EXPECT_TRUE(h->isVisible());
     ASSERT_EQ(h->lista_zmian->topLevelItemCount(), 2);
+    EXPECT_EQ(h->l_opis->text().toStdString(), "„Algebra liniowa” (1): 2 zmiany");
     EXPECT_EQ(row(h, 0), "kowalska | Cele nauczania | zmiana");
     EXPECT_EQ(row(h, 1), "kowalska | Nazwa przedmiotu | zmiana");
     EXPECT_FALSE(h->lista_zmian->topLevelItem(0)->text(0).isEmpty()) << "when";
