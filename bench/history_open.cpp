@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
     std::vector<double> czasy;
     std::size_t zmiany = 0;
     for (int i = 0; i < opens; ++i) {
-        modul.ZT_ects_opis.moveTo(int((long long)(i) * 7919 % wszystkie));
+        modul.ZT_ects_opis.moveTo(int((long long)(i)*7919 % wszystkie));
         const auto start = Clock::now();
         okno.pokaz_historie();
         okno.show();

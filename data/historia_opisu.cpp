@@ -71,12 +71,26 @@ std::optional<std::string> napis(std::string_view s, std::size_t& i) {
             return std::nullopt;
         const char e = s[i++];
         switch (e) {
-        case '"': case '\\': case '/': wynik += e; break;
-        case 'b': wynik += '\b'; break;
-        case 'f': wynik += '\f'; break;
-        case 'n': wynik += '\n'; break;
-        case 'r': wynik += '\r'; break;
-        case 't': wynik += '\t'; break;
+        case '"':
+        case '\\':
+        case '/':
+            wynik += e;
+            break;
+        case 'b':
+            wynik += '\b';
+            break;
+        case 'f':
+            wynik += '\f';
+            break;
+        case 'n':
+            wynik += '\n';
+            break;
+        case 'r':
+            wynik += '\r';
+            break;
+        case 't':
+            wynik += '\t';
+            break;
         case 'u': {
             std::optional<std::uint32_t> kod = cztery_cyfry(s, i);
             if (!kod)

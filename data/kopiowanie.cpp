@@ -69,12 +69,12 @@ struct TKopia {
 // rows `szczegoly` holds for it; `pola` are the list's fields of
 // kolumny_opisu, `klucz` that of its key. The values start with the key of
 // the source.
-TKopia kopia(TModulDanych& modul, int instytut, int wiersz, const std::vector<int>& pola,
-             int klucz, const TSzczegoly_opisow& szczegoly) {
-    TKopia k{wiersz,
-             {std::string(modul.ZQ_ects_opis.displayCell(wiersz, klucz).text),
-              std::to_string(instytut)},
-             {}};
+TKopia kopia(TModulDanych& modul, int instytut, int wiersz, const std::vector<int>& pola, int klucz,
+             const TSzczegoly_opisow& szczegoly) {
+    TKopia k{
+        wiersz,
+        {std::string(modul.ZQ_ects_opis.displayCell(wiersz, klucz).text), std::to_string(instytut)},
+        {}};
     for (std::size_t i = 0; i < std::size(kolumny_opisu); ++i)
         k.opis.push_back(wartosc(modul.ZQ_ects_opis, wiersz, pola[i], kolumny_opisu[i]));
     k.bajty = bajty(k.opis);

@@ -46,10 +46,8 @@ const std::pair<const char*, const char*> nazwy_pol[] = {
 };
 
 const std::pair<const char*, const char*> nazwy_list[] = {
-    {"ects_wyst_wymagan", "Wymagania wstępne"},
-    {"ects_wyst_form_zalicz", "Formy zaliczania"},
-    {"ects_wyst_jezyka", "Języki wykładowe"},
-    {"ects_wyst_lektury", "Literatura"},
+    {"ects_wyst_wymagan", "Wymagania wstępne"},      {"ects_wyst_form_zalicz", "Formy zaliczania"},
+    {"ects_wyst_jezyka", "Języki wykładowe"},        {"ects_wyst_lektury", "Literatura"},
     {"ects_wyst_dodatkowe", "Informacje dodatkowe"},
 };
 
@@ -209,15 +207,16 @@ void TForma_historia::pokaz_historie() {
     const long long id = opis.field("id_opisu").asInteger();
     zmiany_ = czytaj_historie(modul_.Connection_www, id);
     const TForma_liczby forma = forma_liczby((long long)zmiany_.size());
-    l_opis->setText("„" + fromUtf8(opis.field("nazwa").asText()) + "” (" +
-                    QString::number(id) + "): " + QString::number(zmiany_.size()) +
+    l_opis->setText("„" + fromUtf8(opis.field("nazwa").asText()) + "” (" + QString::number(id) +
+                    "): " + QString::number(zmiany_.size()) +
                     (forma == TForma_liczby::jeden   ? " zmiana"
                      : forma == TForma_liczby::kilka ? " zmiany"
                                                      : " zmian"));
     lista_zmian->clear();
     for (const TZmiana_opisu& z : zmiany_)
-        lista_zmian->addTopLevelItem(new QTreeWidgetItem(
-            {fromUtf8(z.kiedy.substr(0, 19)), fromUtf8(z.login), nazwa_zmiany(z), rodzaj_zmiany(z)}));
+        lista_zmian->addTopLevelItem(
+            new QTreeWidgetItem({fromUtf8(z.kiedy.substr(0, 19)), fromUtf8(z.login),
+                                 nazwa_zmiany(z), rodzaj_zmiany(z)}));
     if (lista_zmian->topLevelItemCount() > 0)
         lista_zmian->setCurrentItem(lista_zmian->topLevelItem(0));
     else

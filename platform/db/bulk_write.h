@@ -48,8 +48,7 @@ public:
     // The value of `column` written as `expression` (SQL the program holds),
     // whose `?` marks, `values` of them, take that many of the row's values
     // in their place; "?" and one value otherwise.
-    void setValueExpression(const std::string& column, std::string expression,
-                            std::size_t values);
+    void setValueExpression(const std::string& column, std::string expression, std::size_t values);
 
     void insert(const std::vector<RowValues>& rows);
     // The key each row got, in the rows' order: the value stored, also one a

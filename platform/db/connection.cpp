@@ -125,11 +125,14 @@ Connection::~Connection() { disconnect(); }
 void Connection::copySettings(const Connection& other) { settings_ = other.settings_; }
 
 void Connection::setSessionVariable(const std::string& name, std::optional<long long> value) {
-    std::string& all = settings_.variables;
+    std::string all = settings_.variables;
     const std::string start = ", @" + name + " = ";
     if (std::size_t at = all.find(start); at != std::string::npos)
         all.erase(at, all.find(", @", at + 1) - at);
     all += start + (value ? std::to_string(*value) : "NULL");
+    if (all == settings_.variables)
+        return;
+    settings_.variables = std::move(all);
     if (handle_)
         sessionPending_ = true;
 }
@@ -304,7 +307,8 @@ st_mysql* Connection::handleForText(std::string& session) {
     lastUsed_ = now;
     if (!settings_.autoCommit)
         inTransaction_ = true;
-    session = sessionPending_ ? sessionStatement(settings_.autoCommit, settings_.variables) : std::string();
+    session = sessionPending_ ? sessionStatement(settings_.autoCommit, settings_.variables)
+                              : std::string();
     return handle_;
 }
 

@@ -84,8 +84,9 @@ public:
     void setIdleCheck(std::chrono::milliseconds after) { settings_.idleCheck = after; }
     // A user variable of the session (@name), a whole number the program
     // holds, or NULL for none: set with the session's settings on every
-    // link, and, given while connected, sent with the next statement. The
-    // one setting that may change while connected.
+    // link, and, given while connected, sent with the next statement (so
+    // not inside a transaction: the settings set autocommit again). The one
+    // setting that may change while connected.
     void setSessionVariable(const std::string& name, std::optional<long long> value);
     // Takes every setting of `other` (server, account, timeouts, TLS), so
     // that a second link to the same database is made as the first was.

@@ -49,9 +49,8 @@ std::vector<DiffPart> wordDiff(std::string_view before, std::string_view after) 
     auto at = [&](std::size_t i, std::size_t j) -> std::uint32_t& { return lcs[i * (m + 1) + j]; };
     for (std::size_t i = n; i-- > 0;)
         for (std::size_t j = m; j-- > 0;)
-            at(i, j) = a[head + i] == b[head + j]
-                           ? at(i + 1, j + 1) + 1
-                           : std::max(at(i + 1, j), at(i, j + 1));
+            at(i, j) = a[head + i] == b[head + j] ? at(i + 1, j + 1) + 1
+                                                  : std::max(at(i + 1, j), at(i, j + 1));
     std::vector<DiffPart> parts;
     for (std::size_t k = 0; k < head; ++k)
         add(parts, DiffPart::Kind::Same, a[k]);

@@ -86,23 +86,27 @@ TEST_F(Historia, EveryStoredChangeReadsBackExactly) {
     opis.post();
     const std::string klucz = queryValue("SELECT MAX(id_opisu) FROM www.ects_opis");
 
-    EXPECT_EQ(history(),
-              "1 | ects_opis | - | update | kowalska | - |"
-              " {\"nazwa\":\"Algebra\",\"punkty_za_przedmiot\":\"6.5\"} |"
-              " {\"nazwa\":\"Algebra liniowa\",\"punkty_za_przedmiot\":null}\n"
-              "1 | ects_opis | - | update | kowalska | - | {\"cele\":\"Cele algebry\"} |"
-              " {\"cele\":\"cele algebry \"}\n"
-              "1 | ects_wyst_jezyka | " + nowy + " | insert | kowalska | - | - |"
-              " {\"id_opisu\":\"1\",\"jezyk\":\"angielski \\\"B2\\\"\\n\"}\n"
-              "1 | ects_wyst_jezyka | 10 | update | kowalska | - | {\"jezyk\":\"polski\"} |"
-              " {\"jezyk\":\"polski (C2)\"}\n"
-              "1 | ects_wyst_jezyka | 10 | delete | kowalska | - |"
-              " {\"id_opisu\":\"1\",\"jezyk\":\"polski (C2)\"} | -\n" +
-                  klucz + " | ects_opis | - | insert | nowak | - | - |"
-                  " {\"id_instytutu\":\"1\",\"id_jez\":null,\"nazwa\":\"Nowy\",\"kod_przedmiotu\":null,"
-                  "\"typ_przedmiotu\":null,\"poziom\":null,\"sem\":null,\"punkty\":null,"
-                  "\"punkty_za_przedmiot\":null,\"wykladowca\":null,\"cele\":null,\"tresci\":null,"
-                  "\"semestr\":null,\"lato_zima\":null,\"forma_zajec\":null,\"archiwalny\":\"0\"}");
+    EXPECT_EQ(
+        history(),
+        "1 | ects_opis | - | update | kowalska | - |"
+        " {\"nazwa\":\"Algebra\",\"punkty_za_przedmiot\":\"6.5\"} |"
+        " {\"nazwa\":\"Algebra liniowa\",\"punkty_za_przedmiot\":null}\n"
+        "1 | ects_opis | - | update | kowalska | - | {\"cele\":\"Cele algebry\"} |"
+        " {\"cele\":\"cele algebry \"}\n"
+        "1 | ects_wyst_jezyka | " +
+            nowy +
+            " | insert | kowalska | - | - |"
+            " {\"id_opisu\":\"1\",\"jezyk\":\"angielski \\\"B2\\\"\\n\"}\n"
+            "1 | ects_wyst_jezyka | 10 | update | kowalska | - | {\"jezyk\":\"polski\"} |"
+            " {\"jezyk\":\"polski (C2)\"}\n"
+            "1 | ects_wyst_jezyka | 10 | delete | kowalska | - |"
+            " {\"id_opisu\":\"1\",\"jezyk\":\"polski (C2)\"} | -\n" +
+            klucz +
+            " | ects_opis | - | insert | nowak | - | - |"
+            " {\"id_instytutu\":\"1\",\"id_jez\":null,\"nazwa\":\"Nowy\",\"kod_przedmiotu\":null,"
+            "\"typ_przedmiotu\":null,\"poziom\":null,\"sem\":null,\"punkty\":null,"
+            "\"punkty_za_przedmiot\":null,\"wykladowca\":null,\"cele\":null,\"tresci\":null,"
+            "\"semestr\":null,\"lato_zima\":null,\"forma_zajec\":null,\"archiwalny\":\"0\"}");
     EXPECT_NE(queryValue("SELECT MIN(kiedy) FROM www.ects_opis_historia"), "")
         << "the server's time";
 
@@ -144,61 +148,66 @@ TEST_F(Historia, AFaultAroundAWriteLeavesBothOrNeither) {
     m->Connection_www.setTlsMode(Connection::TlsMode::Off);
     m->ZQ_ects_opis.close();
     m->ZQ_ects_opis.open();
-    auto consistent = [&](const std::string& label) {
-        SCOPED_TRACE(label);
-        EXPECT_EQ(queryValue("SELECT COUNT(*) FROM www.ects_opis_historia WHERE tabela = 'ects_opis'"
-                             " AND rodzaj = 'update'"),
-                  queryValue("SELECT COUNT(*) FROM www.ects_opis WHERE nazwa LIKE 'zmiana%'"));
-        EXPECT_EQ(queryValue("SELECT COUNT(*) FROM www.ects_opis_historia"
-                             " WHERE tabela = 'ects_wyst_jezyka'"),
-                  queryValue("SELECT COUNT(*) FROM www.ects_wyst_jezyka WHERE id <> 10"));
-        EXPECT_EQ(queryValue("SELECT COUNT(*) FROM www.ects_opis_historia WHERE rodzaj = 'copy'"
-                             " AND tabela = 'ects_opis'"),
-                  queryValue("SELECT COUNT(*) FROM www.ects_opis WHERE id_instytutu = 15"));
-        EXPECT_EQ(queryValue("SELECT COUNT(*) FROM www.ects_opis_historia h WHERE h.nowe IS NOT"
-                             " NULL AND h.tabela = 'ects_opis' AND NOT EXISTS (SELECT 1 FROM"
-                             " www.ects_opis o WHERE o.id_opisu = h.id_opisu AND o.nazwa <=>"
-                             " JSON_VALUE(h.nowe, '$.nazwa'))"),
-                  "0")
-            << "every description's last named change is what it holds";
+    // Each write's change is stored with its one history row, or neither.
+    int stored = 0, lost = 0;
+    auto both = [&](const std::string& changed, const std::string& history) {
+        const std::string c = queryValue(changed), h = queryValue(history);
+        EXPECT_EQ(c, h) << changed;
+        (c == "0" ? lost : stored)++;
     };
+    using When = test_support::Relay::When;
     for (int k = 1; k <= 3; ++k)
-        for (auto when : {test_support::Relay::When::Before, test_support::Relay::When::After}) {
-            const std::string label = "statement " + std::to_string(k) +
-                                      (when == test_support::Relay::When::Before ? " before" : " after");
-            ASSERT_TRUE(m->ZQ_ects_opis.locate("id_opisu", 1)) << label;
-            m->ustaw_uzytkownika(7);
+        for (When when : {When::Before, When::After}) {
+            const std::string label =
+                "zmiana " + std::to_string(k) + (when == When::Before ? " przed" : " po");
+            SCOPED_TRACE(label);
+            ASSERT_TRUE(m->ZQ_ects_opis.locate("id_opisu", 1));
             m->ZT_ects_opis.edit();
-            m->ZT_ects_opis.field("nazwa").setText("zmiana " + label);
+            m->ZT_ects_opis.field("nazwa").setText(label);
             relay.cutAtStatement(k, when);
             test_support::errorOf([&] { m->ZT_ects_opis.post(); });
-            m->ZT_ects_opis.cancel();
-            consistent("post, " + label);
             relay.disarm();
+            m->ZT_ects_opis.cancel();
+            both("SELECT COUNT(*) FROM www.ects_opis WHERE nazwa = '" + label + "'",
+                 "SELECT COUNT(*) FROM www.ects_opis_historia WHERE tabela = 'ects_opis'"
+                 " AND rodzaj = 'update' AND JSON_VALUE(nowe, '$.nazwa') = '" +
+                     label + "'");
 
-            ASSERT_TRUE(m->ZQ_ects_opis.locate("id_opisu", 2)) << label;
+            ASSERT_TRUE(m->ZQ_ects_opis.locate("id_opisu", 2));
             m->ZT_ects_wyst_jezyka.insert();
             m->ZT_ects_wyst_jezyka.field("jezyk").setText(label);
             relay.cutAtStatement(k, when);
             test_support::errorOf([&] { m->ZT_ects_wyst_jezyka.post(); });
-            m->ZT_ects_wyst_jezyka.cancel();
-            consistent("detail insert, " + label);
             relay.disarm();
+            m->ZT_ects_wyst_jezyka.cancel();
+            both("SELECT COUNT(*) FROM www.ects_wyst_jezyka WHERE jezyk = '" + label + "'",
+                 "SELECT COUNT(*) FROM www.ects_opis_historia WHERE tabela = 'ects_wyst_jezyka'"
+                 " AND rodzaj = 'insert' AND JSON_VALUE(nowe, '$.jezyk') = '" +
+                     label + "'");
 
+            // Import's batch: the copies and their detail rows in one transaction.
             m->ZQ_ects_opis.close();
             m->ZQ_ects_opis.setTableRead(odczyt_opisow({"id_instytutu = 1"}));
             m->ZQ_ects_opis.open();
             relay.cutAtStatement(k, when);
             test_support::errorOf([&] { kopiuj_opisy(*m, 15); });
             relay.disarm();
-            consistent("Import, " + label);
-            runAsAdmin("DELETE FROM www.ects_opis WHERE id_instytutu = 15;"
-                       "DELETE FROM www.ects_wyst_jezyka WHERE id_opisu > 2;"
-                       "DELETE FROM www.ects_opis_historia WHERE id_opisu > 2");
+            both("SELECT COUNT(*) FROM www.ects_opis WHERE id_instytutu = 15",
+                 "SELECT COUNT(*) FROM www.ects_opis_historia WHERE tabela = 'ects_opis'"
+                 " AND rodzaj = 'copy'");
+            both("SELECT COUNT(*) FROM www.ects_wyst_jezyka j JOIN www.ects_opis o"
+                 " USING (id_opisu) WHERE o.id_instytutu = 15",
+                 "SELECT COUNT(*) FROM www.ects_opis_historia WHERE tabela = 'ects_wyst_jezyka'"
+                 " AND rodzaj = 'copy'");
+            runAsAdmin("DELETE FROM www.ects_wyst_jezyka WHERE id_opisu > 2;"
+                       "DELETE FROM www.ects_opis WHERE id_instytutu = 15;"
+                       "DELETE FROM www.ects_opis_historia WHERE rodzaj = 'copy'");
             m->ZQ_ects_opis.close();
             m->ZQ_ects_opis.setTableRead(odczyt_opisow({}));
             m->ZQ_ects_opis.open();
         }
+    EXPECT_GT(stored, 0) << "some writes got through the cuts";
+    EXPECT_GT(lost, 0) << "and some were cut before they were stored";
 }
 
 // A catalogue made before the history: the program stores, copies and
@@ -243,8 +252,9 @@ TEST_F(Historia, WithoutTheTableEverythingWorksAsBeforeAndTheSchemaAddsIt) {
     m->ZT_ects_opis.edit();
     m->ZT_ects_opis.field("nazwa").setText("Z historią");
     m->ZT_ects_opis.post();
-    EXPECT_EQ(history(), "1 | ects_opis | - | update | kowalska | - | {\"nazwa\":\"Bez historii\"} |"
-                         " {\"nazwa\":\"Z historią\"}");
+    EXPECT_EQ(history(),
+              "1 | ects_opis | - | update | kowalska | - | {\"nazwa\":\"Bez historii\"} |"
+              " {\"nazwa\":\"Z historią\"}");
     test_support::recreateDatabases();
 }
 
@@ -254,9 +264,9 @@ TEST_F(Historia, TheAccountOnlyReadsTheHistory) {
     m->ZT_ects_opis.edit();
     m->ZT_ects_opis.field("nazwa").setText("x");
     m->ZT_ects_opis.post();
-    for (const char* sql : {"INSERT INTO ects_opis_historia (tabela, rodzaj) VALUES ('x', 'y')",
-                            "UPDATE ects_opis_historia SET login = 'nowak'",
-                            "DELETE FROM ects_opis_historia"}) {
+    for (const char* sql :
+         {"INSERT INTO ects_opis_historia (tabela, rodzaj) VALUES ('x', 'y')",
+          "UPDATE ects_opis_historia SET login = 'nowak'", "DELETE FROM ects_opis_historia"}) {
         const std::string error = test_support::errorOf([&] { m->Connection_www.execute(sql); });
         EXPECT_NE(error.find("denied"), std::string::npos) << sql << ": " << error;
     }

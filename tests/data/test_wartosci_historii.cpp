@@ -11,7 +11,8 @@ TEST(WartosciHistorii, ReadsTheObjectsTheTriggersWrite) {
         std::optional<W> values;
     } cases[] = {
         {"{}", W{}},
-        {"{\"nazwa\":\"Algebra\",\"punkty\":null}", W{{"nazwa", "Algebra"}, {"punkty", std::nullopt}}},
+        {"{\"nazwa\":\"Algebra\",\"punkty\":null}",
+         W{{"nazwa", "Algebra"}, {"punkty", std::nullopt}}},
         {" { \"a\" : \"x\" , \"b\" : \"\" } ", W{{"a", "x"}, {"b", ""}}},
         {R"({"t":"linia\n\"cytat\"\\ \/ \t\u0105\ud83d\ude00"})",
          W{{"t", "linia\n\"cytat\"\\ / \tą\xF0\x9F\x98\x80"}}},

@@ -31,10 +31,10 @@ void Oracle::startHistory(const Catalogue& start) {
 }
 
 std::string Oracle::checkHistory(const Catalogue& actual) {
-    const auto rows = server_.rows(
-        "SELECT id, id_opisu, tabela, id_wiersza, rodzaj, stare, nowe FROM"
-        " www.ects_opis_historia WHERE id > " +
-        std::to_string(historySeen_) + " ORDER BY id");
+    const auto rows =
+        server_.rows("SELECT id, id_opisu, tabela, id_wiersza, rodzaj, stare, nowe FROM"
+                     " www.ects_opis_historia WHERE id > " +
+                     std::to_string(historySeen_) + " ORDER BY id");
     for (const auto& r : rows) {
         historySeen_ = std::stoll(*r[0]);
         const std::string table = *r[2], kind = *r[4];
@@ -93,8 +93,8 @@ std::string Oracle::checkHistory(const Catalogue& actual) {
             return where.str() + ": an unknown kind";
         }
         // The description the change belongs to, as the row holds it.
-        const Value description = table == "ects_opis" ? Value(std::to_string(*key))
-                                                       : row->second["id_opisu"];
+        const Value description =
+            table == "ects_opis" ? Value(std::to_string(*key)) : row->second["id_opisu"];
         if (description != r[1])
             return where.str() + ": filed under description " + show(r[1]) + ", the row's is " +
                    show(description);

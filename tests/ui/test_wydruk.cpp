@@ -235,8 +235,8 @@ TEST_F(Wydruk, TheMenuFollowsTheExistingItems) {
     for (QAction* a : f->MainMenu1->actions())
         titles << a->text();
     // As a person sees them: the Alt letters underlined, not written.
-    EXPECT_EQ(titles, (QStringList{QString::fromUtf8("&Słowniki"), "&Import", "&Wydruk",
-                                   "&Historia..."}));
+    EXPECT_EQ(titles,
+              (QStringList{QString::fromUtf8("&Słowniki"), "&Import", "&Wydruk", "&Historia..."}));
     QStringList items;
     for (QAction* a : w->Wydruk1->actions())
         items << a->text();
