@@ -272,7 +272,7 @@ INSERT INTO `www`.`ects_opis_historia`
     (`id_opisu`, `tabela`, `id_wiersza`, `rodzaj`, `id_user`, `login`, `zrodlo`, `stare`, `nowe`)
 SELECT NEW.`id_opisu`, 'ects_wyst_wymagan', NEW.`id`, IF(@dorv_zrodlo IS NULL, 'insert', 'copy'), @dorv_uzytkownik,
     (SELECT u.`login` FROM `www`.`ects_users` u WHERE u.`id_user` = @dorv_uzytkownik LIMIT 1),
-    IF(@dorv_zrodlo IS NULL, NULL, (SELECT h.`zrodlo` FROM `www`.`ects_opis_historia` h WHERE h.`id_opisu` = NEW.`id_opisu` AND h.`tabela` = 'ects_opis' AND h.`rodzaj` = 'copy' ORDER BY h.`id` DESC LIMIT 1)),
+    @dorv_zrodlo,
     NULL,
     CONCAT('{', CONCAT_WS(',',
         CONCAT('"id_opisu":', IFNULL(JSON_QUOTE(CAST(NEW.`id_opisu` AS CHAR CHARACTER SET utf8mb4)), 'null')),
@@ -309,7 +309,7 @@ INSERT INTO `www`.`ects_opis_historia`
     (`id_opisu`, `tabela`, `id_wiersza`, `rodzaj`, `id_user`, `login`, `zrodlo`, `stare`, `nowe`)
 SELECT NEW.`id_opisu`, 'ects_wyst_form_zalicz', NEW.`id`, IF(@dorv_zrodlo IS NULL, 'insert', 'copy'), @dorv_uzytkownik,
     (SELECT u.`login` FROM `www`.`ects_users` u WHERE u.`id_user` = @dorv_uzytkownik LIMIT 1),
-    IF(@dorv_zrodlo IS NULL, NULL, (SELECT h.`zrodlo` FROM `www`.`ects_opis_historia` h WHERE h.`id_opisu` = NEW.`id_opisu` AND h.`tabela` = 'ects_opis' AND h.`rodzaj` = 'copy' ORDER BY h.`id` DESC LIMIT 1)),
+    @dorv_zrodlo,
     NULL,
     CONCAT('{', CONCAT_WS(',',
         CONCAT('"id_opisu":', IFNULL(JSON_QUOTE(CAST(NEW.`id_opisu` AS CHAR CHARACTER SET utf8mb4)), 'null')),
@@ -346,7 +346,7 @@ INSERT INTO `www`.`ects_opis_historia`
     (`id_opisu`, `tabela`, `id_wiersza`, `rodzaj`, `id_user`, `login`, `zrodlo`, `stare`, `nowe`)
 SELECT NEW.`id_opisu`, 'ects_wyst_jezyka', NEW.`id`, IF(@dorv_zrodlo IS NULL, 'insert', 'copy'), @dorv_uzytkownik,
     (SELECT u.`login` FROM `www`.`ects_users` u WHERE u.`id_user` = @dorv_uzytkownik LIMIT 1),
-    IF(@dorv_zrodlo IS NULL, NULL, (SELECT h.`zrodlo` FROM `www`.`ects_opis_historia` h WHERE h.`id_opisu` = NEW.`id_opisu` AND h.`tabela` = 'ects_opis' AND h.`rodzaj` = 'copy' ORDER BY h.`id` DESC LIMIT 1)),
+    @dorv_zrodlo,
     NULL,
     CONCAT('{', CONCAT_WS(',',
         CONCAT('"id_opisu":', IFNULL(JSON_QUOTE(CAST(NEW.`id_opisu` AS CHAR CHARACTER SET utf8mb4)), 'null')),
@@ -383,7 +383,7 @@ INSERT INTO `www`.`ects_opis_historia`
     (`id_opisu`, `tabela`, `id_wiersza`, `rodzaj`, `id_user`, `login`, `zrodlo`, `stare`, `nowe`)
 SELECT NEW.`id_opisu`, 'ects_wyst_lektury', NEW.`id`, IF(@dorv_zrodlo IS NULL, 'insert', 'copy'), @dorv_uzytkownik,
     (SELECT u.`login` FROM `www`.`ects_users` u WHERE u.`id_user` = @dorv_uzytkownik LIMIT 1),
-    IF(@dorv_zrodlo IS NULL, NULL, (SELECT h.`zrodlo` FROM `www`.`ects_opis_historia` h WHERE h.`id_opisu` = NEW.`id_opisu` AND h.`tabela` = 'ects_opis' AND h.`rodzaj` = 'copy' ORDER BY h.`id` DESC LIMIT 1)),
+    @dorv_zrodlo,
     NULL,
     CONCAT('{', CONCAT_WS(',',
         CONCAT('"id_opisu":', IFNULL(JSON_QUOTE(CAST(NEW.`id_opisu` AS CHAR CHARACTER SET utf8mb4)), 'null')),
@@ -425,7 +425,7 @@ INSERT INTO `www`.`ects_opis_historia`
     (`id_opisu`, `tabela`, `id_wiersza`, `rodzaj`, `id_user`, `login`, `zrodlo`, `stare`, `nowe`)
 SELECT NEW.`id_opisu`, 'ects_wyst_dodatkowe', NEW.`id`, IF(@dorv_zrodlo IS NULL, 'insert', 'copy'), @dorv_uzytkownik,
     (SELECT u.`login` FROM `www`.`ects_users` u WHERE u.`id_user` = @dorv_uzytkownik LIMIT 1),
-    IF(@dorv_zrodlo IS NULL, NULL, (SELECT h.`zrodlo` FROM `www`.`ects_opis_historia` h WHERE h.`id_opisu` = NEW.`id_opisu` AND h.`tabela` = 'ects_opis' AND h.`rodzaj` = 'copy' ORDER BY h.`id` DESC LIMIT 1)),
+    @dorv_zrodlo,
     NULL,
     CONCAT('{', CONCAT_WS(',',
         CONCAT('"id_opisu":', IFNULL(JSON_QUOTE(CAST(NEW.`id_opisu` AS CHAR CHARACTER SET utf8mb4)), 'null')),

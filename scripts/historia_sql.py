@@ -49,14 +49,9 @@ def trigger(table, event, description, key, columns):
     row_key = f"{'OLD' if event == 'DELETE' else 'NEW'}.`{key}`" if detail else "NULL"
     desc = f"{'OLD' if event == 'DELETE' else 'NEW'}.`{description}`"
     if event == "INSERT":
+        # Import's rows note their source as their values are taken.
         kind = "IF(@dorv_zrodlo IS NULL, 'insert', 'copy')"
-        if detail:
-            # A copied detail row names the description its copy came from.
-            source = ("IF(@dorv_zrodlo IS NULL, NULL, (SELECT h.`zrodlo` FROM `www`.`ects_opis_historia` h"
-                      f" WHERE h.`id_opisu` = {desc} AND h.`tabela` = 'ects_opis'"
-                      " AND h.`rodzaj` = 'copy' ORDER BY h.`id` DESC LIMIT 1))")
-        else:
-            source = "@dorv_zrodlo"
+        source = "@dorv_zrodlo"
         old, new, where = "NULL", whole("NEW", columns), ""
     elif event == "UPDATE":
         kind, source = "'update'", "NULL"
