@@ -66,7 +66,10 @@ std::map<std::string, std::vector<Statement>> statements_by_action(const std::st
             if (text.rfind(std::string("SELECT '") + marker, 0) == 0)
                 action = text.substr(8 + std::string(marker).size(),
                                      text.size() - 9 - std::string(marker).size());
-            else
+            // The log names the statements of the history's triggers too;
+            // they run inside the write that fired them, and the program's
+            // account could not send them.
+            else if (text.rfind("INSERT INTO `www`.`ects_opis_historia`", 0) != 0)
                 out[action].push_back({database[thread], text, thread});
         }
         command.clear();

@@ -8,6 +8,10 @@
 # checkout); a server already running there is reused, and both databases are
 # recreated from data/schema.sql each time. bench.env holds key=value lines:
 # host, port, socket, user, password, size, seed.
+# HISTORY=0 leaves the history's triggers out (the table stays, empty): the
+# catalogue as before its history, to measure what the history costs. The
+# generated rows are loaded without them either way, and are no keeper's
+# changes.
 # Stop the server with:
 #   bash -c 'source scripts/lib/mariadb_server.sh; mdb_stop build/bench-server'
 set -euo pipefail
@@ -40,8 +44,13 @@ ms() { echo $(($(date +%s%N) / 1000000)); }
 started=$(ms)
 mdb_client "$dir" -e 'DROP DATABASE IF EXISTS `www`; DROP DATABASE IF EXISTS `dorv`;'
 mdb_client "$dir" <"$root/data/schema.sql"
+"$root/scripts/add_history.sh" --off "''" --no-defaults --socket="$(cat "$dir/socket")" \
+    -u"$(mdb_admin_user)" >/dev/null
 schema_done=$(ms)
 "$here/generate_catalogue.sh" "$size" "$seed" | mdb_client "$dir"
+if [ "${HISTORY:-1}" != 0 ]; then
+    mdb_client "$dir" <"$root/data/schema.sql"
+fi
 generated=$(ms)
 # Fresh index statistics, so that benchmark plans do not depend on when the
 # server's background statistics update happens to run.

@@ -30,6 +30,8 @@ rtt=${RTT:-0}
 [[ $rtt =~ ^[0-9]+$ ]] || { echo "RTT is a whole number of ms" >&2; exit 2; }
 suffix=
 [ "$rtt" = 0 ] || suffix=-rtt$rtt
+# BENCH_SUFFIX names the figures of a run apart (bench/history.sh).
+suffix=$suffix${BENCH_SUFFIX:-}
 relay=
 build=$root/build/bench
 export BENCH_SERVER_DIR=${BENCH_SERVER_DIR:-$root/build/bench-server}

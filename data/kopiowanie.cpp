@@ -32,6 +32,10 @@ const TKolumna kolumny_opisu[] = {
     {"forma_zajec", TRodzaj_kolumny::liczba},   {"archiwalny", TRodzaj_kolumny::liczba},
 };
 
+// A copy's value that first notes, for the history's triggers, the key of
+// the description copied (the first of its two values).
+constexpr const char* zrodlo_i_wartosc = "IF((@dorv_zrodlo := ?) IS NULL, NULL, ?)";
+
 // A batch's descriptions share a transaction, and a batch costs its few
 // statements whatever its size: the first batch holds one description,
 // each next one twice as many, up to this many.
@@ -58,6 +62,8 @@ std::size_t bajty(const RowValues& wiersz) {
 // A listed description as its copy will be stored.
 struct TKopia {
     int wiersz;
+    // The key of the listed description it copies.
+    std::string zrodlo;
     RowValues opis;
     // By detail table, in the order of copying; each row starts with the
     // description's key, the copy's once it is known.
@@ -67,10 +73,11 @@ struct TKopia {
 
 // The listed row `wiersz` as a description of `instytut`, with the detail
 // rows `szczegoly` holds for it; `pola` are the list's fields of
-// kolumny_opisu.
-TKopia kopia(TModulDanych& modul, int instytut, int wiersz, const std::vector<int>& pola,
+// kolumny_opisu, `klucz` that of its key.
+TKopia kopia(TModulDanych& modul, int instytut, int wiersz, const std::vector<int>& pola, int klucz,
              const TSzczegoly_opisow& szczegoly) {
-    TKopia k{wiersz, {std::to_string(instytut)}, {}};
+    const std::string zrodlo(modul.ZQ_ects_opis.displayCell(wiersz, klucz).text);
+    TKopia k{wiersz, zrodlo, {zrodlo, std::to_string(instytut)}, {}};
     for (std::size_t i = 0; i < std::size(kolumny_opisu); ++i)
         k.opis.push_back(wartosc(modul.ZQ_ects_opis, wiersz, pola[i], kolumny_opisu[i]));
     k.bajty = bajty(k.opis);
@@ -101,11 +108,16 @@ public:
             kolumny.push_back(k.nazwa);
         opisy_ = std::make_unique<BulkInsert>(polaczenie, modul.ZT_ects_opis.tableName(), kolumny,
                                               "id_opisu");
+        // The history's triggers name each copy's source: the row's own
+        // values note it in the session as the server takes them, before
+        // the row's trigger runs, at no cost of an exchange.
+        opisy_->setValueExpression("id_instytutu", zrodlo_i_wartosc, 2);
         for (const TTabela_szczegolow* t : tabele_w_kolejnosci_kopiowania()) {
             std::vector<std::string> nazwy{"id_opisu"};
             for (const TKolumna& k : t->kolumny)
                 nazwy.push_back(k.nazwa);
             szczegoly_.push_back(std::make_unique<BulkInsert>(polaczenie, t->nazwa, nazwy));
+            szczegoly_.back()->setValueExpression("id_opisu", zrodlo_i_wartosc, 2);
         }
     }
 
@@ -124,6 +136,7 @@ public:
             for (std::size_t i = 0; i < partia.kopie.size(); ++i)
                 for (RowValues& w : partia.kopie[i].szczegoly.at(t)) {
                     w[0] = klucze.at(i);
+                    w.insert(w.begin(), partia.kopie[i].zrodlo);
                     wiersze.push_back(std::move(w));
                 }
             szczegoly_[t]->insert(wiersze);
@@ -182,6 +195,7 @@ bool kopiuj_od(TPrzebieg& p, Connection& polaczenie) {
     std::vector<int> pola;
     for (const TKolumna& k : kolumny_opisu)
         pola.push_back(lista.field(k.nazwa).index());
+    const int klucz = lista.field("id_opisu").index();
     TPartia partia;
     std::size_t wielkosc = 1;
     // The batch gathered so far, up to before the row `do_`; an error
@@ -216,7 +230,7 @@ bool kopiuj_od(TPrzebieg& p, Connection& polaczenie) {
                 zapisz(w + 1);
             continue;
         }
-        TKopia k = kopia(p.modul, p.instytut, w, pola, szczegoly);
+        TKopia k = kopia(p.modul, p.instytut, w, pola, klucz, szczegoly);
         if (!partia.kopie.empty() && partia.bajty + k.bajty > bajty_partii)
             zapisz(w);
         partia.bajty += k.bajty;

@@ -88,8 +88,13 @@ bool sprawdz_dane_logowania(Query& logowanie, Query& uprawnienia, const std::str
 
 TPrzelaczniki_katalogu czytaj_przelaczniki(Query& logowanie) {
     logowanie.close();
-    logowanie.setSql("select wersja, wlaczac, komentarz from ects_users limit 1");
+    // The server lists only the tables the account has a right to; asked
+    // with the switches, it costs no exchange of its own.
+    logowanie.setSql("select wersja, wlaczac, komentarz, (select count(*) from"
+                     " information_schema.TABLES where table_schema = database()"
+                     " and table_name = 'ects_opis_historia') as historia"
+                     " from ects_users limit 1");
     logowanie.open();
     return {logowanie.field("wersja").asText(), logowanie.field("wlaczac").asInteger() != 0,
-            logowanie.field("komentarz").asText()};
+            logowanie.field("komentarz").asText(), logowanie.field("historia").asInteger() > 0};
 }

@@ -30,6 +30,9 @@ struct TPrzelaczniki_katalogu {
     std::string wersja;
     bool wlaczony = false;
     std::string komentarz;
+    // Whether the catalogue keeps the descriptions' history where the
+    // program's account may read it.
+    bool historia = false;
 };
 
 // Reads the switches through `logowanie`; the users' password hashes are

@@ -92,6 +92,15 @@ public:
     void ustaw_uprawnienia(std::optional<std::vector<int>> instytuty);
     bool uprawniony_do(std::optional<long long> instytut) const;
 
+    // The keeper logged in, whom the history of every change names: his
+    // number goes with the session's settings of each link (none: nobody).
+    void ustaw_uzytkownika(std::optional<long long> id_user) {
+        Connection_www.setSessionVariable("dorv_uzytkownik", id_user);
+    }
+    // Whether the catalogue keeps a history the account may read; known
+    // once a keeper has logged in (the catalogue's switches were read).
+    std::optional<bool> historia_wlaczona;
+
     // Filled by the catalogue window when it is created; empty until then.
     std::function<void()> zmiana_opisu_w_oknie;
 

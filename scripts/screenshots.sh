@@ -250,3 +250,38 @@ for link in unchecked:preferred checked:verify; do
     kill "$app"
     wait "$app" 2>/dev/null || true
 done
+
+# The history of the description the catalogue opens on, after three
+# changes by two keepers; the demo's rows are put back afterwards.
+first=$(sql "SELECT MIN(id_opisu) FROM www.ects_opis WHERE id_instytutu IN (3, 7) AND archiwalny = 0")
+sql "DROP TABLE IF EXISTS www.zrzut_opisu;
+     CREATE TABLE www.zrzut_opisu AS SELECT * FROM www.ects_opis WHERE id_opisu = $first;
+     SET @dorv_uzytkownik = 1;
+     UPDATE www.ects_opis SET cele = CONCAT(cele, ' Zastosowania w fizyce i technice.')
+         WHERE id_opisu = $first;
+     SET @dorv_uzytkownik = 2;
+     UPDATE www.ects_opis SET nazwa = CONCAT(nazwa, ' (wykład i ćwiczenia)'), punkty = punkty + 1
+         WHERE id_opisu = $first;
+     SET @dorv_uzytkownik = 1;
+     UPDATE www.ects_opis SET cele = REPLACE(REPLACE(cele, 'jednej zmiennej', 'jednej i wielu zmiennych'),
+         'w fizyce i technice', 'w fizyce, ekonomii i technice') WHERE id_opisu = $first;
+     UPDATE www.ects_opis_historia SET kiedy = kiedy - INTERVAL (10 - id) * 26 HOUR"
+start_program "$demo"
+id=$(wait_window '^Logowanie$')
+xdotool type --delay 40 kowalska
+xdotool key Tab
+xdotool type --delay 40 'Opisy-2026'
+xdotool key Tab space
+id=$(wait_window '^Komunikat$')
+xdotool key Return
+id=$(wait_window '^Rivorur ARO$')
+xdotool key ctrl+h
+id=$(wait_window '^Historia zmian opisu$')
+park
+shot "$id" history.png
+kill "$app"
+wait "$app" 2>/dev/null || true
+sql "UPDATE www.ects_opis o JOIN www.zrzut_opisu z USING (id_opisu)
+         SET o.nazwa = z.nazwa, o.cele = z.cele, o.punkty = z.punkty;
+     DROP TABLE www.zrzut_opisu;
+     TRUNCATE TABLE www.ects_opis_historia"

@@ -23,6 +23,7 @@
 #include "ui/pamiec_okna.h"
 #include "ui/pisownia_opisu.h"
 #include "ui/pomocnicze/biblioteka_1_ui.h"
+#include "ui/form_historia.h"
 #include "ui/pomocnicze/etykieta.h"
 #include "ui/pomocnicze/niezapisane_zmiany.h"
 #include "ui/pomocnicze/panel_wpuszczony.h"
@@ -249,6 +250,8 @@ TForma_glowna::TForma_glowna(TModulDanych& modul) : modul_(modul) {
     new TSprawdzanie_listy(*this, *Publikacja1, m, [this] { return filtry_listy(); });
     Publikacja1->addSeparator();
     Forma_druga_wersja = new TForma_druga_wersja(*this, *Publikacja1, m);
+    // "Historia...", after the menus above.
+    new THistoria_menu(*this, *MainMenu1, m);
     m.zmiana_opisu_w_oknie = [this] { DS_ZT_ects_opisDataChange(); };
     FormCreate();
 }
@@ -633,6 +636,7 @@ void TForma_glowna::showEvent(QShowEvent* event) {
         // Another keeper may have logged in since: his rights, not the last one's.
         ustaw_dostep();
         pokaz_stan_polaczenia(*l_polaczenie, modul_.Connection_www);
+        pokaz_stan_historii(*l_polaczenie, modul_.historia_wlaczona);
         uloz_pasek_menu();
     }
     QWidget::showEvent(event);

@@ -3,6 +3,8 @@
 // keeper's to change; and where a description just stored as new is shown.
 
 #include "ui/form_glowna.h"
+
+#include "ui/form_historia.h"
 #include "ui/pomocnicze/stan_polaczenia.h"
 
 #include "data/modul_danych.h"
@@ -195,6 +197,7 @@ void TForma_glowna::pokaz_stan_opisu() {
     l_edycja->setFixedWidth(l_edycja->sizeHint().width());
     // A link made again after a loss may be protected otherwise.
     pokaz_stan_polaczenia(*l_polaczenie, modul_.Connection_www);
+    pokaz_stan_historii(*l_polaczenie, modul_.historia_wlaczona);
     uloz_pasek_menu();
     ustaw_dostep();
 }

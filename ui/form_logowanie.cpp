@@ -129,6 +129,7 @@ bool TForma_logowanie::sprawdz_uzytkownika() {
     if (!sprawdz_dane_logowania(Zq_logowanie, ZQ_uprawnienia, e_login->text().toStdString(),
                                 e_haslo->text().toStdString()))
         return false;
+    modul_->ustaw_uzytkownika(Zq_logowanie.field("id_user").asInteger());
     modul_->ustaw_uprawnienia(instytuty_z_uprawnien(ZQ_uprawnienia));
     return true;
 }
@@ -136,6 +137,7 @@ bool TForma_logowanie::sprawdz_uzytkownika() {
 bool TForma_logowanie::sprawdz_wersje() {
     polacz_zapytania();
     TPrzelaczniki_katalogu katalog = czytaj_przelaczniki(Zq_logowanie);
+    modul_->historia_wlaczona = katalog.historia;
     bool wynik = true;
     if (katalog.wersja != wersja_programu) {
         std::string email = czytaj_ini_tekst(modul_->katalog_startowy + "/dorv.ini", "polaczenie",

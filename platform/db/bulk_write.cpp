@@ -29,7 +29,7 @@ void checkRows(const std::vector<RowValues>& rows, std::size_t columns) {
     for (const RowValues& row : rows)
         if (row.size() != columns)
             throw DatabaseError("A row of " + std::to_string(row.size()) + " values for " +
-                                std::to_string(columns) + " columns");
+                                std::to_string(columns));
 }
 
 // The values of the rows from `from`, `count` of them, one after another,
@@ -102,13 +102,37 @@ BulkInsert::BulkInsert(Connection& connection, std::string table, std::vector<st
     : connection_(connection)
     , table_(std::move(table))
     , key_(std::move(key))
-    , columns_(std::move(columns)) {}
+    , columns_(std::move(columns))
+    , marks_(columns_.size(), "?")
+    , values_(columns_.size()) {}
 
 BulkInsert::BulkInsert(Connection& connection, std::string table, std::vector<std::string> columns,
                        std::string key, BulkSupport support)
     : BulkInsert(connection, std::move(table), std::move(columns), std::move(key)) {
     supportGiven_ = true;
     support_ = support;
+}
+
+void BulkInsert::setValueExpression(const std::string& column, std::string expression,
+                                    std::size_t values) {
+    const auto at = std::find(columns_.begin(), columns_.end(), column);
+    if (at == columns_.end())
+        throw DatabaseError("No column " + column + " among the inserted ones of " + table_);
+    std::string& mark = marks_[std::size_t(at - columns_.begin())];
+    values_ = values_ - std::size_t(std::count(mark.begin(), mark.end(), '?')) + values;
+    mark = std::move(expression);
+}
+
+std::string BulkInsert::text(std::size_t count) const {
+    std::string names, row;
+    for (std::size_t c = 0; c < columns_.size(); ++c) {
+        names += (c ? ", " : "") + quoteIdentifier(columns_[c]);
+        row += (c ? ", " : "") + marks_[c];
+    }
+    std::string text = "INSERT INTO " + quoteIdentifier(table_) + " (" + names + ") VALUES";
+    for (std::size_t r = 0; r < count; ++r)
+        text += (r ? ", (" : " (") + row + ")";
+    return text;
 }
 
 // A statement of a link that has gone is only freed.
@@ -145,8 +169,8 @@ MYSQL_STMT* BulkInsert::single() {
     Statement st(mysql_stmt_init(handle_), &mysql_stmt_close);
     if (!st)
         raiseClientError(handle_);
-    const std::string text = insertStatement(table_, columns_);
-    if (mysql_stmt_prepare(st.get(), text.data(), text.size()) != 0)
+    const std::string one = text(1);
+    if (mysql_stmt_prepare(st.get(), one.data(), one.size()) != 0)
         raiseStatementError(st.get());
     single_ = st.release();
     return single_;
@@ -155,12 +179,9 @@ MYSQL_STMT* BulkInsert::single() {
 std::vector<std::string> BulkInsert::insertTogether(const std::vector<RowValues>& rows,
                                                     std::size_t from, std::size_t count,
                                                     bool returning) {
-    std::string text = insertStatement(table_, columns_);
-    const std::string row = text.substr(text.rfind(" ("));
-    for (std::size_t r = 1; r < count; ++r)
-        text += "," + row;
+    std::string sql = text(count);
     if (returning)
-        text += " RETURNING " + quoteIdentifier(key_);
+        sql += " RETURNING " + quoteIdentifier(key_);
     Statement st(mysql_stmt_init(handle_), &mysql_stmt_close);
     if (!st)
         raiseClientError(handle_);
@@ -173,7 +194,7 @@ std::vector<std::string> BulkInsert::insertTogether(const std::vector<RowValues>
     unsigned int parameters = unsigned(binds.size());
     if (mysql_stmt_attr_set(st.get(), STMT_ATTR_PREBIND_PARAMS, &parameters) != 0 ||
         mysql_stmt_bind_param(st.get(), binds.data()) != 0 ||
-        mariadb_stmt_execute_direct(st.get(), text.data(), text.size()) != 0)
+        mariadb_stmt_execute_direct(st.get(), sql.data(), sql.size()) != 0)
         raiseStatementError(st.get());
     std::vector<std::string> keys;
     if (returning) {
@@ -187,18 +208,18 @@ std::vector<std::string> BulkInsert::insertTogether(const std::vector<RowValues>
 }
 
 std::size_t BulkInsert::rowsAtMost() const {
-    return std::max<std::size_t>(1, parametersAtMost / std::max<std::size_t>(1, columns_.size()));
+    return std::max<std::size_t>(1, parametersAtMost / std::max<std::size_t>(1, values_));
 }
 
 void BulkInsert::insert(const std::vector<RowValues>& rows) {
-    checkRows(rows, columns_.size());
+    checkRows(rows, values_);
     const std::size_t most = rowsAtMost();
     for (std::size_t from = 0; from < rows.size(); from += most)
         guarded([&] { insertTogether(rows, from, std::min(most, rows.size() - from), false); });
 }
 
 std::vector<std::string> BulkInsert::insertTakingKeys(const std::vector<RowValues>& rows) {
-    checkRows(rows, columns_.size());
+    checkRows(rows, values_);
     std::vector<std::string> keys;
     const std::size_t most = rowsAtMost();
     // What the server offers is known once the link is open.

@@ -45,6 +45,11 @@ public:
     BulkInsert& operator=(const BulkInsert&) = delete;
     ~BulkInsert();
 
+    // The value of `column` written as `expression` (SQL the program holds),
+    // whose `?` marks, `values` of them, take that many of the row's values
+    // in their place; "?" and one value otherwise.
+    void setValueExpression(const std::string& column, std::string expression, std::size_t values);
+
     void insert(const std::vector<RowValues>& rows);
     // The key each row got, in the rows' order: the value stored, also one a
     // trigger chose.
@@ -57,6 +62,8 @@ private:
                                             std::size_t count, bool returning);
     // As many as one statement's parameters allow.
     std::size_t rowsAtMost() const;
+    // The statement for `count` rows.
+    std::string text(std::size_t count) const;
     // The statement for one row, prepared on the link in use.
     st_mysql_stmt* single();
     void guarded(const std::function<void()>& work);
@@ -64,6 +71,9 @@ private:
     Connection& connection_;
     std::string table_, key_;
     std::vector<std::string> columns_;
+    // By column, what takes its value; the values a row gives.
+    std::vector<std::string> marks_;
+    std::size_t values_ = 0;
     bool supportGiven_ = false;
     BulkSupport support_;
     // The link that `single_` was prepared on.

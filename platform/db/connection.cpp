@@ -58,10 +58,10 @@ constexpr const char* anyAuth = "mysql_native_password,client_ed25519,auth_gssap
 // cut or changed.
 // (The server takes the leading comma of an empty mode, and a mode named
 // twice, as it takes the mode once.)
-std::string sessionStatement(bool autoCommit) {
+std::string sessionStatement(bool autoCommit, const std::string& variables) {
     return std::string("SET SESSION sql_mode = CONCAT(@@SESSION.sql_mode, ',STRICT_ALL_TABLES'),"
                        " SESSION autocommit = ") +
-           (autoCommit ? "1" : "0");
+           (autoCommit ? "1" : "0") + variables;
 }
 
 // Every option checked, each named by its own constant.
@@ -122,6 +122,19 @@ Connection::Connection() { initialiseLibrary(); }
 Connection::~Connection() { disconnect(); }
 
 void Connection::copySettings(const Connection& other) { settings_ = other.settings_; }
+
+void Connection::setSessionVariable(const std::string& name, std::optional<long long> value) {
+    std::string all = settings_.variables;
+    const std::string start = ", @" + name + " = ";
+    if (std::size_t at = all.find(start); at != std::string::npos)
+        all.erase(at, all.find(", @", at + 1) - at);
+    all += start + (value ? std::to_string(*value) : "NULL");
+    if (all == settings_.variables)
+        return;
+    settings_.variables = std::move(all);
+    if (handle_)
+        sessionPending_ = true;
+}
 
 void Connection::connect() {
     if (handle_)
@@ -247,7 +260,7 @@ st_mysql* Connection::connectTo(const Server& server, unsigned timeout) {
     // settings ahead of its first read.
     sessionPending_ = settings_.groupedReads;
     if (!sessionPending_) {
-        const std::string session = sessionStatement(settings_.autoCommit);
+        const std::string session = sessionStatement(settings_.autoCommit, settings_.variables);
         if (mysql_real_query(m, session.data(), session.size()))
             raiseClientError(m);
     }
@@ -375,7 +388,8 @@ st_mysql* Connection::handleForText(std::string& session) {
     lastUsed_ = now;
     if (!settings_.autoCommit)
         inTransaction_ = true;
-    session = sessionPending_ ? sessionStatement(settings_.autoCommit) : std::string();
+    session = sessionPending_ ? sessionStatement(settings_.autoCommit, settings_.variables)
+                              : std::string();
     return handle_;
 }
 

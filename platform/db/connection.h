@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -101,6 +102,12 @@ public:
     // A link left unused this long is checked before its next use.
     std::chrono::milliseconds idleCheck() const { return settings_.idleCheck; }
     void setIdleCheck(std::chrono::milliseconds after) { settings_.idleCheck = after; }
+    // A user variable of the session (@name), a whole number the program
+    // holds, or NULL for none: set with the session's settings on every
+    // link, and, given while connected, sent with the next statement (so
+    // not inside a transaction: the settings set autocommit again). The one
+    // setting that may change while connected.
+    void setSessionVariable(const std::string& name, std::optional<long long> value);
     // Takes every setting of `other` (server, account, timeouts, TLS), so
     // that a second link to the same database is made as the first was.
     void copySettings(const Connection& other);
@@ -207,6 +214,8 @@ private:
         bool groupedReads = false;
         bool insertReturning = true;
         std::chrono::milliseconds idleCheck = std::chrono::seconds(30);
+        // ", @name = value" for each session variable.
+        std::string variables;
     };
     Settings settings_;
     std::chrono::steady_clock::time_point lastUsed_;

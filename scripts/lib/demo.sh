@@ -27,9 +27,13 @@ demo_prepare() {
         echo "Started the demo MariaDB server on 127.0.0.1:$(cat "$server/port")."
     fi
 
+    # The schema creates only what is missing: a demo made before adds
+    # what came since (the history).
+    mdb_client "$server" <"$root/data/schema.sql"
     if [ ! -f "$server/loaded" ]; then
-        mdb_client "$server" <"$root/data/schema.sql"
         mdb_client "$server" <"$root/data/demo.sql"
+        # The demo's rows are nobody's changes: its history starts empty.
+        mdb_client "$server" -e "TRUNCATE TABLE www.ects_opis_historia"
         touch "$server/loaded"
         echo "Loaded the schema and the demo catalogue."
     fi

@@ -91,7 +91,8 @@ std::vector<std::string> detailTablesOfTheSchema() {
     std::vector<std::string> tables;
     std::stringstream list(queryValue(
         "SELECT GROUP_CONCAT(TABLE_NAME ORDER BY TABLE_NAME) FROM information_schema.COLUMNS"
-        " WHERE TABLE_SCHEMA = 'www' AND COLUMN_NAME = 'id_opisu' AND TABLE_NAME <> 'ects_opis'"));
+        " WHERE TABLE_SCHEMA = 'www' AND COLUMN_NAME = 'id_opisu'"
+        " AND TABLE_NAME NOT IN ('ects_opis', 'ects_opis_historia')"));
     for (std::string table; std::getline(list, table, ',');)
         tables.push_back(table);
     return tables;

@@ -170,7 +170,8 @@ TEST_F(Logowanie, TheSwitchesAreTheFirstRowsWithoutAnyHash) {
     std::vector<std::string> columns;
     for (int i = 1; i <= logowanie.fieldCount(); ++i)
         columns.push_back(logowanie.fieldByNumber(i).name());
-    EXPECT_EQ(columns, (std::vector<std::string>{"wersja", "wlaczac", "komentarz"}));
+    EXPECT_EQ(columns, (std::vector<std::string>{"wersja", "wlaczac", "komentarz", "historia"}));
+    EXPECT_TRUE(k.historia) << "the schema keeps the history, which the account may read";
     EXPECT_EQ(logowanie.recordCount(), 1);
 
     test_support::runAsAdmin("DELETE FROM www.ects_users WHERE id_user = 1");

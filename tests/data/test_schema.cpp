@@ -26,12 +26,13 @@ std::string fileText(const std::string& path) {
     return text.str();
 }
 
-TEST(Schema, TwelveUtf8mb4InnoDbTablesWithSigned32BitKeys) {
+TEST(Schema, ThirteenUtf8mb4InnoDbTablesWithSigned32BitKeys) {
     test_support::recreateDatabases();
     EXPECT_EQ(queryValue("SELECT GROUP_CONCAT(CONCAT(table_schema, '.', table_name)"
                          " ORDER BY table_schema, table_name) FROM information_schema.TABLES"
                          " WHERE table_schema IN ('www', 'dorv')"),
-              "dorv.jednostki,dorv.kadra,www.ects_formy_zajec,www.ects_opis,www.ects_users,"
+              "dorv.jednostki,dorv.kadra,www.ects_formy_zajec,www.ects_opis,www.ects_opis_historia,"
+              "www.ects_users,"
               "www.ects_users_upr,www.ects_wyst_dodatkowe,www.ects_wyst_form_zalicz,"
               "www.ects_wyst_jezyka,www.ects_wyst_lektury,www.ects_wyst_wymagan,www.jezyki");
     EXPECT_EQ(queryValue("SELECT COUNT(*) FROM information_schema.TABLES"

@@ -66,6 +66,7 @@ std::string rowText(const Row& row) {
 Oracle::Oracle(test_support::PrivateServer& server, Catalogue start)
     : server_(server)
     , catalogue_(std::move(start)) {
+    startHistory(catalogue_);
     const std::pair<const char*, const char*> lookups[] = {
         {"id_instytutu", "SELECT id_j, nazwa FROM dorv.jednostki"},
         {"id_jez", "SELECT id_jez, jezyk FROM www.jezyki"},
@@ -100,6 +101,7 @@ std::string Oracle::judge(const Step& step) {
              [&] { return checkBoxes(step); },
              [&] { return checkSequence(step); },
              [&] { return compare(actual); },
+             [&] { return checkHistory(actual); },
              [&] { return checkControls(); },
              [&] { return checkLookups(); },
              [&] { return checkStoredRows(); },

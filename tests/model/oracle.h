@@ -101,6 +101,10 @@ private:
     // explains: true when one did.
     bool landUntold(const std::string& table, Key key, const Row& row);
 
+    // oracle_history.cpp: the history of every stored change.
+    void startHistory(const Catalogue& start);
+    std::string checkHistory(const Catalogue& actual);
+
     // oracle_rights.cpp: whose descriptions may be changed.
     bool restricted() const { return institutes_.has_value(); }
     bool allowedInstitute(const Value& institute) const;
@@ -155,6 +159,10 @@ private:
     // lookup puts its delimiter and a space between the names); they never change.
     std::map<std::string, std::map<Key, std::string>> names_;
     const Catalogue* actual_ = nullptr; // the database after the step being judged
+    // The description and detail tables as their history gives them, and
+    // the last history row taken into it.
+    std::map<std::string, std::map<Key, Row>> replayed_;
+    long long historySeen_ = 0;
 };
 
 } // namespace model

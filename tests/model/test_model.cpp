@@ -92,7 +92,9 @@ protected:
 
     Outcome run(std::uint64_t seed, int count) {
         test_support::PrivateServer& s = server();
+        // The history starts with the run: the seed is no keeper's change.
         s.query(std::string(model::emptyCatalogue) + model::startingCatalogue() +
+                "TRUNCATE www.ects_opis_historia;"
                 "SET GLOBAL sql_mode = '" + defaultMode() + "'");
         // The program's links go through the relay, which cuts them inside
         // its operations.

@@ -75,8 +75,11 @@ protected:
     // characters otherwise than the escaping here, so not quite all.
     int expectNoTypedTextInStatements() {
         auto lines = [](const char* commands, const std::string& bytes) {
+            // The history's triggers run their own statement, logged under
+            // the account whose write fired them: not a text it sent.
             return "SELECT COUNT(*) FROM mysql.general_log WHERE command_type IN (" +
                    std::string(commands) + ") AND user_host LIKE 'dorv_app[%'" +
+                   " AND argument NOT LIKE 'INSERT INTO `www`.`ects_opis_historia`%'" +
                    " AND LOCATE(UNHEX('" + hex(bytes) + "'), argument) > 0";
         };
         EXPECT_NE(queryValue("SELECT COUNT(*) FROM mysql.general_log WHERE command_type = 'Prepare'"

@@ -236,7 +236,7 @@ TEST_F(Wydruk, TheMenuFollowsTheExistingItems) {
         titles << a->text();
     // As a person sees them: the Alt letters underlined, not written.
     EXPECT_EQ(titles, (QStringList{QString::fromUtf8("&Słowniki"), "&Import", "&Wydruk",
-                                   "&Publikacja"}));
+                                   "&Publikacja", "&Historia..."}));
     QStringList items;
     for (QAction* a : w->Wydruk1->actions())
         items << a->text();

@@ -8,6 +8,7 @@
 #include "tests/support/test_server.h"
 
 #include <gtest/gtest.h>
+#include <errmsg.h>
 #include <mysql.h>
 
 #include <arpa/inet.h>
@@ -47,6 +48,28 @@ unsigned closedPort() {
     ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
     ::close(s);
     return ntohs(a.sin_port);
+}
+
+// A session variable given before the link, while it is open, and kept on
+// the link that replaces a lost one.
+TEST(Connection, SessionVariablesGoWithTheSessionsSettings) {
+    for (bool grouped : {false, true}) {
+        SCOPED_TRACE(grouped ? "grouped reads" : "one statement a read");
+        Connection c;
+        test_support::configure(c, test_support::platformDatabase);
+        c.setGroupedReads(grouped);
+        c.setSessionVariable("dorv_a", 7);
+        c.setSessionVariable("dorv_b", std::nullopt);
+        EXPECT_EQ(serverValue(c, "SELECT CONCAT_WS('|', @dorv_a, IFNULL(@dorv_b, 'null'))"),
+                  "7|null");
+        c.setSessionVariable("dorv_b", -12);
+        c.setSessionVariable("dorv_a", 8);
+        EXPECT_EQ(serverValue(c, "SELECT CONCAT_WS('|', @dorv_a, @dorv_b)"), "8|-12");
+        test_support::killConnection(c);
+        c.noteFailure(CR_SERVER_GONE_ERROR);
+        EXPECT_EQ(serverValue(c, "SELECT CONCAT_WS('|', @dorv_a, @dorv_b)"), "8|-12")
+            << "a new link gets them with its settings";
+    }
 }
 
 TEST(Connection, ConnectsWithUtf8mb4AndAutoCommit) {
