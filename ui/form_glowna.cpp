@@ -295,6 +295,10 @@ void TForma_glowna::buduj_strone_ogolna() {
     etykieta(s, "Label10", "Forma prowadzenia zajęć", 8, 293, 119);
     DBLookupCombo_forma = wybor(s, "DBLookupCombo_forma", opis, "forma_zajec",
                                 &m.DS_ZT_ects_formy_zajec, "id", {"forma"}, 16, 312, 145);
+    // The forms' names follow the language shown also where no data change
+    // comes: a language taken back by Cancel while the list cannot be run.
+    onAction(DBLookupCombo_wersja, &QComboBox::currentTextChanged, this,
+             [this] { DS_ZT_ects_opisDataChange(); });
     etykieta(s, "Label9", "Wykładowca", 8, 250, 57);
     RxDBLookupCombo2 = wybor(s, "RxDBLookupCombo2", opis, "wykladowca", &m.DS_ZQ_kadra, "ID",
                              {"nazwisko", "imie"}, 20, 271, 289);

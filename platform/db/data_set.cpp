@@ -590,8 +590,6 @@ void DataSet::cancel() {
     if (reload)
         reloadCurrentRow();
     raiseStateChange(previous);
-    // What the row shows went back: whatever follows its values hears so.
-    raiseDataChange(nullptr);
 }
 
 bool DataSet::takeStoredAsRead() {

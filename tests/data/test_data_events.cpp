@@ -51,16 +51,6 @@ TEST_F(DataEvents, LinksHearFirstDetailsBeforeControlsThenTheEvent) {
     EXPECT_EQ(log, (Log{"detail:state:edit", "control:state:edit", "event:state:edit",
                         "detail:data:nazwa", "control:data:nazwa", "event:data:nazwa",
                         "detail:state:browse", "control:state:browse", "event:state:browse"}));
-    // Taken back, the row's values changed again: a handler that follows
-    // them (the forms' language) hears it.
-    log.clear();
-    table.edit();
-    table.field("NAZWA").setText("A3");
-    table.cancel();
-    EXPECT_EQ(log, (Log{"detail:state:edit", "control:state:edit", "event:state:edit",
-                        "detail:data:nazwa", "control:data:nazwa", "event:data:nazwa",
-                        "detail:state:browse", "control:state:browse", "event:state:browse",
-                        "detail:data", "control:data", "event:data"}));
     log.clear();
     table.close();
     EXPECT_EQ(log,

@@ -236,6 +236,24 @@ TEST_F(Katalog, TeachingFormsFollowTheLanguage) {
     EXPECT_EQ(f->DBLookupCombo_forma->currentText(), "classes") << "now the English ones";
 }
 
+// A language taken back by Cancel takes the teaching forms' names back,
+// also while the list shows nothing to put the editor on again.
+TEST_F(Katalog, TeachingFormsFollowALanguageTakenBackWhileTheListIsEmpty) {
+    showAs("r");
+    f->combo_semestr->setFocus();
+    QTest::keyClicks(f->combo_semestr, "7");
+    ASSERT_EQ(f->l_pozycja->text(), "0 z 0");
+    ASSERT_EQ(m->ZT_ects_opis.field("id_opisu").asInteger(), 1) << "the editor stays";
+    f->PageControl1->setCurrentIndex(0);
+    f->DBLookupCombo_wersja->setFocus();
+    QTest::keyClick(f->DBLookupCombo_wersja, Qt::Key_Down);
+    ASSERT_EQ(f->DBLookupCombo_wersja->currentText(), "Angielski");
+    EXPECT_EQ(f->DBLookupCombo_forma->currentText(), "lecture");
+    click(f->DBNavigator1, NavigatorButton::Cancel);
+    EXPECT_EQ(f->DBLookupCombo_wersja->currentText(), "Polski");
+    EXPECT_EQ(f->DBLookupCombo_forma->currentText(), QString::fromUtf8("wykład"));
+}
+
 TEST_F(Katalog, DetailRowsAreAddedEditedAndDeleted) {
     showAs("r");
     f->PageControl1->setCurrentWidget(f->TabSheet4);
