@@ -12,6 +12,7 @@
 #include "ui/pomocnicze/ustawienia_uzytkownika.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QFrame>
 #include <QSettings>
@@ -26,7 +27,15 @@ TPisownia_opisu::TPisownia_opisu(TForma_glowna& okno, TModulDanych& modul)
     , modul_(modul) {
     spellingMenuTexts() = {"Ignoruj", "Dodaj do słownika", "(brak podpowiedzi)"};
     setDataSource(&modul.DS_ZT_ects_opis);
-    sprawdz_jezyk();
+    okno.installEventFilter(this);
+}
+
+// A dictionary is read once the window is shown, not while the program
+// opens: the login window comes up without waiting for it.
+bool TPisownia_opisu::eventFilter(QObject* obiekt, QEvent* zdarzenie) {
+    if (obiekt == &okno_ && zdarzenie->type() == QEvent::Show)
+        sprawdz_jezyk();
+    return QObject::eventFilter(obiekt, zdarzenie);
 }
 
 QString TPisownia_opisu::plik_wlasnych_slow(const QString& slownik) {
@@ -57,6 +66,8 @@ QString TPisownia_opisu::jezyk_opisu() const {
 }
 
 void TPisownia_opisu::sprawdz_jezyk() {
+    if (!okno_.isVisible())
+        return;
     const QString jezyk = jezyk_opisu();
     if (jezyk == jezyk_)
         return;

@@ -36,6 +36,7 @@ public:
     void stateChanged() override { sprawdz_jezyk(); }
     void dataChanged(platform::db::Field* pole) override;
     void rowMoved() override { sprawdz_jezyk(); }
+    bool eventFilter(QObject* obiekt, QEvent* zdarzenie) override;
 
 private:
     QString jezyk_opisu() const;
