@@ -224,7 +224,7 @@ bool kopiuj_od(TPrzebieg& p, Connection& polaczenie) {
         szczegoly.wczytaj(w);
         // Deleted by another user since it was listed: nothing of it is
         // left to copy but what the list shows.
-        if (lista.displayRowGone(w)) {
+        if (lista.displayRowGone(w) || !szczegoly.zapisany(w)) {
             partia.pominiete.push_back(opis_z_listy(p.modul, w));
             if (partia.kopie.empty())
                 zapisz(w + 1);

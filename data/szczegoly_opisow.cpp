@@ -58,6 +58,18 @@ void TSzczegoly_opisow::czytaj(const RowValues& klucze) {
     std::string znaki;
     for (std::size_t i = 0; i < klucze.size(); ++i)
         znaki += i ? ", ?" : "?";
+    {
+        std::vector<Column> kolumny;
+        RowStore wiersze;
+        fetchAll(polaczenie_,
+                 "SELECT " + quoteIdentifier("id_opisu") + " FROM " +
+                     quoteIdentifier(modul_.ZT_ects_opis.tableName()) + " WHERE " +
+                     quoteIdentifier("id_opisu") + " IN (" + znaki + ")",
+                 klucze, kolumny, wiersze);
+        zapisane_.clear();
+        for (std::size_t r = 0; r < wiersze.size(); ++r)
+            zapisane_.insert(std::string(wiersze.cell(r, 0).text));
+    }
     for (const TTabela_szczegolow* s : tabele_w_kolejnosci_kopiowania()) {
         Table& tabela = modul_.*s->tabela;
         std::string wybor = quoteIdentifier("id_opisu");
@@ -74,6 +86,11 @@ void TSzczegoly_opisow::czytaj(const RowValues& klucze) {
         for (std::size_t r = 0; r < w.wiersze.size(); ++r)
             w.wedlug_klucza[std::string(w.wiersze.cell(r, 0).text)].push_back(r);
     }
+}
+
+bool TSzczegoly_opisow::zapisany(int wiersz) const {
+    const Value& klucz = klucze_.at(std::size_t(wiersz - od_));
+    return klucz && zapisane_.count(*klucz) > 0;
 }
 
 std::vector<RowValues> TSzczegoly_opisow::wiersze(const TTabela_szczegolow& tabela,

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class TModulDanych;
@@ -37,6 +38,10 @@ public:
     // the table's columns.
     std::vector<platform::db::RowValues> wiersze(const TTabela_szczegolow& tabela,
                                                  int wiersz) const;
+    // Whether the description of the list's row `wiersz`, once held, was
+    // still stored when its batch was read: another user may have deleted
+    // it after the list read it whole.
+    bool zapisany(int wiersz) const;
 
 private:
     struct TWiersze_tabeli {
@@ -53,4 +58,5 @@ private:
     platform::db::RowValues klucze_;
     // By TRodzaj_szczegolow.
     std::vector<TWiersze_tabeli> tabele_;
+    std::unordered_set<std::string> zapisane_;
 };

@@ -286,20 +286,29 @@ TEST_F(Kopiowanie, AnErrorInABatchStoresNoneOfItAndStopsOnItsFirstDescription) {
 // A listed description another user deleted is neither copied nor made up
 // into an empty one; the walk names it and goes on. Czwarty falls inside a
 // batch (Third's, Piąty).
+// The same when the list had read them whole before they were deleted.
 TEST_F(Kopiowanie, ADescriptionDeletedMeanwhileIsSkippedAndNamed) {
-    ASSERT_EQ(m->ZQ_ects_opis.recNo(), 0);
-    runAsAdmin("DELETE FROM www.ects_opis WHERE id_opisu IN (2, 4)");
-    TRaport_kopiowania raport;
-    EXPECT_EQ(kopiuj_opisy(*m, 15, {}, &raport), TWynik_kopiowania::wykonane);
-    EXPECT_EQ(copies(), "Pierwszy,Third's,Piąty");
-    EXPECT_EQ(queryValue("SELECT COUNT(*) FROM www.ects_opis WHERE id_opisu > 6 AND"
-                         " (nazwa IS NULL OR nazwa = '')"),
-              "0");
-    EXPECT_EQ(raport.skopiowane, 3);
-    EXPECT_EQ(raport.pominiete, (std::vector<std::string>{"„Drugi” (P2)", "„Czwarty”"}));
-    EXPECT_EQ(raport.zatrzymany, "");
-    EXPECT_FALSE(raport.lista_nie_przesunieta);
-    EXPECT_EQ(m->ZQ_ects_opis.field("id_opisu").asInteger(), 5);
+    for (bool whole : {false, true}) {
+        SCOPED_TRACE(whole ? "held whole" : "held in part");
+        if (whole) {
+            TearDown();
+            SetUp();
+            m->ZQ_ects_opis.fetchDisplayRows(0, m->ZQ_ects_opis.recordCount() - 1);
+        }
+        ASSERT_EQ(m->ZQ_ects_opis.recNo(), 0);
+        runAsAdmin("DELETE FROM www.ects_opis WHERE id_opisu IN (2, 4)");
+        TRaport_kopiowania raport;
+        EXPECT_EQ(kopiuj_opisy(*m, 15, {}, &raport), TWynik_kopiowania::wykonane);
+        EXPECT_EQ(copies(), "Pierwszy,Third's,Piąty");
+        EXPECT_EQ(queryValue("SELECT COUNT(*) FROM www.ects_opis WHERE id_opisu > 6 AND"
+                             " (nazwa IS NULL OR nazwa = '')"),
+                  "0");
+        EXPECT_EQ(raport.skopiowane, 3);
+        EXPECT_EQ(raport.pominiete, (std::vector<std::string>{"„Drugi” (P2)", "„Czwarty”"}));
+        EXPECT_EQ(raport.zatrzymany, "");
+        EXPECT_FALSE(raport.lista_nie_przesunieta);
+        EXPECT_EQ(m->ZQ_ects_opis.field("id_opisu").asInteger(), 5);
+    }
 }
 
 // One deleted inside a batch that fails is not named: the walk stops
