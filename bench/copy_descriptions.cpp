@@ -5,8 +5,7 @@
 // usage: copy_descriptions N
 #include "data/kopiowanie.h"
 #include "data/lista_opisow.h"
-#include "data/modul_danych.h"
-#include "tests/support/no_progress.h"
+#include "bench/opened_data_module.h"
 
 #include <chrono>
 #include <cstdio>
@@ -17,16 +16,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s N\n", argv[0]);
         return 2;
     }
-    NoProgress postep;
-    bool failed = false;
-    TModulDanych modul(postep, [&failed](const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        failed = true;
-    });
-    ModulDanych = &modul;
-    modul.DataModuleCreate();
-    if (failed)
+    OpenedDataModule opened;
+    if (opened.failed)
         return 1;
+    TModulDanych& modul = opened.modul;
     try {
         modul.ZQ_ects_opis.close();
         modul.ZQ_ects_opis.setTableRead(odczyt_opisow({"id_opisu <= :n"}));
@@ -41,6 +34,5 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
-    ModulDanych = nullptr;
     return 0;
 }

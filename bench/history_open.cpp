@@ -3,9 +3,8 @@
 // the data module opened, for descriptions spread over the catalogue: the
 // editor moved there, then the window's history read, listed, its newest
 // change's difference marked and the window shown.
-#include "data/modul_danych.h"
+#include "bench/opened_data_module.h"
 #include "platform/ui/application.h"
-#include "tests/support/no_progress.h"
 #include "ui/form_historia.h"
 
 #include <QApplication>
@@ -22,16 +21,10 @@ using Clock = std::chrono::steady_clock;
 int main(int argc, char** argv) {
     platform::ui::Application app(argc, argv);
     const int opens = argc > 1 ? std::atoi(argv[1]) : 50;
-    NoProgress postep;
-    bool failed = false;
-    TModulDanych modul(postep, [&failed](const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        failed = true;
-    });
-    ModulDanych = &modul;
-    modul.DataModuleCreate();
-    if (failed)
+    OpenedDataModule opened;
+    if (opened.failed)
         return 1;
+    TModulDanych& modul = opened.modul;
     modul.historia_wlaczona = true;
     TForma_historia okno(nullptr, modul);
     const int wszystkie = modul.ZT_ects_opis.recordCount();
@@ -50,6 +43,5 @@ int main(int argc, char** argv) {
     std::sort(czasy.begin(), czasy.end());
     std::printf("history_open %d opens, %.1f changes each: median %.1f ms, max %.1f ms\n", opens,
                 double(zmiany) / opens, czasy[czasy.size() / 2], czasy.back());
-    ModulDanych = nullptr;
     return 0;
 }
