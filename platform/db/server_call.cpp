@@ -477,7 +477,24 @@ WriteOutcome PreparedWrite::execute(const RowValues& parameters) {
 namespace {
 
 constexpr auto sessionEndWait = std::chrono::seconds(5);
+constexpr auto statementEndWait = std::chrono::seconds(2);
 constexpr auto sessionEndPoll = std::chrono::milliseconds(20);
+
+enum class SessionState { Gone, Idle, Busy };
+
+// Idle only once it has waited a while: a statement sent in the same breath
+// as the one before it may still be unread on the session's link.
+SessionState sessionState(Connection& connection, const std::string& number) {
+    std::vector<Column> columns;
+    RowStore rows;
+    fetchAll(connection,
+             "SELECT COMMAND = 'Sleep' AND TIME_MS >= 10 FROM information_schema.PROCESSLIST"
+             " WHERE ID = " + number,
+             {}, columns, rows);
+    if (rows.size() == 0)
+        return SessionState::Gone;
+    return rows.cell(0, 0).text == "1" ? SessionState::Idle : SessionState::Busy;
+}
 
 } // namespace
 
@@ -492,6 +509,17 @@ void endSession(Connection& connection, unsigned long id) {
             connection.handle();
             if (!connection.sessionOnServerInUse(id))
                 throw DatabaseError("Sesja, która zatwierdzała zmiany, była na innym serwerze");
+            // A session killed while it opens a table loads that table's
+            // triggers part way, and the server keeps the broken copy for
+            // every later session until its tables are flushed. So its
+            // statement may end first, unless it waits too long (on a lock).
+            const auto until = std::chrono::steady_clock::now() + statementEndWait;
+            SessionState state;
+            while ((state = sessionState(connection, number)) == SessionState::Busy &&
+                   std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(sessionEndPoll);
+            if (state == SessionState::Gone)
+                return;
             connection.execute("KILL CONNECTION " + number);
             break;
         } catch (const DatabaseError& e) {
@@ -504,12 +532,7 @@ void endSession(Connection& connection, unsigned long id) {
     }
     const auto until = std::chrono::steady_clock::now() + sessionEndWait;
     for (;;) {
-        std::vector<Column> columns;
-        RowStore rows;
-        fetchAll(connection,
-                 "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = " + number, {},
-                 columns, rows);
-        if (rows.size() == 1 && rows.cell(0, 0).text == "0")
+        if (sessionState(connection, number) == SessionState::Gone)
             return;
         if (std::chrono::steady_clock::now() >= until)
             throw DatabaseError("Sesja, która zatwierdzała zmiany, nie kończy się");

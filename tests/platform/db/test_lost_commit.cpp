@@ -117,6 +117,29 @@ TEST_F(LostCommit, ACommitThatLandedIsReportedStored) {
     }
 }
 
+// The update waits on a row another session holds when its answer is lost.
+// Its session is not ended under it: a session ended while it opens a table
+// leaves that table's triggers broken for every other session. Let end, the
+// update lands, and is reported stored.
+TEST_F(LostCommit, AWriteStillRunningIsLetEndBeforeItsSessionIsEnded) {
+    Connection locker;
+    test_support::configureAdmin(locker, test_support::platformDatabase);
+    locker.setAutoCommit(false);
+    locker.execute("SELECT * FROM form WHERE id = 2 FOR UPDATE");
+    std::thread release([&] {
+        std::this_thread::sleep_for(400ms);
+        locker.rollback();
+    });
+    const Change& update = changes[1];
+    update.start(forms);
+    relay.loseCommitAnswer();
+    const std::string error = errorOf([&] { update.store(forms); });
+    release.join();
+    EXPECT_EQ(error, "no error");
+    EXPECT_EQ(held(), update.stored);
+    EXPECT_EQ(forms.state(), DataSetState::Browse);
+}
+
 // A change that sends what the row holds already, to a row the keeper may
 // not write: its lost answer cannot be told from the row, so the change
 // goes in a transaction and is refused, not taken for stored.
