@@ -121,11 +121,17 @@ std::string Oracle::judge(const Step& step) {
 std::string Oracle::followPending(const Step& step, std::vector<Inserted>& inserted) {
     endedThisStep_.clear();
     storedThisStep_.clear();
-    // A store the keeper's rights refuse was never possible: it proves nothing either way.
-    const bool refusedForRights =
-        std::any_of(step.boxes.begin(), step.boxes.end(), [](const Box& b) {
-            return b.text.rfind("Opis musi należeć do jednego z Twoich instytutów", 0) == 0;
+    // A store the keeper's rights refuse, or a value its column cannot
+    // take, was never possible: it proves nothing either way.
+    const bool refused = std::any_of(step.boxes.begin(), step.boxes.end(), [](const Box& b) {
+        static const char* const refusals[] = {
+            "Opis musi należeć do jednego z Twoich instytutów", "nie jest liczbą",
+            "jest poza zakresem pola", "ma za dużo cyfr po przecinku",
+            "Data too long for column", "Data truncated for column"};
+        return std::any_of(std::begin(refusals), std::end(refusals), [&](const char* r) {
+            return b.text.find(r) != std::string::npos;
         });
+    });
     // A post asks to store when it had something to store; a fault that
     // struck inside it is a reason of its own not to.
     const bool somethingToStore =
@@ -134,7 +140,7 @@ std::string Oracle::followPending(const Step& step, std::vector<Inserted>& inser
             return p != pendingBefore_.end() && p->second &&
                    (p->second->modified || p->second->insert);
         });
-    if (somethingToStore && !refusedForRights && !step.faultInside())
+    if (somethingToStore && !refused && !step.faultInside())
         ++stored_.posts;
     conflictedThisStep_ = conflictedEdits(step);
     const std::vector<std::string>& conflicted = conflictedThisStep_;
