@@ -211,7 +211,8 @@ void TForma_historia::pokaz_historie() {
                     "): " + QString::number(zmiany_.size()) +
                     (forma == TForma_liczby::jeden   ? " zmiana"
                      : forma == TForma_liczby::kilka ? " zmiany"
-                                                     : " zmian"));
+                                                     : " zmian") +
+                    (modul_.DS_ZT_ects_opis.readOnly() ? " (tylko do odczytu)" : ""));
     lista_zmian->clear();
     for (const TZmiana_opisu& z : zmiany_)
         lista_zmian->addTopLevelItem(
@@ -237,8 +238,10 @@ void TForma_historia::lista_zmianChange() {
             if (p != "id_opisu")
                 combo_pole->addItem(nazwa_pola(z->tabela, p), fromUtf8(p));
     combo_pole->blockSignals(false);
-    b_przywroc->setEnabled(z && !z->stare.empty());
-    b_przywroc_opis->setEnabled(z != nullptr);
+    // Another institute's description is shown, not changed: nothing to put back into it.
+    const bool tylko_odczyt = modul_.DS_ZT_ects_opis.readOnly();
+    b_przywroc->setEnabled(!tylko_odczyt && z && !z->stare.empty());
+    b_przywroc_opis->setEnabled(!tylko_odczyt && z != nullptr);
     combo_poleChange();
 }
 

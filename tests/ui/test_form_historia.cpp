@@ -148,6 +148,24 @@ TEST_F(FormHistoria, PutsADeletedDetailRowBack) {
               "delete,insert");
 }
 
+// Another institute's description: its history is shown, and nothing of it
+// is put back into an editor that may not change it.
+TEST_F(FormHistoria, AnotherInstitutesDescriptionIsShownNotPutBack) {
+    store("nazwa", "Algebra liniowa");
+    test_support::runAsAdmin(seed::ects_users_upr({{1, 4}}));
+    f->hide(); // logged in again
+    showCatalogue("kowalska", "h");
+    ASSERT_TRUE(m->DS_ZT_ects_opis.readOnly()) << "the editor shows it read-only";
+    TForma_historia* h = open();
+    ASSERT_NE(h, nullptr);
+    ASSERT_EQ(h->lista_zmian->topLevelItemCount(), 1);
+    EXPECT_EQ(h->l_opis->text().toStdString(),
+              "„Algebra liniowa” (1): 1 zmiana (tylko do odczytu)");
+    EXPECT_EQ(h->m_przed->toPlainText(), "Algebra");
+    EXPECT_FALSE(h->b_przywroc->isEnabled());
+    EXPECT_FALSE(h->b_przywroc_opis->isEnabled());
+}
+
 // A catalogue without the history: the window is not opened, a box says
 // why, and the link mark tells it.
 TEST_F(FormHistoria, WithoutTheHistoryTheMarkAndTheItemSaySo) {
