@@ -256,9 +256,22 @@ void DataSet::moveTo(int index) {
 
 void DataSet::moveAndReport(int index, bool bof, bool eof) {
     // The row is made whole before anything moves, so that a failed fetch
-    // leaves the dataset where it was.
-    if (index >= 0)
-        completeRow(rows_, view_.storeRow(index));
+    // leaves the dataset where it was. What the links read for the row goes
+    // in the same exchange.
+    if (index >= 0) {
+        const std::size_t row = view_.storeRow(index);
+        gatherReadsWithFetch(row);
+        const bool gathered = !withFetch_.empty();
+        try {
+            completeRow(rows_, row);
+        } catch (...) {
+            withFetch_.clear();
+            if (gathered)
+                eachSource([](DataSource& source) { source.dropMove(); });
+            throw;
+        }
+        withFetch_.clear();
+    }
     Place former = here();
     const std::uint64_t generation = generation_;
     cursor_ = index;
@@ -389,6 +402,23 @@ void DataSet::completeRow(RowStore& rows, std::size_t storeRow) {
         throw RowGoneError();
 }
 
+void DataSet::gatherReadsWithFetch(std::size_t storeRow) {
+    withFetch_.clear();
+    if (!rows_.partial(storeRow) || rows_.gone(storeRow))
+        return;
+    auto valueOf = [this, storeRow](std::string_view column) -> Value {
+        std::optional<std::size_t> c = findColumn(column);
+        if (!c || !rows_.holds(storeRow, *c))
+            return std::nullopt;
+        RowStore::Cell cell = rows_.cell(storeRow, *c);
+        return cell.null ? Value() : Value(std::string(cell.text));
+    };
+    for (DataSource* source : sources_)
+        for (DataLink* link : source->links())
+            if (std::string sql = link->readWithFetch(valueOf); !sql.empty())
+                withFetch_.push_back({link, std::move(sql)});
+}
+
 void DataSet::completeOnRead(RowStore& rows, const RowView& view, int presented) {
     if (presented >= 0 && wholeCurrentRowOnRead())
         fetchAround(rows, view.storeRow(presented));
@@ -432,10 +462,24 @@ void DataSet::fetchWholeRows(RowStore& rows, const std::vector<std::size_t>& whi
     }
     std::vector<Column> fetchedColumns;
     RowStore fetched;
-    fetchAll(*connection_,
-             "SELECT * FROM " + quoteIdentifier(table) + " WHERE " +
-                 quoteIdentifier(columns_[key].name) + " IN (" + (whole ? numbers : marks) + ")",
-             whole ? RowValues{} : keys, fetchedColumns, fetched);
+    const std::string sql = "SELECT * FROM " + quoteIdentifier(table) + " WHERE " +
+                            quoteIdentifier(columns_[key].name) + " IN (" +
+                            (whole ? numbers : marks) + ")";
+    if (whole && !withFetch_.empty()) {
+        std::vector<ReadWithFetch> with = std::exchange(withFetch_, {});
+        std::vector<std::string> statements{sql};
+        for (const ReadWithFetch& w : with)
+            statements.push_back(w.sql);
+        std::vector<ReadResult> results;
+        fetchGroup(*connection_, statements, results);
+        fetchedColumns = std::move(results[0].columns);
+        fetched = std::move(results[0].rows);
+        for (std::size_t i = 0; i < with.size(); ++i)
+            with[i].link->readWithFetchDone(std::move(results[i + 1].columns),
+                                            std::move(results[i + 1].rows));
+    } else {
+        fetchAll(*connection_, sql, whole ? RowValues{} : keys, fetchedColumns, fetched);
+    }
     // The table may have gained, lost or moved a column since the rows were
     // read: the held columns are taken by name, and the next read of the
     // rows takes the table as it is now.

@@ -20,6 +20,7 @@
 namespace platform::db {
 
 class Connection;
+class DataLink;
 class DataSource;
 
 // Rows with a current row, read from the server, and the one place they are
@@ -254,6 +255,8 @@ private:
     void fetchAround(RowStore& rows, std::size_t storeRow);
     // Makes the row whole; fails when the server no longer has it.
     void completeRow(RowStore& rows, std::size_t storeRow);
+    // Asks the links what they would read for held row `storeRow`.
+    void gatherReadsWithFetch(std::size_t storeRow);
     // Makes presented row `presented` of `rows` whole ahead of its becoming
     // current other than by a move, where wholeCurrentRowOnRead says so.
     void completeOnRead(RowStore& rows, const RowView& view, int presented);
@@ -264,6 +267,12 @@ private:
     Connection* connection_ = nullptr;
     DataSetState state_ = DataSetState::Inactive;
     std::vector<DataSource*> sources_;
+    // The links' reads that go with the fetch of the row a move makes whole.
+    struct ReadWithFetch {
+        DataLink* link;
+        std::string sql;
+    };
+    std::vector<ReadWithFetch> withFetch_;
 
     std::vector<Column> columns_;
     std::vector<std::unique_ptr<Field>> fields_; // only grows

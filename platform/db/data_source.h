@@ -1,8 +1,13 @@
 #pragma once
 
+#include "platform/db/column.h"
 #include "platform/db/data_set_state.h"
+#include "platform/db/row_store.h"
+#include "platform/db/value.h"
 
 #include <functional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform::db {
@@ -32,6 +37,19 @@ public:
     // The move prepareMove got ready for was given up before it was
     // reported: drop what was read for it.
     virtual void moveDropped() {}
+    // Before the dataset fetches the row it is about to move to (`valueOf`
+    // gives what is held of that row's columns): the read prepareMove would
+    // make for that row, sent in the same exchange as the fetch, or empty.
+    // Its rows come to readWithFetchDone, unless the fetch failed; the move
+    // is dropped then.
+    virtual std::string readWithFetch(const std::function<Value(std::string_view)>& valueOf) {
+        (void)valueOf;
+        return {};
+    }
+    virtual void readWithFetchDone(std::vector<Column> columns, RowStore rows) {
+        (void)columns;
+        (void)rows;
+    }
     // The dataset's row is about to be stored: end the work that belongs
     // with it (a detail list's pending edit) first. An error here stops the
     // post before anything is stored.

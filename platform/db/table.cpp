@@ -110,6 +110,25 @@ public:
         readWithOthers_ = false;
     }
 
+    // Only rows that nothing pending stands in the way of: a detail's own
+    // edit is ended in prepareMove, once the master's row is whole.
+    std::string readWithFetch(const std::function<Value(std::string_view)>& valueOf) override {
+        if (!ready() || detail_.state() != DataSetState::Browse ||
+            detail_.connection() != dataSource()->dataSet()->connection())
+            return {};
+        Value key = valueOf(masterField_);
+        std::optional<std::string> literal = keyLiteral(key);
+        if (!literal || detail_.holdsRowsOf(key) || formerHeldFor(key))
+            return {};
+        withFetchKey_ = key;
+        return readText(*literal);
+    }
+
+    void readWithFetchDone(std::vector<Column> columns, RowStore rows) override {
+        pending_ = Rows{withFetchKey_, {std::move(columns), std::move(rows)}};
+        readWithOthers_ = true;
+    }
+
     void dataChanged(Field* field) override {
         if (field != nullptr && !sameField(*field))
             return;
@@ -289,6 +308,8 @@ private:
     // master has not changed since (its row token then).
     bool formerStillHeld_ = false;
     std::uint64_t formerToken_ = 0;
+    // The master's key the read given to the master's fetch is for.
+    Value withFetchKey_;
     // Read when another detail table of the master opened.
     std::optional<Rows> readAhead_;
     std::uint64_t readAheadToken_ = 0;

@@ -299,6 +299,36 @@ TEST_F(GroupedDetails, AMoveGivenUpLeavesNoRowsReadForItBehind) {
     expectOn("B", {"b1", "b2"}, {"wb1", "wb2", "wb3"});
 }
 
+// A master that fetches a row as it moves onto it reads that row and its
+// details' rows in one exchange. When that read fails, master and details
+// stay where they were, and nothing read for the move is kept.
+TEST_F(GroupedDetails, AMoveOntoARowNotYetFetchedReadsItWithItsDetailsInOneExchange) {
+    runAsAdmin("INSERT INTO www.ects_opis (id_opisu, nazwa) SELECT seq, CONCAT('N', seq)"
+               " FROM www.seq_4_to_200;"
+               "INSERT INTO www.ects_wyst_lektury (id, id_opisu, lektura) VALUES (9, 150, 'n150')");
+    opis.close();
+    opis.setFetchOnDemand(true);
+    opis.open();
+    lektury.open();
+    wymagania.open();
+    expectOn("A", {"a1", "a2"}, {"wa"});
+
+    EXPECT_EQ(commandsOf([&] { opis.locate("id_opisu", 150); }), 1);
+    expectOn("N150", {"n150"}, {});
+    EXPECT_EQ(commandsOf([&] { opis.next(); }), 1) << "fetched already: the details alone";
+    expectOn("N151", {}, {});
+
+    runAsAdmin("RENAME TABLE www.ects_wyst_wymagan TO www.ects_wyst_wymagan_away");
+    std::string error = errorOf([&] { opis.locate("id_opisu", 50); });
+    EXPECT_NE(error.find("ects_wyst_wymagan"), std::string::npos) << error;
+    expectOn("N151", {}, {});
+    runAsAdmin("RENAME TABLE www.ects_wyst_wymagan_away TO www.ects_wyst_wymagan;"
+               "INSERT INTO www.ects_wyst_lektury (id, id_opisu, lektura) VALUES (10, 50, 'n50');"
+               "INSERT INTO www.ects_wyst_wymagan (id, id_opisu, wymaganie) VALUES (9, 50, 'w50')");
+    opis.locate("id_opisu", 50);
+    expectOn("N50", {"n50"}, {"w50"});
+}
+
 // A key that is not a whole number never goes into a statement's text: each
 // table reads its rows alone, the key bound.
 TEST_F(GroupedDetails, AKeyThatIsNoWholeNumberIsBoundInReadsOfTheirOwn) {
