@@ -590,7 +590,11 @@ void DataSet::post() {
         RowValues values = edit_.values();
         writeInsert(values, edit_.assigned());
         int at = *view_.pendingInsert();
-        rows_.insert(view_.insert(at), values);
+        const std::size_t key = soleKey(columns_);
+        std::optional<long long> keyValue;
+        if (key < values.size() && values[key])
+            keyValue = wholeNumber(*values[key]);
+        rows_.insert(view_.insert(at, keyValue), values);
         view_.endInsert();
         cursor_ = at;
     } else if (previous == DataSetState::Edit) {

@@ -34,10 +34,18 @@ int RowView::presentedRow(std::size_t storeRow) const {
     return it == rows_.end() || *it != storeRow ? -1 : int(it - rows_.begin());
 }
 
-std::size_t RowView::insert(int presented) {
+std::size_t RowView::insert(int presented, std::optional<long long> key) {
     std::size_t at = presented < count() ? storeRow(presented) : storeRows_;
     ++storeRows_;
-    keyRows_.clear();
+    if (!keyRows_.empty()) {
+        for (auto& [k, r] : keyRows_)
+            if (r >= at)
+                ++r;
+        if (key) {
+            const std::pair entry(*key, at);
+            keyRows_.insert(std::lower_bound(keyRows_.begin(), keyRows_.end(), entry), entry);
+        }
+    }
     if (selective_) {
         for (std::size_t& r : rows_)
             if (r >= at)
@@ -50,7 +58,12 @@ std::size_t RowView::insert(int presented) {
 std::size_t RowView::erase(int presented) {
     std::size_t at = storeRow(presented);
     --storeRows_;
-    keyRows_.clear();
+    if (!keyRows_.empty()) {
+        std::erase_if(keyRows_, [at](const auto& entry) { return entry.second == at; });
+        for (auto& [k, r] : keyRows_)
+            if (r > at)
+                --r;
+    }
     if (selective_) {
         rows_.erase(rows_.begin() + presented);
         for (std::size_t& r : rows_)

@@ -27,10 +27,11 @@ public:
     // -1 when the held row is not presented.
     int presentedRow(std::size_t storeRow) const;
 
-    // A new held row goes before presented row `presented` (after the last
-    // one when `presented` is count()) and is presented there; returns its
-    // place in the store, where the caller puts it.
-    std::size_t insert(int presented);
+    // A new held row, whose key is `key`, goes before presented row
+    // `presented` (after the last one when `presented` is count()) and is
+    // presented there; returns its place in the store, where the caller
+    // puts it.
+    std::size_t insert(int presented, std::optional<long long> key);
     // Takes presented row `presented` out of the store; returns the place in
     // the store it had.
     std::size_t erase(int presented);
@@ -46,7 +47,8 @@ public:
 
     // The held row holding `key` (the first of rows sharing it), or -1.
     // `keyOf` reads a held row's key; the index it builds holds until the
-    // rows are presented anew, inserted, erased, or keysChanged().
+    // rows are presented anew or keysChanged(), and follows inserts and
+    // erases (a large table's index costs more to build than to follow).
     long long storeRowOfKey(
         long long key, const std::function<std::optional<long long>(std::size_t)>& keyOf) const;
     void keysChanged() { keyRows_.clear(); }

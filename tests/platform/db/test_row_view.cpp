@@ -65,9 +65,15 @@ TEST(RowViewTest, NumberingsStayInStepThroughInsertsErasesAndNewPresentations) {
             std::vector<std::size_t> presented = presentedOf(held, selective);
             std::size_t expected =
                 at < int(presented.size()) ? presented[std::size_t(at)] : held.size();
-            std::size_t store = view.insert(at);
+            // Now and then a key another row has, or none.
+            std::optional<long long> key = 1000 + step;
+            if (step % 7 == 0 && !held.empty())
+                key = held[random() % held.size()].key;
+            else if (step % 11 == 0)
+                key.reset();
+            std::size_t store = view.insert(at, key);
             ASSERT_EQ(store, expected);
-            held.insert(held.begin() + std::ptrdiff_t(store), Held{true, 1000 + step});
+            held.insert(held.begin() + std::ptrdiff_t(store), Held{true, key});
             break;
         }
         case 2:
@@ -143,8 +149,9 @@ TEST(RowViewTest, FindsRowsByKeyInAnyOrderAndForgetsKeysWhenTheyChange) {
     EXPECT_EQ(view.storeRowOfKey(35, keyOf), 3);
 
     keys.insert(keys.begin(), 5);
-    EXPECT_EQ(view.insert(0), 0u);
+    EXPECT_EQ(view.insert(0, 5), 0u);
     EXPECT_EQ(view.storeRowOfKey(35, keyOf), 4) << "an insert moves the rows after it";
+    EXPECT_EQ(view.storeRowOfKey(5, keyOf), 0) << "and is found by its own key";
     keys.erase(keys.begin() + 1);
     EXPECT_EQ(view.erase(1), 1u);
     EXPECT_EQ(view.storeRowOfKey(35, keyOf), 3);
