@@ -113,12 +113,12 @@ public:
     // Only rows that nothing pending stands in the way of: a detail's own
     // edit is ended in prepareMove, once the master's row is whole.
     std::string readWithFetch(const std::function<Value(std::string_view)>& valueOf) override {
-        if (!ready() || detail_.state() != DataSetState::Browse ||
+        if (detail_.state() != DataSetState::Browse ||
             detail_.connection() != dataSource()->dataSet()->connection())
             return {};
         Value key = valueOf(masterField_);
         std::optional<std::string> literal = keyLiteral(key);
-        if (!literal || detail_.holdsRowsOf(key) || formerHeldFor(key))
+        if (!literal || !readsForMove(key))
             return {};
         withFetchKey_ = key;
         return readText(*literal);
@@ -202,6 +202,11 @@ private:
                dataSource()->dataSet()->rowToken() == formerToken_;
     }
 
+    // Whether the master's move to `key` has this link read rows from the server.
+    bool readsForMove(const Value& key) const {
+        return ready() && !detail_.holdsRowsOf(key) && !formerHeldFor(key);
+    }
+
     std::string readText(const std::string& literal) const {
         return "SELECT * FROM " + quoteIdentifier(detail_.tableName_) + " WHERE " +
                quoteIdentifier(detailField_) + " = " + literal;
@@ -221,9 +226,7 @@ private:
             if (!other || other->detail_.connection() != detail_.connection() ||
                 other->masterField_ != masterField_)
                 continue;
-            if (moving ? other->ready() && !other->detail_.holdsRowsOf(key) &&
-                             !other->formerHeldFor(key)
-                       : !other->detail_.active())
+            if (moving ? other->readsForMove(key) : !other->detail_.active())
                 together.push_back(other);
         }
         return together;
