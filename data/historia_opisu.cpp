@@ -3,6 +3,7 @@
 #include "data/modul_danych.h"
 #include "data/tabele_szczegolow.h"
 #include "platform/db/database_error.h"
+#include "platform/db/field.h"
 #include "platform/db/server_call.h"
 #include "platform/db/sql_text.h"
 #include "platform/text/utf8.h"
@@ -167,10 +168,8 @@ std::vector<TZmiana_opisu> czytaj_historie(Connection& polaczenie, long long id_
              " `zrodlo`, `stare`, `nowe` FROM " +
                  quoteIdentifier(tabela_historii) + " WHERE `id_opisu` = ? ORDER BY `id` DESC",
              {std::to_string(id_opisu)}, kolumny, wiersze);
-    auto liczba = [](const RowStore::Cell& c) -> std::optional<long long> {
-        if (c.null)
-            return std::nullopt;
-        return std::stoll(std::string(c.text));
+    auto liczba = [](const RowStore::Cell& c) {
+        return c.null ? std::nullopt : wholeNumber(c.text);
     };
     auto wartosci = [](const RowStore::Cell& c) {
         if (c.null)
