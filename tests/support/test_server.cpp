@@ -3,6 +3,7 @@
 #include "platform/db/connection.h"
 
 #include <mysql.h>
+#include <poll.h>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -239,7 +240,8 @@ std::string socketAdminUser() {
 void runAsAdmin(std::string_view sql) { run(sql); }
 
 unsigned long killConnection(platform::db::Connection& connection) {
-    unsigned long thread = mysql_thread_id(connection.handle());
+    MYSQL* handle = connection.handle();
+    unsigned long thread = mysql_thread_id(handle);
     run("KILL CONNECTION " + std::to_string(thread));
     // Gone from the server's list, the link is closed on its side too.
     for (int i = 0; i < 250 && !run("SELECT 1 FROM information_schema.PROCESSLIST WHERE ID = " +
@@ -247,6 +249,10 @@ unsigned long killConnection(platform::db::Connection& connection) {
                                      .empty();
          ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // And the close has reached this end, as it has long before anyone acts
+    // again: on a loaded machine it may come a little after.
+    pollfd polled{mysql_get_socket(handle), POLLIN, 0};
+    ::poll(&polled, 1, 5000);
     return thread;
 }
 
